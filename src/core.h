@@ -1,0 +1,28 @@
+#pragma once
+
+#include <SDL.h>
+
+class Camera;
+class Player;
+
+// Owns the window and the renderer and runs the two screen phases: the waiting screen,
+// then level one.
+class Core {
+  public:
+    int screenWidth;
+    int screenHeight;
+    int unit;
+    SDL_Window* window;
+    SDL_Renderer* renderer;
+
+    Core();
+    void init();
+    void close();
+    int coreInit();
+    void map1();
+
+    // One frame of level one: drains the events, draws and moves the player, follows it with
+    // the camera and resolves it against the level's objects, then presents. `keys` is the
+    // keyboard state the motion step reads. Returns whether a quit request was polled.
+    bool levelOneFrame(Player& player, Camera& camera, const Uint8* keys);
+};

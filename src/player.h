@@ -1,0 +1,43 @@
+#pragma once
+
+#include "dt.h"
+#include "entity.h"
+#include "texture.h"
+
+#include <SDL.h>
+
+// The player: its state from frame to frame, its keyboard-driven motion, its drawing and
+// its resolution against the level's objects.
+class Player : public Entity {
+  public:
+    SDL_Renderer** renderer;
+    DeltaTime timer;
+    bool onGround = false;
+    bool hitCeiling = false;
+    float velX = 0.0f;  // pixels per second, positive to the right
+    float velY = 0.0f;  // pixels per second, positive upwards
+    bool sprintJump = false;
+    bool sprinting = false;
+    int prevX;
+    int prevY;
+    bool spawnPending = true;
+    int powerTimer = 0;  // frames of power-up left
+    VantuTexture texture;
+    SDL_Rect clips[3];  // normal, overlay, powered
+
+    explicit Player(SDL_Renderer** renderer);
+    void loadMedia();
+
+    // One frame of the player: spawn (first call only), record the start of the frame,
+    // draw at the camera's offset, move, clear the contact flags.
+    void print(int spawnX, int spawnY, int cameraX);
+    void print(int spawnX, int spawnY, int cameraX, const Uint8* keys);
+
+    // The motion step, reading SDL's keyboard state or the given one.
+    void move();
+    void move(const Uint8* keys);
+    int intVelX();
+
+    // Resolves the player against one object's rectangle; returns powerTimer.
+    int check(SDL_Rect box, int type);
+};

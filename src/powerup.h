@@ -1,0 +1,11 @@
+#pragma once
+
+#include "entity.h"
+
+class Player;
+
+// The power-up: resolved against the player, then drawn only while no power-up is running.
+class Powerup : public Entity {
+  public:
+    Powerup(int x, int y, SDL_Renderer** renderer, Player* player, int cameraX);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <string>
+
+// One image loaded into a texture of the renderer, drawn by clip rectangles.
+// Destruction releases nothing: the texture goes with the renderer unless free() is called.
+class VantuTexture {
+  public:
+    SDL_Texture* texture;
+    int width;
+    int height;
+    SDL_Renderer** renderer;
+
+    VantuTexture();
+    void setRenderer(SDL_Renderer** renderer);
+    void loadTexture(std::string path);
+    void free();
+    void render(SDL_Rect* dst, SDL_Rect* clip);
+    int getWidth();
+    int getHeight();
+};
