@@ -1,0 +1,92 @@
+#pragma once
+
+#include "player.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+constexpr int kWindowWidth = 640;   // pixels
+constexpr int kWindowHeight = 480;  // pixels
+
+// The video system, a hidden 640 x 480 window and a software renderer, alive for one test.
+class TestVideo {
+  public:
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+
+    TestVideo() {
+        EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        window = SDL_CreateWindow("player test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                                  kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN);
+        EXPECT_NE(window, nullptr) << SDL_GetError();
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+        EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    }
+    ~TestVideo() {
+        SDL_DestroyRenderer(renderer);
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+    TestVideo(const TestVideo&) = delete;
+    TestVideo& operator=(const TestVideo&) = delete;
+};
+
+// A player built against a live renderer. Members are built in order, so the renderer exists
+// before the player loads its sprite sheet, and it is destroyed after the player.
+class PlayerTest : public ::testing::Test {
+  protected:
+    TestVideo video;
+    Player player{&video.renderer};
+};
+
+// A keyboard state array with the keys named by letters held: L left, R right, S left shift,
+// J space (jump).
+class Keys {
+  public:
+    Uint8 state[SDL_NUM_SCANCODES] = {};
+
+    explicit Keys(const char* held) {
+        for (const char* c = held; *c != '\0'; ++c) {
+            switch (*c) {
+                case 'L':
+                    state[SDL_SCANCODE_LEFT] = 1;
+                    break;
+                case 'R':
+                    state[SDL_SCANCODE_RIGHT] = 1;
+                    break;
+                case 'S':
+                    state[SDL_SCANCODE_LSHIFT] = 1;
+                    break;
+                case 'J':
+                    state[SDL_SCANCODE_SPACE] = 1;
+                    break;
+                default:
+                    ADD_FAILURE() << "unknown key letter " << *c;
+            }
+        }
+    }
+};
+
+inline std::uint32_t floatBits(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// For EXPECT_PRED_FORMAT2: the two floats are the same bit for bit (so 0 and -0 differ), and a
+// mismatch is shown as hex floats.
+inline ::testing::AssertionResult sameFloat(const char* actualText, const char* expectedText,
+                                            float actual, float expected) {
+    if (floatBits(actual) == floatBits(expected)) {
+        return ::testing::AssertionSuccess();
+    }
+    char shown[128];
+    std::snprintf(shown, sizeof shown, "%a (%.9g), expected %a (%.9g)", static_cast<double>(actual),
+                  static_cast<double>(actual), static_cast<double>(expected),
+                  static_cast<double>(expected));
+    return ::testing::AssertionFailure() << actualText << " vs " << expectedText << ": " << shown;
+}
