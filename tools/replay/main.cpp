@@ -1,0 +1,5 @@
+#include "replay.h"
+
+int main(int argc, char** argv) {
+    return replayMain(argc, argv);
+}

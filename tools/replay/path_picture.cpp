@@ -1,0 +1,155 @@
+#include "path_picture.h"
+
+#include <SDL_image.h>
+
+#include <cmath>
+
+constexpr int kOutlineEvery = 10;  // frames between two outlines
+constexpr int kPlayerSize = 40;    // pixels
+constexpr SDL_Color kPathColour = {255, 0, 0, 255};
+constexpr SDL_Color kOutlineColour = {255, 255, 255, 255};
+
+namespace {
+
+// One boundary of Liang-Barsky: narrows [t0, t1] to the part inside p·t <= q.
+bool narrow(double p, double q, double& t0, double& t1) {
+    if (p == 0.0) {
+        return q >= 0.0;
+    }
+    const double t = q / p;
+    if (p < 0.0) {
+        if (t > t1) {
+            return false;
+        }
+        if (t > t0) {
+            t0 = t;
+        }
+    } else {
+        if (t < t0) {
+            return false;
+        }
+        if (t < t1) {
+            t1 = t;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool clipSegment(int width, int height, int& x0, int& y0, int& x1, int& y1) {
+    const double dx = static_cast<double>(x1) - x0;
+    const double dy = static_cast<double>(y1) - y0;
+    const double maxX = width - 1;
+    const double maxY = height - 1;
+    double t0 = 0.0;
+    double t1 = 1.0;
+    if (!narrow(-dx, x0, t0, t1) || !narrow(dx, maxX - x0, t0, t1) || !narrow(-dy, y0, t0, t1) ||
+        !narrow(dy, maxY - y0, t0, t1)) {
+        return false;
+    }
+    const double startX = x0;
+    const double startY = y0;
+    if (t1 < 1.0) {
+        x1 = static_cast<int>(std::lround(startX + t1 * dx));
+        y1 = static_cast<int>(std::lround(startY + t1 * dy));
+    }
+    if (t0 > 0.0) {
+        x0 = static_cast<int>(std::lround(startX + t0 * dx));
+        y0 = static_cast<int>(std::lround(startY + t0 * dy));
+    }
+    return true;
+}
+
+PathPicture::PathPicture()
+    : level(nullptr),
+      levelDrawer(nullptr),
+      line(nullptr),
+      lineDrawer(nullptr),
+      width(0),
+      height(0),
+      points(0),
+      lastX(0),
+      lastY(0) {}
+
+bool PathPicture::create(int width, int height) {
+    this->width = width;
+    this->height = height;
+    level = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    // The path has a layer of its own, laid over the level last, so that no outline drawn
+    // later covers a point of the path.
+    line = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (level == nullptr || line == nullptr) {
+        return false;
+    }
+    levelDrawer = SDL_CreateSoftwareRenderer(level);
+    lineDrawer = SDL_CreateSoftwareRenderer(line);
+    if (levelDrawer == nullptr || lineDrawer == nullptr) {
+        return false;
+    }
+    SDL_FillRect(line, nullptr, SDL_MapRGB(line->format, 0, 0, 0));
+    SDL_SetColorKey(line, SDL_TRUE, SDL_MapRGB(line->format, 0, 0, 0));
+    SDL_SetRenderDrawColor(lineDrawer, kPathColour.r, kPathColour.g, kPathColour.b, kPathColour.a);
+    return true;
+}
+
+SDL_Renderer* PathPicture::levelRenderer() {
+    return levelDrawer;
+}
+
+void PathPicture::add(int x, int y) {
+    if (points % kOutlineEvery == 0) {
+        outline(x, y);
+    }
+    int x0 = points == 0 ? x : lastX;
+    int y0 = points == 0 ? y : lastY;
+    int x1 = x;
+    int y1 = y;
+    // A player standing still adds nothing new.
+    if (points == 0 || x0 != x1 || y0 != y1) {
+        if (clipSegment(width, height, x0, y0, x1, y1)) {
+            SDL_RenderDrawLine(lineDrawer, x0, y0, x1, y1);
+        }
+    }
+    lastX = x;
+    lastY = y;
+    ++points;
+}
+
+void PathPicture::outline(int x, int y) {
+    // Far outside the picture an outline is not seen, and its corners would not fit an int.
+    if (x <= -kPlayerSize || y <= -kPlayerSize || x >= width || y >= height) {
+        return;
+    }
+    const SDL_Rect box{x, y, kPlayerSize, kPlayerSize};
+    SDL_SetRenderDrawColor(levelDrawer, kOutlineColour.r, kOutlineColour.g, kOutlineColour.b,
+                           kOutlineColour.a);
+    SDL_RenderDrawRect(levelDrawer, &box);
+}
+
+bool PathPicture::save(const char* path) {
+    if (points > 0) {
+        outline(lastX, lastY);
+    }
+    SDL_RenderPresent(levelDrawer);
+    SDL_RenderPresent(lineDrawer);
+    if (SDL_BlitSurface(line, nullptr, level, nullptr) != 0) {
+        return false;
+    }
+    return IMG_SavePNG(level, path) == 0;
+}
+
+void PathPicture::destroy() {
+    if (lineDrawer != nullptr) {
+        SDL_DestroyRenderer(lineDrawer);
+    }
+    if (levelDrawer != nullptr) {
+        SDL_DestroyRenderer(levelDrawer);
+    }
+    SDL_FreeSurface(line);
+    SDL_FreeSurface(level);
+    lineDrawer = nullptr;
+    levelDrawer = nullptr;
+    line = nullptr;
+    level = nullptr;
+}

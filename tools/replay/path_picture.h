@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// Clips the segment to the pixels of a width × height picture. Returns false when no part of it
+// lies inside; an end inside the picture is kept as it is.
+bool clipSegment(int width, int height, int& x0, int& y0, int& x1, int& y1);
+
+// The whole level, unscrolled, with the player's path drawn into it frame by frame, so that its
+// memory does not grow with the length of the run.
+class PathPicture {
+  public:
+    PathPicture();
+    // Makes the picture; false when SDL cannot.
+    bool create(int width, int height);
+    // The renderer that draws the level itself, under the path.
+    SDL_Renderer* levelRenderer();
+    // Adds one frame's position: the top-left corner of the player's rectangle.
+    void add(int x, int y);
+    // Draws the last frame's outline and writes the picture as PNG.
+    bool save(const char* path);
+    void destroy();
+
+  private:
+    SDL_Surface* level;
+    SDL_Renderer* levelDrawer;
+    SDL_Surface* line;
+    SDL_Renderer* lineDrawer;
+    int width;
+    int height;
+    std::int64_t points;
+    int lastX;
+    int lastY;
+
+    void outline(int x, int y);
+};
