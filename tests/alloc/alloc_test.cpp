@@ -1,0 +1,216 @@
+// Counts every heap allocation of the process, SDL's included, over 10,000 frames of level
+// one. The malloc family is defined in this executable, so the dynamic linker binds SDL's and
+// the C++ runtime's calls to it; each call forwards to glibc's own entry points.
+
+#include "camera.h"
+#include "core.h"
+#include "player.h"
+
+#include <SDL.h>
+#include <execinfo.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cerrno>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+
+constexpr int kLevelWidth = 1440;      // pixels
+constexpr int kWindowWidth = 640;      // pixels
+constexpr int kCountedFrames = 10000;  // frames
+constexpr int kTraceDepth = 24;        // stack frames kept per recorded allocation
+constexpr int kTracesKept = 4;         // allocations whose stacks are kept
+
+extern "C" {
+void* __libc_malloc(std::size_t size);
+void* __libc_calloc(std::size_t count, std::size_t size);
+void* __libc_realloc(void* pointer, std::size_t size);
+void __libc_free(void* pointer);
+void* __libc_memalign(std::size_t alignment, std::size_t size);
+}
+
+namespace {
+
+std::atomic<bool> counting{false};
+std::atomic<long> allocations{0};
+std::atomic<long> releases{0};
+std::atomic<int> tracesTaken{0};
+std::array<std::array<void*, kTraceDepth>, kTracesKept> traces;
+std::array<int, kTracesKept> traceDepths;
+thread_local bool inHook = false;
+
+void noteAllocation() {
+    if (!counting.load(std::memory_order_relaxed) || inHook) {
+        return;
+    }
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    const int slot = tracesTaken.fetch_add(1, std::memory_order_relaxed);
+    if (slot < kTracesKept) {
+        inHook = true;
+        traceDepths[slot] = backtrace(traces[slot].data(), kTraceDepth);
+        inHook = false;
+    }
+}
+
+void noteRelease(void* pointer) {
+    if (pointer != nullptr && counting.load(std::memory_order_relaxed) && !inHook) {
+        releases.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+bool validAlignment(std::size_t alignment) {
+    return alignment != 0 && (alignment & (alignment - 1)) == 0;
+}
+
+}  // namespace
+
+extern "C" {
+
+void* malloc(std::size_t size) noexcept {
+    noteAllocation();
+    return __libc_malloc(size);
+}
+
+void* calloc(std::size_t count, std::size_t size) noexcept {
+    noteAllocation();
+    return __libc_calloc(count, size);
+}
+
+void* realloc(void* pointer, std::size_t size) noexcept {
+    noteAllocation();
+    return __libc_realloc(pointer, size);
+}
+
+void free(void* pointer) noexcept {
+    noteRelease(pointer);
+    __libc_free(pointer);
+}
+
+void* aligned_alloc(std::size_t alignment, std::size_t size) noexcept {
+    noteAllocation();
+    if (!validAlignment(alignment)) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    return __libc_memalign(alignment, size);
+}
+
+void* memalign(std::size_t alignment, std::size_t size) noexcept {
+    noteAllocation();
+    return __libc_memalign(alignment, size);
+}
+
+int posix_memalign(void** result, std::size_t alignment, std::size_t size) noexcept {
+    noteAllocation();
+    if (!validAlignment(alignment) || alignment % sizeof(void*) != 0) {
+        return EINVAL;
+    }
+    void* pointer = __libc_memalign(alignment, size);
+    if (pointer == nullptr) {
+        return ENOMEM;
+    }
+    *result = pointer;
+    return 0;
+}
+
+}  // extern "C"
+
+namespace {
+
+// One lap of level one from the spawn: a fall and a rest, hops over the pillars that take the
+// power-up and clear the gap, a run on the right strip, sprint jumps back over the gap, a rest
+// until the power-up runs out. Laps repeat from a fresh player, so the warm-up lap has already
+// taken every drawing path that the counted frames take.
+struct Phase {
+    int frames;
+    bool left;
+    bool right;
+    bool jump;
+    bool sprint;
+};
+constexpr std::array<Phase, 5> kLap{{
+    {60, false, false, false, false},
+    {200, false, true, true, false},
+    {60, false, true, false, true},
+    {100, true, false, true, true},
+    {160, false, false, false, false},
+}};
+
+class LevelLaps {
+  public:
+    LevelLaps(Core& core, Player& player)
+        : core(core), player(player), start(player), camera(kLevelWidth, kWindowWidth) {}
+
+    void run(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const Phase& phase = kLap[phaseIndex];
+            keys[SDL_SCANCODE_LEFT] = phase.left ? 1 : 0;
+            keys[SDL_SCANCODE_RIGHT] = phase.right ? 1 : 0;
+            keys[SDL_SCANCODE_SPACE] = phase.jump ? 1 : 0;
+            keys[SDL_SCANCODE_LSHIFT] = phase.sprint ? 1 : 0;
+            core.levelOneFrame(player, camera, keys.data());
+            if (++frameInPhase == phase.frames) {
+                frameInPhase = 0;
+                if (++phaseIndex == kLap.size()) {
+                    phaseIndex = 0;
+                    player = start;
+                    camera = Camera(kLevelWidth, kWindowWidth);
+                }
+            }
+        }
+    }
+
+  private:
+    Core& core;
+    Player& player;
+    const Player start;
+    Camera camera;
+    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+    std::size_t phaseIndex = 0;
+    int frameInPhase = 0;
+};
+
+int lapFrames() {
+    int frames = 0;
+    for (const Phase& phase : kLap) {
+        frames += phase.frames;
+    }
+    return frames;
+}
+
+TEST(Allocation, LevelOneFramesAllocateNothing) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    Core core;
+    core.init();
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(core.renderer, &info), 0);
+    ASSERT_STREQ(info.name, "software");
+    Player player(&core.renderer);
+    ASSERT_NE(player.texture.texture, nullptr) << "textures/player.png not found";
+
+    LevelLaps laps(core, player);
+    laps.run(lapFrames());
+    // backtrace() loads the unwinder on its first call, which allocates.
+    std::array<void*, kTraceDepth> warm;
+    backtrace(warm.data(), kTraceDepth);
+
+    counting = true;
+    laps.run(kCountedFrames);
+    counting = false;
+
+    const int kept = std::min<int>(tracesTaken.load(), kTracesKept);
+    for (int i = 0; i < kept; ++i) {
+        std::fprintf(stderr, "allocation %d of the counted frames:\n", i + 1);
+        backtrace_symbols_fd(traces[i].data(), traceDepths[i], STDERR_FILENO);
+    }
+    EXPECT_EQ(allocations.load(), 0) << "allocations in " << kCountedFrames << " frames";
+    EXPECT_EQ(releases.load(), 0) << "frees in " << kCountedFrames << " frames";
+    core.close();
+}
+
+}  // namespace
