@@ -159,7 +159,6 @@ void setUpScene() {
     // The benchmarks are defined on the dummy driver's software renderer, unpaced.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     scene.core.init();
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(scene.core.renderer, &info) != 0 ||
