@@ -1,0 +1,381 @@
+#include "player_fixture.h"
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+constexpr int kSize = 40;            // pixels, the player's width and height
+constexpr int kOverlayPaint = 20;    // pixels, the overlay frame is opaque only in its left half
+constexpr int kPowerupFrames = 360;  // frames
+
+namespace {
+
+using PlayerFrame = PlayerTest;
+
+struct Colour {
+    Uint8 r, g, b, a;
+};
+
+bool operator==(Colour a, Colour b) {
+    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+std::ostream& operator<<(std::ostream& out, Colour c) {
+    return out << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", " << int{c.a}
+               << ")";
+}
+
+const Colour kBackground{0, 0, 100, 255};
+const Colour kNormal{255, 0, 0, 255};
+const Colour kOverlay{0, 255, 0, 255};
+const Colour kPowered{255, 255, 255, 255};
+const Colour kClear{0, 0, 0, 0};
+
+// A sprite sheet written at test time: the normal frame red, the powered frame white, the overlay
+// frame green on its left half and transparent on its right half. Where the overlay lands over a
+// sprite, the left half shows green and the right half the sprite beneath; drawn alone, its right
+// half would show the background.
+class TestSheet {
+  public:
+    std::string dir;
+    std::string path;
+
+    TestSheet() {
+        char pattern[] = "/tmp/player-sheet-XXXXXX";
+        const char* made = mkdtemp(pattern);
+        EXPECT_NE(made, nullptr);
+        dir = made != nullptr ? made : "/tmp";
+        path = dir + "/sheet.png";
+        SDL_Surface* sheet =
+            SDL_CreateRGBSurfaceWithFormat(0, 3 * kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
+        EXPECT_NE(sheet, nullptr) << SDL_GetError();
+        fill(sheet, SDL_Rect{0, 0, kSize, kSize}, kNormal);
+        fill(sheet, SDL_Rect{kSize, 0, kOverlayPaint, kSize}, kOverlay);
+        fill(sheet, SDL_Rect{kSize + kOverlayPaint, 0, kSize - kOverlayPaint, kSize}, kClear);
+        fill(sheet, SDL_Rect{2 * kSize, 0, kSize, kSize}, kPowered);
+        EXPECT_EQ(IMG_SavePNG(sheet, path.c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(sheet);
+    }
+    ~TestSheet() { std::filesystem::remove_all(dir); }
+    TestSheet(const TestSheet&) = delete;
+    TestSheet& operator=(const TestSheet&) = delete;
+
+  private:
+    static void fill(SDL_Surface* sheet, SDL_Rect area, Colour c) {
+        SDL_FillRect(sheet, &area, SDL_MapRGBA(sheet->format, c.r, c.g, c.b, c.a));
+    }
+};
+
+// The window's pixels, read back from the renderer or built as an expectation.
+class Screen {
+  public:
+    std::vector<Colour> pixels;
+
+    explicit Screen(Colour background)
+        : pixels(static_cast<std::size_t>(kWindowWidth) * kWindowHeight, background) {}
+
+    static Screen read(SDL_Renderer* renderer) {
+        Screen screen(kClear);
+        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
+                                       screen.pixels.data(), kWindowWidth * 4),
+                  0)
+            << SDL_GetError();
+        return screen;
+    }
+
+    // Paints the part of the area that lies in the window.
+    void fill(SDL_Rect area, Colour c) {
+        for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, kWindowHeight); ++y) {
+            for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, kWindowWidth); ++x) {
+                pixels[static_cast<std::size_t>(y) * kWindowWidth + x] = c;
+            }
+        }
+    }
+
+    // The sprite as the player draws it at (x, y): its frame, and the overlay over it if drawn.
+    void sprite(int x, int y, Colour frame, bool overlay) {
+        fill(SDL_Rect{x, y, kSize, kSize}, frame);
+        if (overlay) {
+            fill(SDL_Rect{x, y, kOverlayPaint, kSize}, kOverlay);
+        }
+    }
+};
+
+// The first differing pixel and how many differ, so a sprite in the wrong place or of the
+// wrong colour is named.
+::testing::AssertionResult sameScreen(const Screen& actual, const Screen& expected) {
+    int differing = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
+        if (!(actual.pixels[i] == expected.pixels[i])) {
+            if (differing == 0) {
+                first = i;
+            }
+            ++differing;
+        }
+    }
+    if (differing == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure()
+           << differing << " pixels differ; first at (" << first % kWindowWidth << ", "
+           << first / kWindowWidth << "): " << actual.pixels[first] << ", expected "
+           << expected.pixels[first];
+}
+
+Colour pixelAt(SDL_Renderer* renderer, int x, int y) {
+    Colour c{};
+    SDL_Rect one{x, y, 1, 1};
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &c, 4), 0);
+    return c;
+}
+
+// Loads the test sheet into the player and clears the window to the level's dark blue.
+class FrameScene {
+  public:
+    TestSheet sheet;
+    SDL_Renderer* renderer;
+
+    FrameScene(Player& player, SDL_Renderer* r) : renderer(r) {
+        player.texture.loadTexture(sheet.path);
+        EXPECT_EQ(player.texture.getWidth(), 3 * kSize);
+    }
+    void clear() {
+        SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b,
+                               kBackground.a);
+        SDL_RenderClear(renderer);
+    }
+};
+
+TEST_F(PlayerFrame, FirstCallSpawnsAndLaterCallsDoNot) {
+    FrameScene scene(player, video.renderer);
+    const Keys none("");
+    player.posX = -5000;
+    player.posY = 7000;
+
+    scene.clear();
+    player.print(100, 100, 0, none.state);
+    EXPECT_FALSE(player.spawnPending);
+    EXPECT_EQ(player.prevX, 100);
+    EXPECT_EQ(player.prevY, 100);
+    EXPECT_EQ(player.rect.x, 100);
+    EXPECT_EQ(player.rect.y, 100);
+    EXPECT_EQ(player.rect.w, kSize);
+    EXPECT_EQ(player.rect.h, kSize);
+    // At rest the first step's fall (dy -0.2048) moves nothing.
+    EXPECT_EQ(player.posX, 100);
+    EXPECT_EQ(player.posY, 100);
+    Screen expected(kBackground);
+    expected.sprite(100, 100, kNormal, false);
+    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+
+    scene.clear();
+    player.print(300, 50, 0, none.state);
+    EXPECT_EQ(player.prevX, 100);
+    EXPECT_EQ(player.prevY, 100);
+    EXPECT_EQ(player.posX, 100);
+    EXPECT_EQ(player.posY, 100);
+    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+}
+
+struct DrawCase {
+    const char* situation;
+    int powerTimer;
+    bool sprinting;
+    int cameraX;  // pixels
+    Colour frame;
+    bool overlay;
+    int timerAfter;
+    float velXAfter;  // pixels per second after one step with right held from rest
+};
+
+// The player stands at (200, 300). velX after one step with right held is 12.8 (200 x 0.016f
+// x 4 in double, rounded to float: 0x1.99999ap+3f) with the normal limits and 16 (250 x 0.016f
+// x 4 = 16.0000008, rounded: 0x1p+4f) with the power-up's.
+const DrawCase kDrawCases[] = {
+    {"timer 0, not sprinting", 0, false, 0, kNormal, false, 0, 0x1.99999ap+3f},
+    {"timer 0, sprinting", 0, true, 30, kNormal, true, 0, 0x1.99999ap+3f},
+    {"timer 360", kPowerupFrames, false, 0, kPowered, true, 359, 0x1p+4f},
+    {"timer 2", 2, false, 150, kPowered, true, 1, 0x1p+4f},
+    {"timer 1, not sprinting", 1, false, 0, kPowered, false, 0, 0x1.99999ap+3f},
+    {"timer 1, sprinting", 1, true, 0, kPowered, true, 0, 0x1.99999ap+3f},
+    {"timer -1 counts as running", -1, false, 0, kPowered, false, -2, 0x1.99999ap+3f},
+    {"camera past the player's left edge", 0, true, 210, kNormal, true, 0, 0x1.99999ap+3f},
+    {"camera past the whole sprite", kPowerupFrames, false, 260, kPowered, true, 359, 0x1p+4f},
+};
+
+TEST_F(PlayerFrame, DrawsTheClipsOfTheTimerAndSprintAtTheCameraOffset) {
+    FrameScene scene(player, video.renderer);
+    const Keys right("R");
+    player.spawnPending = false;
+    for (const DrawCase& c : kDrawCases) {
+        SCOPED_TRACE(c.situation);
+        player.posX = 200;
+        player.posY = 300;
+        player.velX = 0.0f;
+        player.velY = 0.0f;
+        player.onGround = false;
+        player.powerTimer = c.powerTimer;
+        player.sprinting = c.sprinting;
+
+        scene.clear();
+        player.print(0, 0, c.cameraX, right.state);
+
+        Screen expected(kBackground);
+        expected.sprite(200 - c.cameraX, 300, c.frame, c.overlay);
+        EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+        EXPECT_EQ(player.powerTimer, c.timerAfter);
+        EXPECT_PRED_FORMAT2(sameFloat, player.velX, c.velXAfter);
+    }
+}
+
+TEST_F(PlayerFrame, OverlayFollowsThePreviousFramesMotion) {
+    FrameScene scene(player, video.renderer);
+    const Keys sprint("RS");
+    player.spawnPending = false;
+    player.posX = 200;
+    player.posY = 300;
+
+    // On the ground with shift held, this frame's motion sprints, but the drawing came first.
+    player.onGround = true;
+    scene.clear();
+    player.print(0, 0, 0, sprint.state);
+    EXPECT_TRUE(player.sprinting);
+    Screen plain(kBackground);
+    plain.sprite(200, 300, kNormal, false);
+    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), plain));
+
+    // In the air without a sprint jump this motion does not sprint, but the drawing still shows
+    // the last one.
+    scene.clear();
+    player.print(0, 0, 0, sprint.state);
+    EXPECT_FALSE(player.sprinting);
+    Screen overlaid(kBackground);
+    overlaid.sprite(player.prevX, player.prevY, kNormal, true);
+    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), overlaid));
+}
+
+TEST_F(PlayerFrame, TimerCountsDownToTheLastPoweredFrame) {
+    FrameScene scene(player, video.renderer);
+    const Keys right("R");
+    player.spawnPending = false;
+    player.posX = 200;
+    player.posY = 300;
+    player.powerTimer = 3;
+
+    struct Frame {
+        Colour frame;
+        bool overlay;
+        int timerAfter;
+        float velX;  // pixels per second
+    };
+    // velX from the same Python model as the motion tests: +16 while the timer left by the
+    // countdown is above 0, then +12.8 (0x1.99999a...p+3 in double) rounded to float.
+    const Frame frames[] = {
+        {kPowered, true, 2, 0x1p+4f},
+        {kPowered, true, 1, 0x1p+5f},
+        {kPowered, false, 0, 0x1.666666p+5f},
+        {kNormal, false, 0, 0x1.ccccccp+5f},
+    };
+    int n = 0;
+    for (const Frame& f : frames) {
+        SCOPED_TRACE(::testing::Message() << "frame " << ++n);
+        scene.clear();
+        player.print(0, 0, 0, right.state);
+        Screen expected(kBackground);
+        expected.sprite(player.prevX, player.prevY, f.frame, f.overlay);
+        EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+        EXPECT_EQ(player.powerTimer, f.timerAfter);
+        EXPECT_PRED_FORMAT2(sameFloat, player.velX, f.velX);
+    }
+}
+
+TEST_F(PlayerFrame, PowerUpLastsItsFramesWithTheOverlayInAllButTheLast) {
+    FrameScene scene(player, video.renderer);
+    const Keys none("");
+    player.spawnPending = false;
+    player.posX = 200;
+    player.posY = 300;
+    player.powerTimer = kPowerupFrames;
+
+    int powered = 0;
+    int overlaid = 0;
+    for (int frame = 0; frame < kPowerupFrames + 2; ++frame) {
+        // Stands still: the fall is reset as a block under the player would.
+        player.posY = 300;
+        player.velY = 0.0f;
+        scene.clear();
+        player.print(0, 0, 0, none.state);
+        const Colour left = pixelAt(video.renderer, 200, 310);
+        const Colour right = pixelAt(video.renderer, 200 + kSize - 1, 310);
+        if (right == kPowered) {
+            ++powered;
+        } else {
+            EXPECT_EQ(right, kNormal);
+        }
+        if (left == kOverlay) {
+            ++overlaid;
+        }
+    }
+    EXPECT_EQ(powered, kPowerupFrames);
+    EXPECT_EQ(overlaid, kPowerupFrames - 1);
+    EXPECT_EQ(player.powerTimer, 0);
+}
+
+TEST_F(PlayerFrame, RectKeepsTheStartOfTheFrame) {
+    const Keys right("R");
+    player.spawnPending = false;
+    player.posX = 200;
+    player.posY = 300;
+    player.velX = 200.0f;
+    player.velY = 500.0f;
+
+    player.print(0, 0, 0, right.state);
+    // 200 x 0.016 = 3.2 right; velY 500 - 12.8 = 487.2, x 0.016 = 7.8 up, rounded to 8.
+    EXPECT_EQ(player.posX, 203);
+    EXPECT_EQ(player.posY, 292);
+    EXPECT_EQ(player.prevX, 200);
+    EXPECT_EQ(player.prevY, 300);
+    const SDL_Rect r = player.getRectangle();
+    EXPECT_EQ(r.x, 200);
+    EXPECT_EQ(r.y, 300);
+    EXPECT_EQ(r.w, kSize);
+    EXPECT_EQ(r.h, kSize);
+}
+
+TEST_F(PlayerFrame, ContactFlagsAreReadByTheMotionThenCleared) {
+    struct FlagCase {
+        const char* situation;
+        bool onGround;
+        bool hitCeiling;
+        float velYAfter;  // pixels per second
+    };
+    // With space held: a jump gives 500 less 800 x 0.016f (12.8000006 in double), rounded to
+    // float 0x1.e73334p+8f; no jump gives the gravity alone, -0x1.99999ap+3f.
+    const FlagCase cases[] = {
+        {"on the ground", true, false, 0x1.e73334p+8f},
+        {"on the ground under a ceiling", true, true, -0x1.99999ap+3f},
+        {"under a ceiling in the air", false, true, -0x1.99999ap+3f},
+    };
+    const Keys jump("J");
+    player.spawnPending = false;
+    for (const FlagCase& c : cases) {
+        SCOPED_TRACE(c.situation);
+        player.posX = 200;
+        player.posY = 300;
+        player.velY = 0.0f;
+        player.onGround = c.onGround;
+        player.hitCeiling = c.hitCeiling;
+        player.print(0, 0, 0, jump.state);
+        EXPECT_PRED_FORMAT2(sameFloat, player.velY, c.velYAfter);
+        EXPECT_FALSE(player.onGround);
+        EXPECT_FALSE(player.hitCeiling);
+    }
+}
+
+}  // namespace
