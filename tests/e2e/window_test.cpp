@@ -1,0 +1,192 @@
+// The window, its two screen phases and close requests, and a sprite sheet that cannot be
+// used.
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "harness.h"
+#include "scene.h"
+
+namespace e2e {
+namespace {
+
+constexpr Millis kScreenTimeout{10000};  // milliseconds for an expected screen to appear
+constexpr Millis kSteadyTime{500};       // milliseconds a screen must stay as it is
+constexpr char kMissingSprite[] = "Couldn't load textures/player.png\n";
+
+std::string differsFrom(const Image& image, const Expected& expected) {
+    return differences(image, expected);
+}
+
+class GameWindow : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        std::string error;
+        ASSERT_TRUE(sprite.load(gameSpriteSheet(), &error)) << error;
+    }
+
+    Sprite sprite;
+};
+
+TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
+    startGame(buildDir());
+    const Window window = waitForWindow();
+    ASSERT_NE(window, 0u);
+    const std::optional<WindowSize> size = windowSize(display(), window);
+    ASSERT_TRUE(size);
+    EXPECT_EQ(size->width, 640);
+    EXPECT_EQ(size->height, 480);
+
+    const Expected waiting = waitingScreen();
+    auto isWaiting = [&](const Image& image) { return differsFrom(image, waiting); };
+    ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout, isWaiting), "");
+    EXPECT_EQ(holdsFor("waiting-screen-held", kSteadyTime, isWaiting), "")
+        << "the waiting screen lasts until a close request";
+
+    sendCloseRequests(display(), window);
+    const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
+    EXPECT_EQ(waitForScreen("level-one", kScreenTimeout,
+                            [&](const Image& image) { return differsFrom(image, level); }),
+              "");
+    EXPECT_TRUE(game.running()) << "the first close request ends only the waiting screen";
+    EXPECT_EQ(windowsTitled(display(), "Platform Test!"), std::vector<Window>{window})
+        << "level one is drawn in the same window";
+
+    sendCloseRequests(display(), window);
+    EXPECT_EQ(describeStatus(game.waitExit(kExitTimeout)), "exit 0") << game.err();
+    EXPECT_EQ(game.out(), "");
+}
+
+// All requests drained in one waiting-screen frame count as one.
+TEST_F(GameWindow, CloseRequestsArrivingTogetherCountAsOne) {
+    startGame(buildDir());
+    const Window window = waitForWindow();
+    ASSERT_NE(window, 0u);
+    const Expected waiting = waitingScreen();
+    ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
+                            [&](const Image& image) { return differsFrom(image, waiting); }),
+              "");
+
+    sendCloseRequests(display(), window, 3);
+    const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
+    auto isLevel = [&](const Image& image) { return differsFrom(image, level); };
+    ASSERT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
+    EXPECT_EQ(holdsFor("level-one-held", kSteadyTime, isLevel), "");
+
+    sendCloseRequests(display(), window);
+    EXPECT_EQ(describeStatus(game.waitExit(kExitTimeout)), "exit 0") << game.err();
+}
+
+// The sprite sheet is the game's one input. What cannot be decoded is reported on standard
+// output when level one starts; the level runs regardless.
+struct SheetCase {
+    const char* name;
+    void (*make)(const std::filesystem::path& folder);
+    const char* out;
+};
+
+void PrintTo(const SheetCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+void writeFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string realSheetBytes() {
+    std::ifstream file(gameSpriteSheet(), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void writeSheet(const std::filesystem::path& folder, int width, int height) {
+    std::filesystem::create_directories(folder / "textures");
+    SDL_Surface* sheet =
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    ASSERT_NE(sheet, nullptr) << SDL_GetError();
+    SDL_FillRect(sheet, nullptr, SDL_MapRGBA(sheet->format, 255, 0, 255, 255));
+    EXPECT_EQ(IMG_SavePNG(sheet, (folder / "textures" / "player.png").c_str()), 0)
+        << IMG_GetError();
+    SDL_FreeSurface(sheet);
+}
+
+const SheetCase kSheetCases[] = {
+    {"NoTexturesFolder", [](const std::filesystem::path&) {}, kMissingSprite},
+    {"MissingFile",
+     [](const std::filesystem::path& folder) {
+         std::filesystem::create_directories(folder / "textures");
+     },
+     kMissingSprite},
+    {"EmptyFile",
+     [](const std::filesystem::path& folder) { writeFile(folder / "textures/player.png", ""); },
+     kMissingSprite},
+    // The real sheet cut off halfway through its image data.
+    {"Truncated",
+     [](const std::filesystem::path& folder) {
+         const std::string bytes = realSheetBytes();
+         ASSERT_GT(bytes.size(), 100u);
+         writeFile(folder / "textures/player.png", bytes.substr(0, bytes.size() / 2));
+     },
+     kMissingSprite},
+    {"NotAPng",
+     [](const std::filesystem::path& folder) {
+         writeFile(folder / "textures/player.png", "this is a text file, not an image\n");
+     },
+     kMissingSprite},
+    {"DirectoryInItsPlace",
+     [](const std::filesystem::path& folder) {
+         std::filesystem::create_directories(folder / "textures/player.png");
+     },
+     kMissingSprite},
+    // Decodes, but holds less than the three 40 x 40 frames; nothing is reported.
+    {"SmallSheet", [](const std::filesystem::path& folder) { writeSheet(folder, 60, 20); }, ""},
+    {"OnePixelSheet", [](const std::filesystem::path& folder) { writeSheet(folder, 1, 1); }, ""},
+};
+
+class BadSheet : public GameTest, public ::testing::WithParamInterface<SheetCase> {};
+
+TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
+    const SheetCase& c = GetParam();
+    TempDir folder;
+    ASSERT_FALSE(folder.path().empty());
+    c.make(folder.path());
+    if (HasFatalFailure()) {
+        return;
+    }
+    startGame(folder.path());
+    const Window window = waitForWindow();
+    ASSERT_NE(window, 0u);
+    const Expected waiting = waitingScreen();
+    ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
+                            [&](const Image& image) { return differsFrom(image, waiting); }),
+              "");
+    EXPECT_EQ(game.out(), "") << "nothing is loaded before level one";
+
+    sendCloseRequests(display(), window);
+    // An unusable sheet draws nothing; a small one draws something in the player's square
+    // once the player has landed, and nothing anywhere else.
+    Expected level = levelScene(0);
+    if (std::string(c.out).empty()) {
+        level.fillRect(kSpawnX, kRestY, Sprite::kSize, Sprite::kSize, Expected::kAnyColour);
+    }
+    auto isLevel = [&](const Image& image) { return differsFrom(image, level); };
+    EXPECT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
+    EXPECT_EQ(holdsFor("level-one-held", kSteadyTime, isLevel), "");
+    EXPECT_EQ(game.out(), c.out);
+
+    sendCloseRequests(display(), window);
+    EXPECT_EQ(describeStatus(game.waitExit(kExitTimeout)), "exit 0") << game.err();
+    EXPECT_EQ(game.out(), c.out);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSheet, ::testing::ValuesIn(kSheetCases),
+                         [](const ::testing::TestParamInfo<SheetCase>& info) {
+                             return info.param.name;
+                         });
+
+}  // namespace
+}  // namespace e2e
