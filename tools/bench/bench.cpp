@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ constexpr int kResolutionX = 100;        // pixels, over the left ground strip
 constexpr double kRatioGoal = 1.05;      // level frame over same calls
 constexpr double kSimulationGoal = 150;  // nanoseconds per simulated frame
 constexpr int kBytesPerPixel = 4;        // ARGB8888 read-back
+constexpr std::array<int, 4> kFallSpeeds{1000, 3000, 10000, 30000};  // pixels per second
 
 namespace {
 
@@ -182,7 +184,10 @@ void setUpScene() {
 }
 
 void levelFrame(benchmark::State& state) {
+    // Each call starts the run afresh, in step with the call list.
     Player& player = *scene.player;
+    player = *scene.runStart;
+    scene.camera = scene.runStartCamera;
     int frame = 0;
     for (auto _ : state) {
         scene.core.levelOneFrame(player, scene.camera, scene.runRight.data());
@@ -284,8 +289,8 @@ void resolutionWorstCase(benchmark::State& state) {
     state.counters["snap_px"] = moved / 2 - 1;
 }
 
-// Prints the console table and keeps the per-frame times the summary needs: the single run
-// of each benchmark, or its median over repetitions.
+// Prints the console table and keeps each benchmark's per-frame or per-call time: its single
+// run, or its median over repetitions. The summary lists them in the order of registration.
 class SummaryReporter : public benchmark::ConsoleReporter {
   public:
     SummaryReporter() : ConsoleReporter(OO_Tabular) {}
@@ -293,47 +298,61 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& reports) override {
         ConsoleReporter::ReportRuns(reports);
         for (const Run& run : reports) {
-            if (run.error_occurred) {
-                continue;
-            }
             const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
             const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if (!single && !median) {
+            if (run.error_occurred || (!single && !median)) {
                 continue;
             }
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const std::string& name = run.run_name.function_name;
-            if (name == "level frame") {
-                levelFrame = seconds;
-            } else if (name == "same calls") {
-                sameCalls = seconds;
-            } else if (name == "simulation") {
-                simulation = seconds;
+            std::string name = run.run_name.function_name;
+            if (!run.run_name.args.empty()) {
+                name += "/" + run.run_name.args;
             }
+            results[name] = Result{run.GetAdjustedRealTime(), run.time_unit};
+            medians = medians || median;
         }
     }
 
-    void printSummary() const {
-        std::printf("\n");
+    void printSummary(const std::vector<std::string>& order) const {
+        std::printf("\nPer frame (per call for the resolution), %s:\n",
+                    medians ? "medians of the repetitions" : "single runs");
+        for (const std::string& name : order) {
+            const auto found = results.find(name);
+            if (found != results.end()) {
+                std::printf("  %-28s %10.2f %s\n", name.c_str(), found->second.time,
+                            benchmark::GetTimeUnitString(found->second.unit));
+            }
+        }
+        const double simulation = seconds("simulation");
+        if (simulation > 0.0) {
+            std::printf("simulation: %.1f ns per frame (goal <= %.0f ns: %s)\n", simulation * 1e9,
+                        kSimulationGoal, simulation * 1e9 <= kSimulationGoal ? "met" : "NOT met");
+        }
+        const double levelFrame = seconds("level frame");
+        const double sameCalls = seconds("same calls");
         if (levelFrame > 0.0 && sameCalls > 0.0) {
             const double ratio = levelFrame / sameCalls;
-            std::printf("level frame / same calls = %.4f  (%.2f us / %.2f us; goal <= %.2f: %s)\n",
-                        ratio, levelFrame * 1e6, sameCalls * 1e6, kRatioGoal,
+            std::printf("level frame / same calls = %.3f (goal <= %.2f: %s)\n", ratio, kRatioGoal,
                         ratio <= kRatioGoal ? "met" : "NOT met");
         } else {
             std::printf("level frame / same calls: not measured (both benchmarks must run)\n");
         }
-        if (simulation > 0.0) {
-            std::printf("simulation = %.1f ns per frame  (goal <= %.0f ns: %s)\n", simulation * 1e9,
-                        kSimulationGoal, simulation * 1e9 <= kSimulationGoal ? "met" : "NOT met");
-        }
     }
 
   private:
-    double levelFrame = 0.0;  // seconds
-    double sameCalls = 0.0;   // seconds
-    double simulation = 0.0;  // seconds
+    struct Result {
+        double time;  // in unit
+        benchmark::TimeUnit unit;
+    };
+    std::map<std::string, Result> results;
+    bool medians = false;
+
+    double seconds(const std::string& name) const {
+        const auto found = results.find(name);
+        if (found == results.end()) {
+            return 0.0;
+        }
+        return found->second.time / benchmark::GetTimeUnitMultiplier(found->second.unit);
+    }
 };
 
 }  // namespace
@@ -345,21 +364,21 @@ int main(int argc, char** argv) {
     }
     setUpScene();
 
+    std::vector<std::string> order{"level frame", "same calls", "bare frame", "simulation"};
     benchmark::RegisterBenchmark("level frame", levelFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("same calls", sameCalls)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("bare frame", bareFrame)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("simulation", simulation)->Unit(benchmark::kNanosecond);
-    benchmark::RegisterBenchmark("resolution worst case", resolutionWorstCase)
-        ->Arg(1000)
-        ->Arg(3000)
-        ->Arg(10000)
-        ->Arg(30000)
-        ->Complexity(benchmark::oN)
-        ->Unit(benchmark::kNanosecond);
+    auto* resolution = benchmark::RegisterBenchmark("resolution worst case", resolutionWorstCase);
+    for (const int speed : kFallSpeeds) {
+        resolution->Arg(speed);
+        order.push_back("resolution worst case/" + std::to_string(speed));
+    }
+    resolution->Complexity(benchmark::oN)->Unit(benchmark::kNanosecond);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printSummary();
+    reporter.printSummary(order);
     benchmark::Shutdown();
     scene.player.reset();
     scene.runStart.reset();

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Builds the benchmarks and runs them headless on SDL's dummy video driver; ends with the ratio
+# of a level frame to the same SDL calls. Arguments go to the benchmark program, e.g.
+# --benchmark_filter=frame or --benchmark_repetitions=1.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+
+ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
+configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_TESTS=OFF
+
+# Repetitions in random order spread drift between benchmarks over all of them; the medians
+# are reported and give the ratio.
+./build/platform-bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+    --benchmark_report_aggregates_only=true "$@"
