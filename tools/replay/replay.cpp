@@ -138,7 +138,7 @@ bool parseArguments(int argc, char** argv, Options& options, std::string& error)
     return true;
 }
 
-int readScript(const Options& options, std::vector<Run>& runs) {
+int readScript(const Options& options, std::vector<KeyRun>& runs) {
     const bool fromStdin = !options.scriptGiven || options.script == "-";
     const std::string name = fromStdin ? kStdinName : options.script;
     std::ifstream file;
@@ -284,7 +284,7 @@ void holdKeys(Uint8* keys, unsigned held) {
 // One replay, from SDL's start to its shutdown.
 class Replay {
   public:
-    Replay(const Options& options, const std::vector<Run>& runs)
+    Replay(const Options& options, const std::vector<KeyRun>& runs)
         : options(options), runs(runs), frameShot(nullptr) {}
 
     int run() {
@@ -308,7 +308,7 @@ class Replay {
 
   private:
     const Options& options;
-    const std::vector<Run>& runs;
+    const std::vector<KeyRun>& runs;
     Core core;
     std::optional<Player> player;
     PathPicture picture;
@@ -357,7 +357,7 @@ class Replay {
         Uint8 keys[SDL_NUM_SCANCODES] = {};
         char row[kCsvRowCapacity];
         std::int64_t frame = 0;
-        for (const Run& run : runs) {
+        for (const KeyRun& run : runs) {
             holdKeys(keys, run.keys);
             for (std::int64_t i = 0; i < run.count; ++i) {
                 ++frame;
@@ -429,7 +429,7 @@ int replayMain(int argc, char** argv) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    std::vector<Run> runs;
+    std::vector<KeyRun> runs;
     int status = readScript(options, runs);
     if (status == 0) {
         status = checkOutputs(options);

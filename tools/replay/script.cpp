@@ -132,7 +132,7 @@ bool parseKeys(const std::string& field, unsigned& keys, std::string& message) {
 
 }  // namespace
 
-LineKind parseLine(const std::string& line, Run& run, std::string& message) {
+LineKind parseLine(const std::string& line, KeyRun& run, std::string& message) {
     std::string text = line.substr(0, line.find(kComment));
     // A script saved with CRLF line ends reads the same.
     if (!text.empty() && text.back() == '\r' && text.size() == line.size()) {
@@ -162,12 +162,12 @@ LineKind parseLine(const std::string& line, Run& run, std::string& message) {
     return LineKind::kRun;
 }
 
-bool parseScript(std::istream& in, std::vector<Run>& runs, ScriptError& error) {
+bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error) {
     std::string line;
     std::int64_t number = 0;
     while (std::getline(in, line)) {
         ++number;
-        Run run{};
+        KeyRun run{};
         std::string message;
         const LineKind kind = parseLine(line, run, message);
         if (kind == LineKind::kBad) {

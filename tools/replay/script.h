@@ -14,7 +14,7 @@ constexpr unsigned kKeySprint = 8u;
 constexpr std::int64_t kMaxRunFrames = 100000000;  // frames on one script line
 
 // One script line: hold these keys for this many frames.
-struct Run {
+struct KeyRun {
     std::int64_t count;
     unsigned keys;
 };
@@ -27,10 +27,10 @@ struct ScriptError {
 enum class LineKind { kBlank, kRun, kBad };
 
 // Reads one line (without its line end). A bad line leaves its reason in `message`.
-LineKind parseLine(const std::string& line, Run& run, std::string& message);
+LineKind parseLine(const std::string& line, KeyRun& run, std::string& message);
 
 // Reads the whole script. Stops at the first bad line and describes it in `error`.
-bool parseScript(std::istream& in, std::vector<Run>& runs, ScriptError& error);
+bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error);
 
 // The keys as the CSV prints them: a subset of "LRJS" in that order, or "-".
 std::string keyNames(unsigned keys);

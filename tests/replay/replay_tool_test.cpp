@@ -1,0 +1,527 @@
+#include <SDL.h>
+#include <SDL_image.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+constexpr const char* kBinary = REPLAY_BINARY;
+constexpr const char* kGoldenDir = REPLAY_GOLDEN_DIR;
+constexpr int kLevelWidth = 1440;   // pixels
+constexpr int kLevelHeight = 480;   // pixels
+constexpr int kPlayerSize = 40;     // pixels
+constexpr int kStatusBadInput = 2;  // exit status of a bad script or bad options
+constexpr int kStatusInterrupted = 130;
+constexpr Uint32 kBackground = 0xFF000064;  // ARGB: the level's dark blue
+constexpr Uint32 kBlockColour = 0xFF00FF00;
+constexpr Uint32 kPowerupColour = 0xFFFFFF00;
+constexpr Uint32 kPathColour = 0xFFFF0000;
+constexpr Uint32 kOutlineColour = 0xFFFFFFFF;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct Frame {
+    long long frame;
+    std::string keys;
+    int posX, posY;
+    float velX, velY;
+    int onGround, hitCeiling, sprinting, sprintJump, powerTimer, cameraX;
+};
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+// Rows after the header; frame n is element n - 1.
+std::vector<Frame> parseCsv(const std::string& text) {
+    std::vector<Frame> frames;
+    const std::vector<std::string> all = lines(text);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        Frame f{};
+        char keys[8] = {};
+        const int fields =
+            std::sscanf(all[i].c_str(), "%lld,%7[^,],%d,%d,%f,%f,%d,%d,%d,%d,%d,%d", &f.frame, keys,
+                        &f.posX, &f.posY, &f.velX, &f.velY, &f.onGround, &f.hitCeiling,
+                        &f.sprinting, &f.sprintJump, &f.powerTimer, &f.cameraX);
+        EXPECT_EQ(fields, 12) << all[i];
+        f.keys = keys;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+std::string quote(const std::string& text) {
+    return "'" + text + "'";
+}
+
+Uint32 pixelAt(SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+SDL_Surface* loadPicture(const fs::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+class ReplayTool : public ::testing::Test {
+  protected:
+    fs::path work;     // where the tool's outputs go
+    fs::path capture;  // the tool's standard streams
+
+    void SetUp() override {
+        char pattern[] = "/tmp/replay-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        capture = pattern;
+        work = capture / "work";
+        fs::create_directory(work);
+    }
+
+    void TearDown() override { fs::remove_all(capture); }
+
+    ToolRun run(const std::string& arguments, const std::string& input = "") {
+        const fs::path in = capture / "stdin";
+        writeFile(in, input);
+        const std::string command = quote(kBinary) + " " + arguments + " < " + quote(in) + " > " +
+                                    quote(capture / "stdout") + " 2> " + quote(capture / "stderr");
+        const int raw = std::system(command.c_str());
+        ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
+                       readFile(capture / "stderr")};
+        return result;
+    }
+
+    fs::path script(const std::string& text) {
+        const fs::path path = capture / "script";
+        writeFile(path, text);
+        return path;
+    }
+
+    std::vector<std::string> workEntries() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(work)) {
+            names.push_back(entry.path().lexically_relative(work).string());
+        }
+        return names;
+    }
+
+    // Runs a golden script and compares its CSV with the committed one, as text. With
+    // REPLAY_REGENERATE=1 the committed CSV is rewritten instead.
+    std::vector<Frame> golden(const std::string& name) {
+        const fs::path scriptPath = fs::path(kGoldenDir) / (name + ".script");
+        const fs::path csvPath = fs::path(kGoldenDir) / (name + ".csv");
+        const ToolRun result = run(quote(scriptPath));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        const char* regenerate = std::getenv("REPLAY_REGENERATE");
+        if (regenerate != nullptr && std::string(regenerate) == "1") {
+            writeFile(csvPath, result.out);
+        }
+        EXPECT_EQ(result.out, readFile(csvPath)) << "golden trace " << csvPath;
+        return parseCsv(result.out);
+    }
+};
+
+}  // namespace
+
+// Falling from rest, frame k moves the player down by trunc(k · 0.2048 − 0.5) pixels (gravity
+// takes 12.8 from velY every frame, dy = velY × 0.016): nothing in frames 1 to 7, the first
+// pixel in frame 8, and 100 + 294 = 394 after frame 58. Frame 59 moves 11 pixels to 405,
+// 5 pixels into the ground (top 440); one push-back of half the move, 5, leaves it flush.
+TEST_F(ReplayTool, GoldenFirstLanding) {
+    const std::vector<Frame> f = golden("first-landing");
+    ASSERT_EQ(f.size(), 60u);
+    for (int n = 1; n <= 7; ++n) {
+        EXPECT_EQ(f[n - 1].posY, 100) << "frame " << n;
+    }
+    EXPECT_EQ(f[7].posY, 101);
+    for (int n = 1; n <= 58; ++n) {
+        EXPECT_EQ(f[n - 1].onGround, 0) << "frame " << n;
+        EXPECT_EQ(f[n - 1].posX, 100) << "frame " << n;
+    }
+    EXPECT_EQ(f[57].posY, 394);
+    for (int n = 59; n <= 60; ++n) {
+        EXPECT_EQ(f[n - 1].posY, 400) << "frame " << n;
+        EXPECT_EQ(f[n - 1].onGround, 1) << "frame " << n;
+        EXPECT_EQ(f[n - 1].velY, 0.0f) << "frame " << n;
+        EXPECT_EQ(f[n - 1].cameraX, 0) << "frame " << n;
+    }
+}
+
+// Space in frame 61, which starts on the ground: velY 500 less one frame of gravity, 487.2,
+// lifts the player 8 pixels. Free flight rises 152 pixels in 36 frames (apex y 248 in frame
+// 96), holds it for 10 frames, and comes down the same way: 392 after frame 141, then 8 more
+// pixels to exactly 400 in frame 142, on the ground without a push-back.
+TEST_F(ReplayTool, GoldenStandingJump) {
+    const std::vector<Frame> f = golden("standing-jump");
+    ASSERT_EQ(f.size(), 146u);
+    EXPECT_EQ(f[60].keys, "J");
+    EXPECT_EQ(f[60].posY, 392);
+    EXPECT_EQ(f[60].velY, 0x1.e73334p+8f);
+    EXPECT_EQ(f[60].onGround, 0);
+    EXPECT_EQ(f[94].posY, 249);
+    for (int n = 96; n <= 106; ++n) {
+        EXPECT_EQ(f[n - 1].posY, 248) << "frame " << n;
+    }
+    EXPECT_EQ(f[106].posY, 249);
+    for (int n = 61; n <= 141; ++n) {
+        EXPECT_GE(f[n - 1].posY, 248) << "frame " << n;
+        EXPECT_EQ(f[n - 1].onGround, 0) << "frame " << n;
+    }
+    EXPECT_EQ(f[140].posY, 392);
+    EXPECT_EQ(f[141].posY, 400);
+    EXPECT_EQ(f[141].onGround, 1);
+    EXPECT_EQ(f[141].velY, 0.0f);
+}
+
+// Right from frame 61: velX grows by 12.8 a frame and moves trunc(0.2048 · k) pixels in the
+// k-th frame, 18 pixels in 15 frames (x 118). The 16th clamps velX to 200 and moves 3 to 121,
+// one pixel into the pillar at 160; the push-back of 3 / 2 = 1 leaves it flush at 120, and the
+// side contact trims velX to its fraction, 0. From then on each frame adds 12.8 and the
+// contact trims it again, so the player stays at 120.
+TEST_F(ReplayTool, GoldenWalkIntoThePillar) {
+    const std::vector<Frame> f = golden("first-pillar");
+    ASSERT_EQ(f.size(), 80u);
+    EXPECT_EQ(f[74].posX, 118);
+    EXPECT_EQ(f[74].velX, 0x1.800004p+7f);
+    EXPECT_EQ(f[75].posX, 120);
+    EXPECT_EQ(f[75].velX, 0.0f);
+    EXPECT_EQ(f[76].velX, 0x1.9999ap-1f);
+    for (int n = 76; n <= 80; ++n) {
+        EXPECT_EQ(f[n - 1].posX, 120) << "frame " << n;
+        EXPECT_EQ(f[n - 1].posY, 400) << "frame " << n;
+        EXPECT_EQ(f[n - 1].onGround, 1) << "frame " << n;
+    }
+}
+
+// The second jump rises through the power-up (520, 320, 20, 20): after frame 198 the player is
+// at (496, 343), its top below the power-up's bottom (340); frame 199 brings it to (500, 337),
+// overlapping, and starts the 360-frame power-up. The next frame counts it down and already
+// accelerates at the powered rate: velX 200 + 16.
+TEST_F(ReplayTool, GoldenPowerUpPickup) {
+    const std::vector<Frame> f = golden("power-up");
+    ASSERT_EQ(f.size(), 211u);
+    EXPECT_EQ(f[197].posX, 496);
+    EXPECT_EQ(f[197].posY, 343);
+    EXPECT_EQ(f[197].powerTimer, 0);
+    EXPECT_EQ(f[198].posX, 500);
+    EXPECT_EQ(f[198].posY, 337);
+    EXPECT_EQ(f[198].powerTimer, 360);
+    EXPECT_EQ(f[199].powerTimer, 359);
+    EXPECT_EQ(f[199].velX, 216.0f);
+    EXPECT_EQ(f[210].powerTimer, 348);
+    for (int n = 1; n <= 198; ++n) {
+        EXPECT_EQ(f[n - 1].powerTimer, 0) << "frame " << n;
+    }
+}
+
+TEST_F(ReplayTool, ReadsTheScriptFromStandardInput) {
+    const std::string text = readFile(fs::path(kGoldenDir) / "standing-jump.script");
+    const std::string expected = readFile(fs::path(kGoldenDir) / "standing-jump.csv");
+    for (const char* arguments : {"", "-"}) {
+        SCOPED_TRACE(std::string("arguments: '") + arguments + "'");
+        const ToolRun result = run(arguments, text);
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.out, expected);
+    }
+    const ToolRun bad = run("", "60 -\n1 Q\n");
+    EXPECT_EQ(bad.status, kStatusBadInput);
+    EXPECT_EQ(bad.err,
+              "platform-replay: standard input:2: unknown key 'Q' (keys are L, R, J, S, or - for "
+              "none)\n");
+    EXPECT_EQ(bad.out, "");
+}
+
+TEST_F(ReplayTool, AnEmptyScriptGivesTheHeaderOnly) {
+    const ToolRun result = run(quote(script("# nothing to play\n\n")));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,"
+              "powerTimer,cameraX\n");
+}
+
+namespace {
+
+struct BadLine {
+    const char* line;
+    const char* message;
+};
+
+}  // namespace
+
+// Each bad line comes after a good one and a comment, so the line number is 3.
+TEST_F(ReplayTool, RejectsBadLinesBeforeAnyFrame) {
+    const BadLine cases[] = {
+        {"R", "missing count before the keys 'R'"},
+        {"-", "missing count before the keys '-'"},
+        {"12", "missing keys after the count"},
+        {"0 R", "count must be at least 1"},
+        {"000 R", "count must be at least 1"},
+        {"-5 R", "negative count -5"},
+        {"abc R", "count 'abc' is not a whole number"},
+        {"1.5 R", "count '1.5' is not a whole number"},
+        {"+3 R", "count '+3' is not a whole number"},
+        {"x", "count 'x' is not a whole number"},
+        {"100000001 R", "count 100000001 is more than 100000000"},
+        {"99999999999999999999999 R", "count 99999999999999999999999 is more than 100000000"},
+        {"5 RX", "unknown key 'X' (keys are L, R, J, S, or - for none)"},
+        {"5 r", "unknown key 'r' (keys are L, R, J, S, or - for none)"},
+        {"5 RR", "key 'R' given twice"},
+        {"5 JSLJ", "key 'J' given twice"},
+        {"5 -R", "'-' (no key) cannot be combined with keys"},
+        {"5 R -", "unexpected '-' after the keys"},
+        {"5 R S # two fields of keys", "unexpected 'S' after the keys"},
+    };
+    for (const BadLine& c : cases) {
+        SCOPED_TRACE(c.line);
+        const fs::path path = script(std::string("10 R\n# comment\n") + c.line + "\n20 L\n");
+        const ToolRun result = run(quote(path) + " --png " + quote(work / "path.png"));
+        EXPECT_EQ(result.status, kStatusBadInput);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "platform-replay: " + path.string() + ":3: " + c.message + "\n");
+        EXPECT_TRUE(workEntries().empty());
+    }
+}
+
+// Each failure is one line on standard error and leaves no file behind, temporary or final.
+TEST_F(ReplayTool, RefusesWhatItCannotDoWithoutLeavingFiles) {
+    const std::string good = quote(script("5 R\n"));
+    writeFile(work / "plain-file", "x");
+    fs::create_directory(work / "a-directory");
+    struct Case {
+        std::string arguments;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"--bogus " + good, "unknown option '--bogus' (see --help)"},
+        {"-x " + good, "unknown option '-x' (see --help)"},
+        {good + " --png", "--png needs a value (see --help)"},
+        {"--png= " + good, "--png needs a value (see --help)"},
+        {good + " " + good, "more than one script"},
+        {quote(work / "missing.script"), "cannot open script"},
+        {"--png " + quote(work / "no-such-dir" / "p.png") + " " + good, "cannot write"},
+        {"--png " + quote(work / "a-directory") + " " + good, "cannot write"},
+        {"--png " + quote(work / "plain-file" / "p.png") + " " + good, "cannot write"},
+        {"--frames " + quote(work / "plain-file") + " " + good, "cannot write frames into"},
+        {"--frames " + quote(work / "no-such-dir" / "frames") + " " + good, "cannot make"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun result = run(c.arguments);
+        EXPECT_NE(result.status, 0);
+        EXPECT_EQ(result.out, "");
+        const std::vector<std::string> errLines = lines(result.err);
+        ASSERT_EQ(errLines.size(), 1u) << result.err;
+        EXPECT_EQ(errLines[0].rfind("platform-replay: " + c.message, 0), 0u) << errLines[0];
+        std::vector<std::string> entries = workEntries();
+        std::sort(entries.begin(), entries.end());
+        EXPECT_EQ(entries, (std::vector<std::string>{"a-directory", "plain-file"}));
+    }
+}
+
+TEST_F(ReplayTool, HelpDescribesTheUsageAndTheScript) {
+    const ToolRun result = run("--help");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.rfind("Usage: platform-replay [--png FILE] [--frames DIR] [SCRIPT]\n", 0),
+              0u);
+    for (const char* part : {"COUNT KEYS", "L (left arrow)", "R (right arrow)", "J (space",
+                             "S (left shift", "100000000", "# starts a comment"}) {
+        EXPECT_NE(result.out.find(part), std::string::npos) << part;
+    }
+}
+
+// The picture is the whole level unscrolled; the path's line passes through every frame's
+// top-left corner as the CSV gives it.
+TEST_F(ReplayTool, PngShowsTheLevelAndThePath) {
+    const fs::path png = work / "path.png";
+    const fs::path scriptPath = fs::path(kGoldenDir) / "power-up.script";
+    const ToolRun result = run("--png " + quote(png) + " " + quote(scriptPath));
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(workEntries(), (std::vector<std::string>{"path.png"}));
+    SDL_Surface* picture = loadPicture(png);
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    ASSERT_EQ(picture->w, kLevelWidth);
+    ASSERT_EQ(picture->h, kLevelHeight);
+    const std::vector<Frame> frames = parseCsv(result.out);
+    ASSERT_EQ(frames.size(), 211u);
+    for (const Frame& f : frames) {
+        EXPECT_EQ(pixelAt(picture, f.posX, f.posY), kPathColour) << "frame " << f.frame;
+    }
+    // Far from the path: the sky, both ground strips, the gap between them, the right end.
+    EXPECT_EQ(pixelAt(picture, 1000, 100), kBackground);
+    EXPECT_EQ(pixelAt(picture, 20, 460), kBlockColour);
+    EXPECT_EQ(pixelAt(picture, 1430, 470), kBlockColour);
+    EXPECT_EQ(pixelAt(picture, 700, 460), kBackground);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(ReplayTool, PngOfAFallShowsItsLineAndOutlines) {
+    const fs::path png = work / "fall.png";
+    const ToolRun result =
+        run("--png " + quote(png) + " " + quote(fs::path(kGoldenDir) / "first-landing.script"));
+    ASSERT_EQ(result.status, 0) << result.err;
+    SDL_Surface* picture = loadPicture(png);
+    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    // A straight fall from (100, 100) to (100, 400): one unbroken vertical line.
+    for (int y = 100; y <= 400; ++y) {
+        EXPECT_EQ(pixelAt(picture, 100, y), kPathColour) << "y " << y;
+    }
+    EXPECT_NE(pixelAt(picture, 100, 99), kPathColour);
+    EXPECT_NE(pixelAt(picture, 100, 401), kPathColour);
+    // The first and the last frame are outlined; the far corners lie off the line.
+    EXPECT_EQ(pixelAt(picture, 100 + kPlayerSize - 1, 100 + kPlayerSize - 1), kOutlineColour);
+    EXPECT_EQ(pixelAt(picture, 100 + kPlayerSize - 1, 400 + kPlayerSize - 1), kOutlineColour);
+    // The blocks and the power-up are drawn as the game draws them, unscrolled.
+    EXPECT_EQ(pixelAt(picture, 530, 330), kPowerupColour);
+    EXPECT_EQ(pixelAt(picture, 360, 320), kBlockColour);
+    EXPECT_EQ(pixelAt(picture, 170, 400), kBlockColour);
+    EXPECT_EQ(pixelAt(picture, 250, 400), kBlockColour);
+    EXPECT_EQ(pixelAt(picture, 810, 445), kBlockColour);
+    EXPECT_EQ(pixelAt(picture, 1000, 100), kBackground);
+    SDL_FreeSurface(picture);
+}
+
+TEST_F(ReplayTool, FramesAreSavedAsTheGameDrawsThem) {
+    const fs::path dir = work / "frames";
+    const ToolRun result = run("--frames " + quote(dir) + " " + quote(script("3 -\n")));
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<std::string> entries = workEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries,
+              (std::vector<std::string>{"frames", "frames/frame-000001.png",
+                                        "frames/frame-000002.png", "frames/frame-000003.png"}));
+    SDL_Surface* first = loadPicture(dir / "frame-000001.png");
+    ASSERT_NE(first, nullptr) << IMG_GetError();
+    EXPECT_EQ(first->w, 640);
+    EXPECT_EQ(first->h, 480);
+    EXPECT_EQ(pixelAt(first, 170, 400), kBlockColour);
+    EXPECT_EQ(pixelAt(first, 600, 100), kBackground);
+    // The sprite of the first frame is drawn at the spawn point.
+    int spritePixels = 0;
+    for (int y = 100; y < 100 + kPlayerSize; ++y) {
+        for (int x = 100; x < 100 + kPlayerSize; ++x) {
+            spritePixels += pixelAt(first, x, y) != kBackground ? 1 : 0;
+        }
+    }
+    EXPECT_GT(spritePixels, 0);
+    SDL_FreeSurface(first);
+}
+
+// The CSV streams: its first rows arrive while a run of 100,000,000 frames has just begun.
+// When the reader goes away, the tool stops with one line and removes its unfinished picture.
+TEST_F(ReplayTool, StreamsAndCleansUpWhenTheReaderLeaves) {
+    const fs::path png = work / "long.png";
+    const std::string command = quote(kBinary) + " --png " + quote(png) + " " +
+                                quote(script("100000000 R\n")) + " 2> " + quote(capture / "stderr");
+    FILE* pipe = popen(command.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    char line[256];
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
+    EXPECT_EQ(std::string(line).rfind("1,R,100,100,", 0), 0u) << line;
+    const int raw = pclose(pipe);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(readFile(capture / "stderr"),
+              "platform-replay: cannot write standard output: Broken pipe\n");
+    EXPECT_TRUE(workEntries().empty());
+}
+
+// A quit request (SIGINT) ends the run after the frame in which it is polled: the CSV ends with
+// that frame, and the unfinished picture is not left behind.
+TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
+    const fs::path png = work / "long.png";
+    const fs::path out = capture / "stdout";
+    const fs::path err = capture / "stderr";
+    const std::string scriptPath = script("100000000 R\n").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    // A shell may start background jobs with SIGINT ignored; the tool must see it here.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+    std::string binary = kBinary;
+    std::string pngOption = "--png";
+    std::string pngPath = png.string();
+    std::string scriptArgument = scriptPath;
+    char* argv[] = {binary.data(), pngOption.data(), pngPath.data(), scriptArgument.data(),
+                    nullptr};
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, kBinary, &actions, &attributes, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+
+    // Once rows arrive, the frames are running and SDL's handler is in place.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (fs::file_size(out) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(fs::file_size(out), 0u);
+    kill(pid, SIGINT);
+    int raw = 0;
+    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(WIFEXITED(raw));
+    EXPECT_EQ(WEXITSTATUS(raw), kStatusInterrupted);
+
+    const std::vector<Frame> frames = parseCsv(readFile(out));
+    ASSERT_FALSE(frames.empty());
+    const long long last = frames.back().frame;
+    EXPECT_EQ(last, static_cast<long long>(frames.size()));
+    EXPECT_EQ(readFile(err),
+              "platform-replay: interrupted after frame " + std::to_string(last) + "\n");
+    EXPECT_TRUE(workEntries().empty());
+}
