@@ -126,10 +126,12 @@ class ReplayTool : public ::testing::Test {
 
     void TearDown() override { fs::remove_all(capture); }
 
-    ToolRun run(const std::string& arguments, const std::string& input = "") {
+    // `tool` is the shell's command for the tool; by default the built binary.
+    ToolRun run(const std::string& arguments, const std::string& input = "",
+                const std::string& tool = quote(kBinary)) {
         const fs::path in = capture / "stdin";
         writeFile(in, input);
-        const std::string command = quote(kBinary) + " " + arguments + " < " + quote(in) + " > " +
+        const std::string command = tool + " " + arguments + " < " + quote(in) + " > " +
                                     quote(capture / "stdout") + " 2> " + quote(capture / "stderr");
         const int raw = std::system(command.c_str());
         ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
@@ -452,6 +454,39 @@ TEST_F(ReplayTool, FramesAreSavedAsTheGameDrawsThem) {
     }
     EXPECT_GT(spritePixels, 0);
     SDL_FreeSurface(first);
+}
+
+// The sheet is found beside the tool when the working directory has none; without either, the
+// missing sheet is reported on standard error and the CSV stays as it is.
+TEST_F(ReplayTool, FindsTheSheetBesideItselfAndKeepsItsReportOffTheCsv) {
+    const fs::path scriptPath = fs::path(kGoldenDir) / "first-landing.script";
+    const std::string expected = readFile(fs::path(kGoldenDir) / "first-landing.csv");
+    const std::string elsewhere = "cd " + quote(work) + " && ";
+
+    const ToolRun beside = run("--frames " + quote(work / "frames") + " " + quote(scriptPath), "",
+                               elsewhere + quote(kBinary));
+    EXPECT_EQ(beside.status, 0) << beside.err;
+    EXPECT_EQ(beside.err, "");
+    EXPECT_EQ(beside.out, expected);
+    SDL_Surface* first = loadPicture(work / "frames" / "frame-000001.png");
+    ASSERT_NE(first, nullptr) << IMG_GetError();
+    int spritePixels = 0;
+    for (int y = 100; y < 100 + kPlayerSize; ++y) {
+        for (int x = 100; x < 100 + kPlayerSize; ++x) {
+            spritePixels += pixelAt(first, x, y) != kBackground ? 1 : 0;
+        }
+    }
+    EXPECT_GT(spritePixels, 0);
+    SDL_FreeSurface(first);
+
+    const fs::path alone = capture / "platform-replay";
+    fs::copy_file(kBinary, alone);
+    fs::permissions(alone, fs::perms::owner_all);
+    const ToolRun missing = run("--png " + quote(work / "p.png") + " " + quote(scriptPath), "",
+                                elsewhere + quote(alone));
+    EXPECT_EQ(missing.status, 0) << missing.err;
+    EXPECT_EQ(missing.err, "Couldn't load textures/player.png\n");
+    EXPECT_EQ(missing.out, expected);
 }
 
 // The CSV streams: its first rows arrive while a run of 100,000,000 frames has just begun.

@@ -234,6 +234,16 @@ class MediaLoading {
         return true;
     }
 
+    // The stand-in player of the level picture loads the sheet as well; it need not say so twice.
+    void silence() {
+        std::fflush(stdout);
+        const int null = open("/dev/null", O_WRONLY);
+        if (null >= 0) {
+            dup2(null, STDOUT_FILENO);
+            ::close(null);
+        }
+    }
+
     bool end() {
         bool ok = true;
         if (savedDir >= 0) {
@@ -340,6 +350,7 @@ class Replay {
         const bool entered = loading.begin();
         player.emplace(&core.renderer);
         if (!options.png.empty()) {
+            loading.silence();
             drawLevel(core, picture);
         }
         if (!loading.end() || !entered) {
