@@ -650,6 +650,13 @@ std::vector<std::pair<int, int>> Sprite::overlayPixels() const {
     return result;
 }
 
+std::vector<EnvChange> gameEnvironment(std::vector<EnvChange> changes) {
+#ifdef PLATFORM_E2E_PRELOAD
+    changes.push_back({"LD_PRELOAD", PLATFORM_E2E_PRELOAD});
+#endif
+    return changes;
+}
+
 std::filesystem::path gamePath() {
     return PLATFORM_GAME_PATH;
 }
@@ -707,8 +714,9 @@ void GameTest::TearDown() {
 }
 
 void GameTest::startGame(const std::filesystem::path& cwd) {
-    ASSERT_TRUE(game.start({gamePath().string()},
-                           {{"DISPLAY", x_.name()}, {"SDL_VIDEODRIVER", std::nullopt}}, cwd))
+    ASSERT_TRUE(game.start(
+        {gamePath().string()},
+        gameEnvironment({{"DISPLAY", x_.name()}, {"SDL_VIDEODRIVER", std::nullopt}}), cwd))
         << "cannot start " << gamePath();
 }
 

@@ -193,6 +193,9 @@ class Sprite {
     std::uint32_t pixel(int frame, int x, int y) const;
 };
 
+// The environment every run of the game gets, with `changes` applied on top.
+std::vector<EnvChange> gameEnvironment(std::vector<EnvChange> changes);
+
 // Paths the build hands in.
 std::filesystem::path gamePath();
 std::filesystem::path buildDir();  // the game's folder, holding textures/

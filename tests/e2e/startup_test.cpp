@@ -45,7 +45,7 @@ class StartupFailure : public ::testing::TestWithParam<StartupCase> {};
 TEST_P(StartupFailure, ExitsWithStatusOneAndOneLineNamingTheStep) {
     const StartupCase& c = GetParam();
     Child game;
-    ASSERT_TRUE(game.start({gamePath().string()}, c.env, buildDir()));
+    ASSERT_TRUE(game.start({gamePath().string()}, gameEnvironment(c.env), buildDir()));
     const std::optional<int> status = game.waitExit(kExitTimeout);
     EXPECT_EQ(describeStatus(status), "exit 1");
     EXPECT_EQ(game.out(), "");
@@ -92,9 +92,9 @@ TEST(DummyDriver, RunsPacedAndTwoTerminationSignalsEndIt) {
     TempDir empty;
     ASSERT_FALSE(empty.path().empty());
     Child game;
-    ASSERT_TRUE(game.start({gamePath().string()},
-                           {{"SDL_VIDEODRIVER", "dummy"}, {"DISPLAY", std::nullopt}},
-                           empty.path()));
+    ASSERT_TRUE(game.start(
+        {gamePath().string()},
+        gameEnvironment({{"SDL_VIDEODRIVER", "dummy"}, {"DISPLAY", std::nullopt}}), empty.path()));
     // SDL turns SIGTERM into a quit request once it has installed its handler in SDL_Init.
     ASSERT_TRUE(pollUntil(kExitTimeout,
                           [&] { return !game.running() || catchesSignal(game.pid(), SIGTERM); }));
