@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -42,6 +43,46 @@ std::string readFile(const std::filesystem::path& path) {
 void writeFile(const std::filesystem::path& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary);
     out << bytes;
+}
+
+// Standard output while `action` runs, at the file-descriptor level. What the action left in
+// stdio's buffer without flushing is reported apart, as `unflushed`.
+struct Output {
+    std::string flushed;
+    std::string unflushed;
+};
+
+std::string drain(int fd) {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) {
+        bytes.append(buffer, static_cast<size_t>(got));
+    }
+    return bytes;
+}
+
+template <typename Action>
+Output captureStdout(Action action) {
+    std::fflush(stdout);
+    int ends[2];
+    if (pipe(ends) != 0) {
+        ADD_FAILURE() << "no pipe";
+        return {};
+    }
+    fcntl(ends[0], F_SETFL, O_NONBLOCK);
+    const int saved = dup(STDOUT_FILENO);
+    dup2(ends[1], STDOUT_FILENO);
+    ::close(ends[1]);
+    action();
+    Output out;
+    out.flushed = drain(ends[0]);
+    std::fflush(stdout);
+    out.unflushed = drain(ends[0]);
+    dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(ends[0]);
+    return out;
 }
 
 // Reports when SDL frees one given block: SDL_DestroyTexture ends by freeing the texture's
@@ -131,10 +172,13 @@ class TextureTest : public testing::Test {
         return path;
     }
 
-    std::string load(const std::string& path) {
-        testing::internal::CaptureStdout();
-        wrapper.loadTexture(path);
-        return testing::internal::GetCapturedStdout();
+    // Loads into the wrapper and returns what it wrote; all of it must have been flushed.
+    std::string load(const std::string& path) { return loadInto(wrapper, path); }
+
+    static std::string loadInto(VantuTexture& target, const std::string& path) {
+        const Output out = captureStdout([&] { target.loadTexture(path); });
+        EXPECT_EQ(out.unflushed, "") << "left unflushed by loading " << path;
+        return out.flushed + out.unflushed;
     }
 
     void clear() {
@@ -407,9 +451,7 @@ TEST_F(TextureTest, DestroyingALoadedWrapperKeepsItsTexture) {
     {
         VantuTexture scoped;
         scoped.setRenderer(&renderer);
-        testing::internal::CaptureStdout();
-        scoped.loadTexture(path);
-        ASSERT_EQ(testing::internal::GetCapturedStdout(), "");
+        ASSERT_EQ(loadInto(scoped, path), "");
         texture = scoped.texture;
         ASSERT_NE(texture, nullptr);
     }
