@@ -1,0 +1,212 @@
+#pragma once
+
+// Shared set-up for the level's in-process tests: a started Core on the dummy video driver,
+// one player and one camera, a keyboard array to drive the frame with, and the window's
+// pixels read back and compared with a picture painted by the test.
+
+#include "camera.h"
+#include "core.h"
+#include "player.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace level {
+
+constexpr int kWindowWidth = 640;   // pixels
+constexpr int kWindowHeight = 480;  // pixels
+constexpr int kLevelWidth = 1440;   // pixels, 36 units of 40
+constexpr int kSheetFrame = 40;     // pixels, one sprite frame's width and height
+
+// Colours as SDL_PIXELFORMAT_ARGB8888 values.
+constexpr Uint32 kBackground = 0xFF000064;    // dark blue (0, 0, 100)
+constexpr Uint32 kGreen = 0xFF00FF00;         // blocks
+constexpr Uint32 kYellow = 0xFFFFFF00;        // the power-up
+constexpr Uint32 kSheetNormal = 0xFFFF0000;   // test sheet: the normal frame, opaque red
+constexpr Uint32 kSheetPowered = 0xFFFF00FF;  // test sheet: the powered frame, opaque magenta
+
+// The level's objects in pixels, in their order of construction.
+constexpr SDL_Rect kFloating{320, 280, 80, 80};
+constexpr SDL_Rect kLeftPillar{160, 360, 40, 80};
+constexpr SDL_Rect kRightPillar{240, 360, 40, 80};
+constexpr SDL_Rect kLeftGround{0, 440, 640, 40};
+constexpr SDL_Rect kRightGround{800, 440, 640, 40};
+constexpr SDL_Rect kPowerup{520, 320, 20, 20};
+constexpr std::array<SDL_Rect, 5> kBlocks{kFloating, kLeftPillar, kRightPillar, kLeftGround,
+                                          kRightGround};
+
+inline SDL_Rect shifted(SDL_Rect rect, int cameraX) {
+    rect.x -= cameraX;
+    return rect;
+}
+
+// A 640 × 480 picture in ARGB8888: either read back from the renderer or painted by a test
+// from what a frame is expected to draw.
+class Picture {
+  public:
+    explicit Picture(Uint32 background = kBackground)
+        : pixels(kWindowWidth * kWindowHeight, background) {}
+
+    Uint32 at(int x, int y) const { return pixels[static_cast<size_t>(y * kWindowWidth + x)]; }
+
+    // Fills the part of `rect` that lies in the window.
+    void fill(SDL_Rect rect, Uint32 colour) {
+        const int x0 = std::max(rect.x, 0);
+        const int y0 = std::max(rect.y, 0);
+        const int x1 = std::min(rect.x + rect.w, kWindowWidth);
+        const int y1 = std::min(rect.y + rect.h, kWindowHeight);
+        for (int y = y0; y < y1; ++y) {
+            for (int x = x0; x < x1; ++x) {
+                pixels[static_cast<size_t>(y * kWindowWidth + x)] = colour;
+            }
+        }
+    }
+
+    std::vector<Uint32> pixels;
+};
+
+inline std::string hex(Uint32 value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
+    return text;
+}
+
+inline ::testing::AssertionResult samePicture(const Picture& actual, const Picture& expected) {
+    int differing = 0;
+    std::ostringstream first;
+    for (int y = 0; y < kWindowHeight; ++y) {
+        for (int x = 0; x < kWindowWidth; ++x) {
+            if (actual.at(x, y) == expected.at(x, y)) {
+                continue;
+            }
+            if (differing < 8) {
+                first << " (" << x << ", " << y << ") is " << hex(actual.at(x, y)) << ", expected "
+                      << hex(expected.at(x, y)) << ";";
+            }
+            ++differing;
+        }
+    }
+    if (differing == 0) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << differing << " pixels differ:" << first.str();
+}
+
+// Keys of the motion step, as a keyboard state array.
+struct Keys {
+    bool left = false;
+    bool right = false;
+    bool jump = false;
+    bool sprint = false;
+};
+constexpr Keys kNoKeys{};
+constexpr Keys kRight{false, true, false, false};
+constexpr Keys kJump{false, false, true, false};
+constexpr Keys kLeft{true, false, false, false};
+constexpr Keys kRightJump{false, true, true, false};
+
+class LevelTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        core.init();
+        ASSERT_NE(core.renderer, nullptr);
+        ASSERT_EQ(core.unit, 40);
+        player.emplace(&core.renderer);
+        camera.emplace(36 * core.unit, core.screenWidth);
+    }
+
+    void TearDown() override {
+        player.reset();
+        core.close();
+    }
+
+    // Runs one frame of level one with the given keys held; returns the quit request.
+    bool frame(Keys held = kNoKeys) {
+        keys.fill(0);
+        keys[SDL_SCANCODE_LEFT] = held.left ? 1 : 0;
+        keys[SDL_SCANCODE_RIGHT] = held.right ? 1 : 0;
+        keys[SDL_SCANCODE_SPACE] = held.jump ? 1 : 0;
+        keys[SDL_SCANCODE_LSHIFT] = held.sprint ? 1 : 0;
+        return core.levelOneFrame(*player, *camera, keys.data());
+    }
+
+    void frames(int count, Keys held = kNoKeys) {
+        for (int i = 0; i < count; ++i) {
+            frame(held);
+        }
+    }
+
+    // The spawn fall ends with the player resting on the left ground at (100, 400) at the
+    // end of frame 59 (worked out in the landing scenario of core_level_test.cpp).
+    void landFromSpawn() { frames(59); }
+
+    // Puts a player that stands on the ground somewhere else on the same ground, at rest.
+    void standAt(int x) {
+        player->posX = x;
+        player->posY = 400;
+        player->velX = 0.0f;
+        player->velY = 0.0f;
+        player->onGround = true;
+    }
+
+    Picture capture() {
+        Picture picture;
+        SDL_RenderReadPixels(core.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
+                             picture.pixels.data(), kWindowWidth * 4);
+        return picture;
+    }
+
+    // Replaces the sprite sheet with one whose frames are plain colours: normal red, overlay
+    // fully transparent, powered magenta, so that the sprite's place and clip show in pixels.
+    void useTestSheet() {
+        SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 3 * kSheetFrame, kSheetFrame, 32,
+                                                            SDL_PIXELFORMAT_ARGB8888);
+        ASSERT_NE(sheet, nullptr);
+        SDL_FillRect(sheet, nullptr, 0x00000000);
+        SDL_Rect normal{0, 0, kSheetFrame, kSheetFrame};
+        SDL_Rect powered{2 * kSheetFrame, 0, kSheetFrame, kSheetFrame};
+        SDL_FillRect(sheet, &normal, kSheetNormal);
+        SDL_FillRect(sheet, &powered, kSheetPowered);
+        const std::string path = (std::filesystem::temp_directory_path() /
+                                  ("level-test-sheet-" + std::to_string(getpid()) + ".png"))
+                                     .string();
+        ASSERT_EQ(IMG_SavePNG(sheet, path.c_str()), 0) << IMG_GetError();
+        SDL_FreeSurface(sheet);
+        player->texture.loadTexture(path);
+        std::remove(path.c_str());
+        ASSERT_NE(player->texture.texture, nullptr);
+    }
+
+    // What a frame draws with the test sheet: background, the sprite at `spriteX`, `spriteY`
+    // in the given colour, the five blocks shifted by `cameraX`, and the power-up if shown.
+    static Picture levelPicture(int cameraX, int spriteX, int spriteY, Uint32 sprite,
+                                bool powerupShown) {
+        Picture picture;
+        picture.fill(SDL_Rect{spriteX, spriteY, kSheetFrame, kSheetFrame}, sprite);
+        for (const SDL_Rect& block : kBlocks) {
+            picture.fill(shifted(block, cameraX), kGreen);
+        }
+        if (powerupShown) {
+            picture.fill(shifted(kPowerup, cameraX), kYellow);
+        }
+        return picture;
+    }
+
+    Core core;
+    std::optional<Player> player;
+    std::optional<Camera> camera;
+    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+};
+
+}  // namespace level
