@@ -1,6 +1,7 @@
-// Preloaded into the sanitizer build of the game by the end-to-end tests. With dlclose doing
-// nothing, every library stays mapped until exit, so LeakSanitizer can name the system
-// library a leak comes from (Mesa's driver is otherwise unloaded before the leak check).
+// Preloaded into the sanitizer build of the game by the end-to-end tests. Mesa's GL driver,
+// loaded for SDL's OpenGL renderer, is unloaded at SDL_Quit while memory it still points to
+// is left allocated; LeakSanitizer, no longer seeing the driver's data, reports that memory
+// from an unnamed module. With dlclose doing nothing every library stays mapped until exit.
 extern "C" int dlclose(void* /*handle*/) {
     return 0;
 }
