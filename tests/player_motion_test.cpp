@@ -332,6 +332,26 @@ const MotionCase kMotionCases[] = {
          {"RS", false, 0x1.9p+7f, 0x1.c0ccdp+8f, 3, -7, false},
          {"RS", true, 0x1.9p+7f, 0x1.b40004p+8f, 4, -7, true},
      }},
+    // 200.7 truncates to 200, which is not above the top speed: no clamp.
+    {"right held, crossing the top speed by less than one",
+     {0x1.77ccccp+7f, 0.0f, 0, false, false},
+     {
+         {"R", true, 0x1.916666p+7f, -0x1.99999ap+3f, 3, 0, false},
+         {"R", true, 0x1.916666p+7f, -0x1.99999ap+4f, 3, 0, false},
+     }},
+    {"left held, crossing the top speed by less than one",
+     {-0x1.77ccccp+7f, 0.0f, 0, false, false},
+     {
+         {"L", true, -0x1.916666p+7f, -0x1.99999ap+3f, -3, 0, false},
+         {"L", true, -0x1.916666p+7f, -0x1.99999ap+4f, -3, 0, false},
+     }},
+    // velX x 0.016f x 1.5 is 4.99999975 in double, rounded once to the float below 5; rounding
+    // after each product would give 3.33333325 x 1.5 = 5.0.
+    {"sprinting above the top speed, just short of 5 pixels",
+     {0x1.a0aaa8p+7f, 0.0f, 0, false, false},
+     {
+         {"RS", true, 0x1.a0aaa8p+7f, -0x1.99999ap+3f, 4, 0, true},
+     }},
     {"shift alone in a fall",
      {0x1.9p+7f, 0.0f, 0, false, false},
      {
@@ -374,10 +394,12 @@ struct JumpCase {
     int top;                // pixels above take-off
     int topStep;            // first step at the top
     int lastTopStep;        // last step at the top
+    float velYAtEnd;        // pixels per second, after the last step listed
 };
 
-// Rises from the same Python model as above; the tops and the steps at which they are
-// reached and left are those the game's description gives.
+// Rises and the last velY from the same Python model as above; the tops and the steps at which
+// they are reached and left are those the game's description gives. The velY bits near the top
+// are where gravity formed in float arithmetic (12.8000002 in place of 12.8000006) first shows.
 const JumpCase kJumps[] = {
     {"plain jump",
      0,
@@ -385,7 +407,8 @@ const JumpCase kJumps[] = {
       3, 3, 2, 2, 2, 2, 2, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
      152,
      36,
-     46},
+     46,
+     -0x1.966638p+6f},
     {"powered jump",
      360,
      {11, 11, 11, 10, 10, 10, 10, 10, 9, 9, 9, 9, 9, 8, 8, 8, 8, 8, 7, 7, 7,
@@ -393,7 +416,8 @@ const JumpCase kJumps[] = {
       2,  2,  2,  2,  2,  1,  1,  1,  1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1},
      301,
      52,
-     62},
+     62,
+     -0x1.a9993cp+6f},
 };
 
 TEST_F(PlayerMotion, WholeJumpInFreeFlight) {
@@ -429,6 +453,7 @@ TEST_F(PlayerMotion, WholeJumpInFreeFlight) {
         EXPECT_EQ(top, c.top);
         EXPECT_EQ(topStep, c.topStep);
         EXPECT_EQ(lastTopStep, c.lastTopStep);
+        EXPECT_PRED_FORMAT2(sameFloat, player.velY, c.velYAtEnd);
     }
 }
 
