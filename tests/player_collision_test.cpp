@@ -10,6 +10,10 @@ constexpr int kVelocityStops = 18073720;  // steps of free fall after which velY
 
 namespace {
 
+using playertest::Keys;
+using playertest::PlayerTest;
+using playertest::sameFloat;
+
 using PlayerCollision = PlayerTest;
 
 // The level's floor, its first step and the tall block over the gap.

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstring>
 
+namespace playertest {
+
 constexpr int kWindowWidth = 640;   // pixels
 constexpr int kWindowHeight = 480;  // pixels
 
@@ -90,3 +92,5 @@ inline ::testing::AssertionResult sameFloat(const char* actualText, const char* 
                   static_cast<double>(expected));
     return ::testing::AssertionFailure() << actualText << " vs " << expectedText << ": " << shown;
 }
+
+}  // namespace playertest

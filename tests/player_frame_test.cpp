@@ -15,6 +15,12 @@ constexpr int kPowerupFrames = 360;  // frames
 
 namespace {
 
+using playertest::Keys;
+using playertest::kWindowHeight;
+using playertest::kWindowWidth;
+using playertest::PlayerTest;
+using playertest::sameFloat;
+
 using PlayerFrame = PlayerTest;
 
 struct Colour {

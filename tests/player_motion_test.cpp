@@ -7,6 +7,10 @@ constexpr int kStartY = 1000;  // pixels
 
 namespace {
 
+using playertest::Keys;
+using playertest::PlayerTest;
+using playertest::sameFloat;
+
 using PlayerMotion = PlayerTest;
 
 // One motion step: what the keyboard and the previous frame's collisions give it, and what it

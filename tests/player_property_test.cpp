@@ -15,6 +15,8 @@ constexpr int kVelocityEighths = 2400;  // eighths of a pixel per second, the ve
 
 namespace {
 
+using playertest::PlayerTest;
+
 using PlayerProperty = PlayerTest;
 
 // An integer from lo to hi, taken from the raw 32-bit output so that every standard library
