@@ -44,10 +44,10 @@ struct MotionCase {
 // by gravity each step, and powerTimer is not counted down (only the frame step does that).
 //
 // The expected values come from a separate Python model of the motion step, written from the
-// description of the game's arithmetic: each product and sum formed in Python floats (doubles)
+// game's arithmetic rules: each product and sum formed in Python floats (doubles)
 // from the exact operands (float 0.016 and 1.5 as doubles, the integer speeds, factor 4 and
 // gravity 800), rounded to float32 with struct.pack('f') where a value is stored, truncated
-// toward zero where converted to an integer. Its results were checked against the described
+// toward zero where converted to an integer. Its results were checked against the game's known
 // milestones (first pixel in step 5, 200 in step 16, 21 pixels over 16 steps, 0 in step 16 of
 // slowing down, -200 in step 32, ...) and pasted here as hex floats.
 const MotionCase kMotionCases[] = {
@@ -402,8 +402,9 @@ struct JumpCase {
 };
 
 // Rises and the last velY from the same Python model as above; the tops and the steps at which
-// they are reached and left are those the game's description gives. The velY bits near the top
-// are where gravity formed in float arithmetic (12.8000002 in place of 12.8000006) first shows.
+// they are reached and left are the jump's known shape, which the model reproduces. The velY bits
+// near the top are where gravity formed in float arithmetic (12.8000002 in place of 12.8000006)
+// first shows.
 const JumpCase kJumps[] = {
     {"plain jump",
      0,
