@@ -26,6 +26,7 @@ constexpr int kFrame = 40;                            // pixels, one sprite fram
 constexpr int kSheetWidth = 120;                      // pixels, three frames side by side
 constexpr Uint32 kBackground = 0xff0a141e;            // ARGB, the colour every test clears to
 constexpr char kSheetPath[] = "textures/player.png";  // relative to the build folder
+constexpr auto kPipePoll = std::chrono::milliseconds(1);  // how often the pipe writer retries
 
 // The colour of the generated sheet at (x, y): every pixel distinct in x and y, opaque, and
 // never the background, so a copy from the wrong place shows.
@@ -413,7 +414,7 @@ TEST_F(TextureTest, ReloadDestroysTheOldTextureBeforeOpeningTheNewFile) {
                 ::close(fd);
                 return;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(kPipePoll);
         }
     });
     const std::string out = load(pipe);
