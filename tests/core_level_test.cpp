@@ -344,9 +344,9 @@ TEST_F(LevelFrame, CameraFollowsThePlayerUpTo800) {
 
 TEST_F(LevelFrame, ThePillarIsResolvedBeforeTheGround) {
     // Running into the pillar and jumping in the same frame: the motion takes the player from
-    // (119, 400) to (122, 392). The pillar comes second in the table; its push-back steps back
-    // (1, −4) twice, to (120, 400), flush on its left face, which undoes the take-off too. The
-    // ground, fourth, then finds the player on its top face and stops the jump (velY 0).
+    // (119, 400) to (122, 392). The pillar is built second; its push-back moves it by
+    // (−1, +4) twice, to (120, 400), flush on its left face, which undoes the take-off too. The
+    // ground, built fourth, finds the player on its top face and stops the jump (velY 0).
     landFromSpawn();
     standAt(62);
     frames(28, kRight);
