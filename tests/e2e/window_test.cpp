@@ -5,6 +5,8 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <fstream>
 
 #include "harness.h"
@@ -71,7 +73,13 @@ TEST_F(GameWindow, CloseRequestsArrivingTogetherCountAsOne) {
                             [&](const Image& image) { return differsFrom(image, waiting); }),
               "");
 
+    // Stopped, the game cannot read one request before the others have reached its socket;
+    // once running again it drains them in one frame.
+    game.signal(SIGSTOP);
     sendCloseRequests(display(), window, 3);
+    XSync(display(), False);
+    std::this_thread::sleep_for(kPollInterval);
+    game.signal(SIGCONT);
     const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
     auto isLevel = [&](const Image& image) { return differsFrom(image, level); };
     ASSERT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
