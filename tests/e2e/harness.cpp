@@ -8,8 +8,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +26,7 @@ constexpr Millis kGracePeriod{3000};      // milliseconds a stopped child gets b
 constexpr Millis kXStartTimeout{10000};   // milliseconds for Xvfb to report its display
 constexpr int kPassedFd = 3;              // the descriptor a child receives `passFd` as
 constexpr std::size_t kReadChunk = 4096;  // bytes
+constexpr int kChildSetupFailed = 127;    // exit status of a child that could not exec
 
 namespace {
 
@@ -148,52 +149,53 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<EnvCha
         close(outPipe[1]);
         return false;
     }
-    // dup2 onto itself would keep close-on-exec, so the passed descriptor is moved out of
-    // the way first.
-    int passed = -1;
-    if (passFd >= 0) {
-        passed = fcntl(passFd, F_DUPFD_CLOEXEC, kPassedFd + 1);
-    }
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], STDOUT_FILENO);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], STDERR_FILENO);
-    if (passed >= 0) {
-        posix_spawn_file_actions_adddup2(&actions, passed, kPassedFd);
-    }
-    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
-
-    // A non-interactive shell may have left SIGINT ignored; the child starts with defaults.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGINT);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGPIPE);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-
+    const int devNull = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    // Everything the child needs is made before fork: after it, the child only calls
+    // async-signal-safe functions.
     std::vector<std::string> args = argv;
     std::vector<std::string> environment = buildEnvironment(env);
     std::vector<char*> argPointers = pointers(args);
     std::vector<char*> envPointers = pointers(environment);
-    const int result = posix_spawn(&pid_, args[0].c_str(), &actions, &attributes,
-                                   argPointers.data(), envPointers.data());
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
+    const std::string directory = cwd.string();
+    const pid_t parent = getpid();
+
+    pid_ = fork();
+    if (pid_ == 0) {
+        // A test process that dies, killed by CTest's timeout say, takes its children along.
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(kChildSetupFailed);
+        }
+        dup2(devNull, STDIN_FILENO);
+        dup2(outPipe[1], STDOUT_FILENO);
+        dup2(errPipe[1], STDERR_FILENO);
+        if (passFd >= 0) {
+            // dup2 onto itself would keep close-on-exec.
+            if (passFd == kPassedFd) {
+                fcntl(kPassedFd, F_SETFD, 0);
+            } else {
+                dup2(passFd, kPassedFd);
+            }
+        }
+        // A non-interactive shell may have left SIGINT ignored; the child starts with defaults.
+        ::signal(SIGINT, SIG_DFL);
+        ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGPIPE, SIG_DFL);
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (chdir(directory.c_str()) != 0) {
+            _exit(kChildSetupFailed);
+        }
+        execve(args[0].c_str(), argPointers.data(), envPointers.data());
+        _exit(kChildSetupFailed);
+    }
     close(outPipe[1]);
     close(errPipe[1]);
-    if (passed >= 0) {
-        close(passed);
+    if (devNull >= 0) {
+        close(devNull);
     }
-    if (result != 0) {
-        pid_ = -1;
+    if (pid_ < 0) {
         close(outPipe[0]);
         close(errPipe[0]);
         return false;
@@ -255,6 +257,13 @@ std::optional<int> Child::waitExit(Millis timeout) {
 void Child::signal(int sig) {
     if (started() && !status_) {
         ::kill(pid_, sig);
+    }
+}
+
+void Child::kill() {
+    if (running()) {
+        signal(SIGKILL);
+        waitExit(kGracePeriod);
     }
 }
 
@@ -700,7 +709,7 @@ void GameTest::SetUp() {
 }
 
 void GameTest::TearDown() {
-    game.stop();
+    game.kill();
     const bool failed = HasFailure();
     if (failed && game.started()) {
         std::ofstream(artefacts_ / "stdout.txt") << game.out();

@@ -45,8 +45,8 @@ struct EnvChange {
     std::optional<std::string> value;
 };
 
-// A child process with stdin on /dev/null and stdout and stderr captured through pipes. The
-// destructor kills (SIGKILL) and reaps a child that is still running.
+// A child process with stdin on /dev/null and stdout and stderr captured through pipes. It
+// gets SIGKILL when the test process dies; the destructor kills and reaps it too.
 class Child {
   public:
     Child() = default;
@@ -65,6 +65,8 @@ class Child {
     void signal(int sig);
     // SIGTERM, a short grace period, then SIGKILL; always reaps.
     void stop();
+    // SIGKILL, then reaps.
+    void kill();
     const std::string& out();
     const std::string& err();
 
