@@ -26,7 +26,8 @@ constexpr Millis kGracePeriod{3000};      // milliseconds a stopped child gets b
 constexpr Millis kXStartTimeout{10000};   // milliseconds for Xvfb to report its display
 constexpr int kPassedFd = 3;              // the descriptor a child receives `passFd` as
 constexpr std::size_t kReadChunk = 4096;  // bytes
-constexpr int kChildSetupFailed = 127;    // exit status of a child that could not exec
+constexpr std::uint32_t kBackground = rgb(0, 0, 100);  // both screens' top-left pixel
+constexpr int kChildSetupFailed = 127;                 // exit status of a child that could not exec
 
 namespace {
 
@@ -731,16 +732,21 @@ void GameTest::startGame(const std::filesystem::path& cwd) {
 
 Window GameTest::waitForWindow() {
     std::vector<Window> found;
+    bool drawn = false;
     const bool shown = pollUntil(kStartTimeout, [&] {
         found = windowsTitled(display(), "Platform Test!");
         if (found.size() != 1) {
             return false;
         }
-        const std::optional<WindowSize> size = windowSize(display(), found[0]);
-        return size && size->viewable;
+        // SDL replaces its first window with one that suits OpenGL when the renderer is
+        // made, so the window counts only once the game has drawn into it.
+        const std::optional<Image> image = capture(display(), found[0]);
+        drawn = image && image->at(0, 0) == kBackground;
+        return drawn;
     });
     if (!shown) {
-        ADD_FAILURE() << found.size() << " windows titled \"Platform Test!\" shown; game "
+        ADD_FAILURE() << found.size() << " windows titled \"Platform Test!\", "
+                      << (drawn ? "drawn" : "none drawn in dark blue") << "; game "
                       << describeStatus(game.waitExit(Millis{0})) << ", stderr: " << game.err();
         return 0;
     }

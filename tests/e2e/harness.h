@@ -228,7 +228,8 @@ class GameTest : public ::testing::Test {
 
     // Starts the game on the test's display from `cwd`.
     void startGame(const std::filesystem::path& cwd);
-    // The one window titled "Platform Test!", once it is mapped; 0 (and a failure) if not.
+    // The one window titled "Platform Test!", once the game draws into it; 0 (and a failure)
+    // if it does not.
     Window waitForWindow();
     // Polls screenshots until `describe` finds nothing wrong with one (returns ""); the last
     // screenshot is saved under `label` and kept in `shot`. Returns the last complaint.
