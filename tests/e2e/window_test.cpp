@@ -19,14 +19,13 @@ constexpr Millis kScreenTimeout{10000};  // milliseconds for an expected screen 
 constexpr Millis kSteadyTime{500};       // milliseconds a screen must stay as it is
 constexpr char kMissingSprite[] = "Couldn't load textures/player.png\n";
 
-std::string differsFrom(const Image& image, const Expected& expected) {
-    return differences(image, expected);
-}
-
 class GameWindow : public GameTest {
   protected:
     void SetUp() override {
         GameTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         std::string error;
         ASSERT_TRUE(sprite.load(gameSpriteSheet(), &error)) << error;
     }
@@ -44,7 +43,7 @@ TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
     EXPECT_EQ(size->height, 480);
 
     const Expected waiting = waitingScreen();
-    auto isWaiting = [&](const Image& image) { return differsFrom(image, waiting); };
+    auto isWaiting = [&](const Image& image) { return differences(image, waiting); };
     ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout, isWaiting), "");
     EXPECT_EQ(holdsFor("waiting-screen-held", kSteadyTime, isWaiting), "")
         << "the waiting screen lasts until a close request";
@@ -52,7 +51,7 @@ TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
     sendCloseRequests(display(), window);
     const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
     EXPECT_EQ(waitForScreen("level-one", kScreenTimeout,
-                            [&](const Image& image) { return differsFrom(image, level); }),
+                            [&](const Image& image) { return differences(image, level); }),
               "");
     EXPECT_TRUE(game.running()) << "the first close request ends only the waiting screen";
     EXPECT_EQ(windowsTitled(display(), "Platform Test!"), std::vector<Window>{window})
@@ -70,7 +69,7 @@ TEST_F(GameWindow, CloseRequestsArrivingTogetherCountAsOne) {
     ASSERT_NE(window, 0u);
     const Expected waiting = waitingScreen();
     ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
-                            [&](const Image& image) { return differsFrom(image, waiting); }),
+                            [&](const Image& image) { return differences(image, waiting); }),
               "");
 
     // Stopped, the game cannot read one request before the others have reached its socket;
@@ -81,7 +80,7 @@ TEST_F(GameWindow, CloseRequestsArrivingTogetherCountAsOne) {
     std::this_thread::sleep_for(kPollInterval);
     game.signal(SIGCONT);
     const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
-    auto isLevel = [&](const Image& image) { return differsFrom(image, level); };
+    auto isLevel = [&](const Image& image) { return differences(image, level); };
     ASSERT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
     EXPECT_EQ(holdsFor("level-one-held", kSteadyTime, isLevel), "");
 
@@ -170,7 +169,7 @@ TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
     ASSERT_NE(window, 0u);
     const Expected waiting = waitingScreen();
     ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
-                            [&](const Image& image) { return differsFrom(image, waiting); }),
+                            [&](const Image& image) { return differences(image, waiting); }),
               "");
     EXPECT_EQ(game.out(), "") << "nothing is loaded before level one";
 
@@ -181,7 +180,7 @@ TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
     if (std::string(c.out).empty()) {
         level.fillRect(kSpawnX, kRestY, Sprite::kSize, Sprite::kSize, Expected::kAnyColour);
     }
-    auto isLevel = [&](const Image& image) { return differsFrom(image, level); };
+    auto isLevel = [&](const Image& image) { return differences(image, level); };
     EXPECT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
     EXPECT_EQ(holdsFor("level-one-held", kSteadyTime, isLevel), "");
     EXPECT_EQ(game.out(), c.out);
