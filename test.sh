@@ -23,5 +23,4 @@ configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLATFORM_TESTS=ON 
     -DPLATFORM_WERROR=ON -DPLATFORM_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
-export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0"
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -661,8 +662,13 @@ std::vector<std::pair<int, int>> Sprite::overlayPixels() const {
 }
 
 std::vector<EnvChange> gameEnvironment(std::vector<EnvChange> changes) {
-#ifdef PLATFORM_E2E_PRELOAD
-    changes.push_back({"LD_PRELOAD", PLATFORM_E2E_PRELOAD});
+#ifdef PLATFORM_E2E_SANITIZED
+    // LeakSanitizer's exit-time scan of the game crashes now and then in its own tracer while
+    // Mesa's and SDL's threads wind down, and it reports what Mesa's unloaded GL driver still
+    // held. The game's code is leak-checked by the in-process tests; here ASan and UBSan stay on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    changes.push_back(
+        {"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"});
 #endif
     return changes;
 }
