@@ -20,17 +20,8 @@ constexpr int kScrollGoal = 40;          // pixels the view must scroll
 constexpr int kScreenMiddle = 320;       // pixels, where a scrolling view keeps the player
 constexpr int kScrollLead = 10;          // pixels the player may be drawn ahead of the middle
 
-class LevelOne : public GameTest {
+class LevelOne : public SpriteGameTest {
   protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        std::string error;
-        ASSERT_TRUE(sprite.load(gameSpriteSheet(), &error)) << error;
-    }
-
     // Leaves the waiting screen and waits for the player to land at its spawn x; the window
     // then has the focus.
     void enterLevel() {
@@ -69,7 +60,6 @@ class LevelOne : public GameTest {
         return y;
     }
 
-    Sprite sprite;
     Window window = 0;
 };
 

@@ -58,4 +58,19 @@ inline std::filesystem::path gameSpriteSheet() {
     return buildDir() / "textures" / "player.png";
 }
 
+// A game test that also knows the game's own sprite sheet, to tell where the sprite is drawn.
+class SpriteGameTest : public GameTest {
+  protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        std::string error;
+        ASSERT_TRUE(sprite.load(gameSpriteSheet(), &error)) << error;
+    }
+
+    Sprite sprite;
+};
+
 }  // namespace e2e

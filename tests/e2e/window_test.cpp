@@ -19,19 +19,7 @@ constexpr Millis kScreenTimeout{10000};  // milliseconds for an expected screen 
 constexpr Millis kSteadyTime{500};       // milliseconds a screen must stay as it is
 constexpr char kMissingSprite[] = "Couldn't load textures/player.png\n";
 
-class GameWindow : public GameTest {
-  protected:
-    void SetUp() override {
-        GameTest::SetUp();
-        if (HasFatalFailure()) {
-            return;
-        }
-        std::string error;
-        ASSERT_TRUE(sprite.load(gameSpriteSheet(), &error)) << error;
-    }
-
-    Sprite sprite;
-};
+using GameWindow = SpriteGameTest;
 
 TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
     startGame(buildDir());
