@@ -24,10 +24,7 @@ class BlockTest : public level::LevelTest {
         player->hitCeiling = false;
     }
 
-    void clear() {
-        SDL_SetRenderDrawColor(core.renderer, 0, 0, 100, 255);
-        SDL_RenderClear(core.renderer);
-    }
+    void clear() { render::clearTo(core.renderer, level::kBackground); }
 
     Picture present() {
         SDL_RenderPresent(core.renderer);

@@ -7,27 +7,23 @@
 #include "camera.h"
 #include "core.h"
 #include "player.h"
+#include "render_fixture.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cstdio>
-#include <filesystem>
 #include <optional>
-#include <sstream>
 #include <string>
-#include <vector>
 
 namespace level {
 
-constexpr int kWindowWidth = 640;   // pixels
-constexpr int kWindowHeight = 480;  // pixels
-constexpr int kLevelWidth = 1440;   // pixels, 36 units of 40
-constexpr int kSheetFrame = 40;     // pixels, one sprite frame's width and height
+using render::kWindowHeight;
+using render::kWindowWidth;
+using render::samePicture;
+
+constexpr int kLevelWidth = 1440;  // pixels, 36 units of 40
+constexpr int kSheetFrame = 40;    // pixels, one sprite frame's width and height
 
 // Colours as SDL_PIXELFORMAT_ARGB8888 values.
 constexpr Uint32 kBackground = 0xFF000064;    // dark blue (0, 0, 100)
@@ -35,6 +31,7 @@ constexpr Uint32 kGreen = 0xFF00FF00;         // blocks
 constexpr Uint32 kYellow = 0xFFFFFF00;        // the power-up
 constexpr Uint32 kSheetNormal = 0xFFFF0000;   // test sheet: the normal frame, opaque red
 constexpr Uint32 kSheetPowered = 0xFFFF00FF;  // test sheet: the powered frame, opaque magenta
+constexpr Uint32 kSheetClear = 0x00000000;    // test sheet: the overlay frame, fully transparent
 
 // The level's objects in pixels, in their order of construction.
 constexpr SDL_Rect kFloating{320, 280, 80, 80};
@@ -51,57 +48,11 @@ inline SDL_Rect shifted(SDL_Rect rect, int cameraX) {
     return rect;
 }
 
-// A 640 × 480 picture in ARGB8888: either read back from the renderer or painted by a test
-// from what a frame is expected to draw.
-class Picture {
+// A picture of the window, cleared to the level's background unless told otherwise.
+class Picture : public render::Picture {
   public:
-    explicit Picture(Uint32 background = kBackground)
-        : pixels(kWindowWidth * kWindowHeight, background) {}
-
-    Uint32 at(int x, int y) const { return pixels[static_cast<size_t>(y * kWindowWidth + x)]; }
-
-    // Fills the part of `rect` that lies in the window.
-    void fill(SDL_Rect rect, Uint32 colour) {
-        const int x0 = std::max(rect.x, 0);
-        const int y0 = std::max(rect.y, 0);
-        const int x1 = std::min(rect.x + rect.w, kWindowWidth);
-        const int y1 = std::min(rect.y + rect.h, kWindowHeight);
-        for (int y = y0; y < y1; ++y) {
-            for (int x = x0; x < x1; ++x) {
-                pixels[static_cast<size_t>(y * kWindowWidth + x)] = colour;
-            }
-        }
-    }
-
-    std::vector<Uint32> pixels;
+    explicit Picture(Uint32 background = kBackground) : render::Picture(background) {}
 };
-
-inline std::string hex(Uint32 value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%08X", static_cast<unsigned>(value));
-    return text;
-}
-
-inline ::testing::AssertionResult samePicture(const Picture& actual, const Picture& expected) {
-    int differing = 0;
-    std::ostringstream first;
-    for (int y = 0; y < kWindowHeight; ++y) {
-        for (int x = 0; x < kWindowWidth; ++x) {
-            if (actual.at(x, y) == expected.at(x, y)) {
-                continue;
-            }
-            if (differing < 8) {
-                first << " (" << x << ", " << y << ") is " << hex(actual.at(x, y)) << ", expected "
-                      << hex(expected.at(x, y)) << ";";
-            }
-            ++differing;
-        }
-    }
-    if (differing == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure() << differing << " pixels differ:" << first.str();
-}
 
 // Keys of the motion step, as a keyboard state array.
 struct Keys {
@@ -162,29 +113,21 @@ class LevelTest : public ::testing::Test {
 
     Picture capture() {
         Picture picture;
-        SDL_RenderReadPixels(core.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888,
-                             picture.pixels.data(), kWindowWidth * 4);
+        picture.read(core.renderer);
         return picture;
     }
 
     // Replaces the sprite sheet with one whose frames are plain colours: normal red, overlay
     // fully transparent, powered magenta, so that the sprite's place and clip show in pixels.
     void useTestSheet() {
-        SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, 3 * kSheetFrame, kSheetFrame, 32,
-                                                            SDL_PIXELFORMAT_ARGB8888);
-        ASSERT_NE(sheet, nullptr);
-        SDL_FillRect(sheet, nullptr, 0x00000000);
-        SDL_Rect normal{0, 0, kSheetFrame, kSheetFrame};
-        SDL_Rect powered{2 * kSheetFrame, 0, kSheetFrame, kSheetFrame};
-        SDL_FillRect(sheet, &normal, kSheetNormal);
-        SDL_FillRect(sheet, &powered, kSheetPowered);
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("level-test-sheet-" + std::to_string(getpid()) + ".png"))
-                                     .string();
-        ASSERT_EQ(IMG_SavePNG(sheet, path.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(sheet);
+        render::Picture sheet(kSheetClear, 3 * kSheetFrame, kSheetFrame);
+        sheet.fill(SDL_Rect{0, 0, kSheetFrame, kSheetFrame}, kSheetNormal);
+        sheet.fill(SDL_Rect{2 * kSheetFrame, 0, kSheetFrame, kSheetFrame}, kSheetPowered);
+        const render::TempFolder folder("level-test-sheet");
+        ASSERT_FALSE(folder.path.empty());
+        const std::string path = folder.file("sheet.png");
+        ASSERT_TRUE(sheet.savePng(path));
         player->texture.loadTexture(path);
-        std::remove(path.c_str());
         ASSERT_NE(player->texture.texture, nullptr);
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player.h"
+#include "render_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -11,37 +12,11 @@
 
 namespace playertest {
 
-constexpr int kWindowWidth = 640;   // pixels
-constexpr int kWindowHeight = 480;  // pixels
-
-// The video system, a hidden 640 x 480 window and a software renderer, alive for one test.
-class TestVideo {
-  public:
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
-
-    TestVideo() {
-        EXPECT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("player test", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                  kWindowWidth, kWindowHeight, SDL_WINDOW_HIDDEN);
-        EXPECT_NE(window, nullptr) << SDL_GetError();
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        EXPECT_NE(renderer, nullptr) << SDL_GetError();
-    }
-    ~TestVideo() {
-        SDL_DestroyRenderer(renderer);
-        SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-    TestVideo(const TestVideo&) = delete;
-    TestVideo& operator=(const TestVideo&) = delete;
-};
-
 // A player built against a live renderer. Members are built in order, so the renderer exists
 // before the player loads its sprite sheet, and it is destroyed after the player.
 class PlayerTest : public ::testing::Test {
   protected:
-    TestVideo video;
+    render::TestWindow video;
     Player player{&video.renderer};
 };
 

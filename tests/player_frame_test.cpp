@@ -1,13 +1,7 @@
 #include "player_fixture.h"
+#include "render_fixture.h"
 
-#include <SDL_image.h>
-
-#include <algorithm>
-#include <cstdlib>
-#include <filesystem>
-#include <ostream>
 #include <string>
-#include <vector>
 
 constexpr int kSize = 40;            // pixels, the player's width and height
 constexpr int kOverlayPaint = 20;    // pixels, the overlay frame is opaque only in its left half
@@ -16,31 +10,20 @@ constexpr int kPowerupFrames = 360;  // frames
 namespace {
 
 using playertest::Keys;
-using playertest::kWindowHeight;
-using playertest::kWindowWidth;
 using playertest::PlayerTest;
 using playertest::sameFloat;
+using render::Picture;
+using render::readWindow;
+using render::samePicture;
 
 using PlayerFrame = PlayerTest;
 
-struct Colour {
-    Uint8 r, g, b, a;
-};
-
-bool operator==(Colour a, Colour b) {
-    return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
-}
-
-std::ostream& operator<<(std::ostream& out, Colour c) {
-    return out << "(" << int{c.r} << ", " << int{c.g} << ", " << int{c.b} << ", " << int{c.a}
-               << ")";
-}
-
-const Colour kBackground{0, 0, 100, 255};
-const Colour kNormal{255, 0, 0, 255};
-const Colour kOverlay{0, 255, 0, 255};
-const Colour kPowered{255, 255, 255, 255};
-const Colour kClear{0, 0, 0, 0};
+// Colours as SDL_PIXELFORMAT_ARGB8888 values.
+constexpr Uint32 kBackground = 0xFF000064;  // the level's dark blue (0, 0, 100)
+constexpr Uint32 kNormal = 0xFFFF0000;      // opaque red
+constexpr Uint32 kOverlay = 0xFF00FF00;     // opaque green
+constexpr Uint32 kPowered = 0xFFFFFFFF;     // opaque white
+constexpr Uint32 kClear = 0x00000000;       // fully transparent
 
 // A sprite sheet written at test time: the normal frame red, the powered frame white, the overlay
 // frame green on its left half and transparent on its right half. Where the overlay lands over a
@@ -48,96 +31,31 @@ const Colour kClear{0, 0, 0, 0};
 // half would show the background.
 class TestSheet {
   public:
-    std::string dir;
-    std::string path;
+    render::TempFolder folder{"player-sheet"};
+    std::string path = folder.file("sheet.png");
 
     TestSheet() {
-        char pattern[] = "/tmp/player-sheet-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        EXPECT_NE(made, nullptr);
-        dir = made != nullptr ? made : "/tmp";
-        path = dir + "/sheet.png";
-        SDL_Surface* sheet =
-            SDL_CreateRGBSurfaceWithFormat(0, 3 * kSize, kSize, 32, SDL_PIXELFORMAT_RGBA32);
-        EXPECT_NE(sheet, nullptr) << SDL_GetError();
-        fill(sheet, SDL_Rect{0, 0, kSize, kSize}, kNormal);
-        fill(sheet, SDL_Rect{kSize, 0, kOverlayPaint, kSize}, kOverlay);
-        fill(sheet, SDL_Rect{kSize + kOverlayPaint, 0, kSize - kOverlayPaint, kSize}, kClear);
-        fill(sheet, SDL_Rect{2 * kSize, 0, kSize, kSize}, kPowered);
-        EXPECT_EQ(IMG_SavePNG(sheet, path.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(sheet);
-    }
-    ~TestSheet() { std::filesystem::remove_all(dir); }
-    TestSheet(const TestSheet&) = delete;
-    TestSheet& operator=(const TestSheet&) = delete;
-
-  private:
-    static void fill(SDL_Surface* sheet, SDL_Rect area, Colour c) {
-        SDL_FillRect(sheet, &area, SDL_MapRGBA(sheet->format, c.r, c.g, c.b, c.a));
+        Picture sheet(kClear, 3 * kSize, kSize);
+        sheet.fill(SDL_Rect{0, 0, kSize, kSize}, kNormal);
+        sheet.fill(SDL_Rect{kSize, 0, kOverlayPaint, kSize}, kOverlay);
+        sheet.fill(SDL_Rect{kSize + kOverlayPaint, 0, kSize - kOverlayPaint, kSize}, kClear);
+        sheet.fill(SDL_Rect{2 * kSize, 0, kSize, kSize}, kPowered);
+        EXPECT_TRUE(sheet.savePng(path));
     }
 };
 
-// The window's pixels, read back from the renderer or built as an expectation.
-class Screen {
-  public:
-    std::vector<Colour> pixels;
-
-    explicit Screen(Colour background)
-        : pixels(static_cast<std::size_t>(kWindowWidth) * kWindowHeight, background) {}
-
-    static Screen read(SDL_Renderer* renderer) {
-        Screen screen(kClear);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32,
-                                       screen.pixels.data(), kWindowWidth * 4),
-                  0)
-            << SDL_GetError();
-        return screen;
+// The sprite as the player draws it at (x, y): its frame, and the overlay over it if drawn.
+void paintSprite(Picture& picture, int x, int y, Uint32 frame, bool overlay) {
+    picture.fill(SDL_Rect{x, y, kSize, kSize}, frame);
+    if (overlay) {
+        picture.fill(SDL_Rect{x, y, kOverlayPaint, kSize}, kOverlay);
     }
-
-    // Paints the part of the area that lies in the window.
-    void fill(SDL_Rect area, Colour c) {
-        for (int y = std::max(area.y, 0); y < std::min(area.y + area.h, kWindowHeight); ++y) {
-            for (int x = std::max(area.x, 0); x < std::min(area.x + area.w, kWindowWidth); ++x) {
-                pixels[static_cast<std::size_t>(y) * kWindowWidth + x] = c;
-            }
-        }
-    }
-
-    // The sprite as the player draws it at (x, y): its frame, and the overlay over it if drawn.
-    void sprite(int x, int y, Colour frame, bool overlay) {
-        fill(SDL_Rect{x, y, kSize, kSize}, frame);
-        if (overlay) {
-            fill(SDL_Rect{x, y, kOverlayPaint, kSize}, kOverlay);
-        }
-    }
-};
-
-// The first differing pixel and how many differ, so a sprite in the wrong place or of the
-// wrong colour is named.
-::testing::AssertionResult sameScreen(const Screen& actual, const Screen& expected) {
-    int differing = 0;
-    std::size_t first = 0;
-    for (std::size_t i = 0; i < actual.pixels.size(); ++i) {
-        if (!(actual.pixels[i] == expected.pixels[i])) {
-            if (differing == 0) {
-                first = i;
-            }
-            ++differing;
-        }
-    }
-    if (differing == 0) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << differing << " pixels differ; first at (" << first % kWindowWidth << ", "
-           << first / kWindowWidth << "): " << actual.pixels[first] << ", expected "
-           << expected.pixels[first];
 }
 
-Colour pixelAt(SDL_Renderer* renderer, int x, int y) {
-    Colour c{};
+Uint32 pixelAt(SDL_Renderer* renderer, int x, int y) {
+    Uint32 c = 0;
     SDL_Rect one{x, y, 1, 1};
-    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_RGBA32, &c, 4), 0);
+    EXPECT_EQ(SDL_RenderReadPixels(renderer, &one, SDL_PIXELFORMAT_ARGB8888, &c, 4), 0);
     return c;
 }
 
@@ -151,11 +69,7 @@ class FrameScene {
         player.texture.loadTexture(sheet.path);
         EXPECT_EQ(player.texture.getWidth(), 3 * kSize);
     }
-    void clear() {
-        SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b,
-                               kBackground.a);
-        SDL_RenderClear(renderer);
-    }
+    void clear() { render::clearTo(renderer, kBackground); }
 };
 
 TEST_F(PlayerFrame, FirstCallSpawnsAndLaterCallsDoNot) {
@@ -176,9 +90,9 @@ TEST_F(PlayerFrame, FirstCallSpawnsAndLaterCallsDoNot) {
     // At rest the first step's fall (dy -0.2048) moves nothing.
     EXPECT_EQ(player.posX, 100);
     EXPECT_EQ(player.posY, 100);
-    Screen expected(kBackground);
-    expected.sprite(100, 100, kNormal, false);
-    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+    Picture expected(kBackground);
+    paintSprite(expected, 100, 100, kNormal, false);
+    EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
 
     scene.clear();
     player.print(300, 50, 0, none.state);
@@ -186,7 +100,7 @@ TEST_F(PlayerFrame, FirstCallSpawnsAndLaterCallsDoNot) {
     EXPECT_EQ(player.prevY, 100);
     EXPECT_EQ(player.posX, 100);
     EXPECT_EQ(player.posY, 100);
-    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+    EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
 }
 
 struct DrawCase {
@@ -194,7 +108,7 @@ struct DrawCase {
     int powerTimer;
     bool sprinting;
     int cameraX;  // pixels
-    Colour frame;
+    Uint32 frame;
     bool overlay;
     int timerAfter;
     float velXAfter;  // pixels per second after one step with right held from rest
@@ -232,9 +146,9 @@ TEST_F(PlayerFrame, DrawsTheClipsOfTheTimerAndSprintAtTheCameraOffset) {
         scene.clear();
         player.print(0, 0, c.cameraX, right.state);
 
-        Screen expected(kBackground);
-        expected.sprite(200 - c.cameraX, 300, c.frame, c.overlay);
-        EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+        Picture expected(kBackground);
+        paintSprite(expected, 200 - c.cameraX, 300, c.frame, c.overlay);
+        EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
         EXPECT_EQ(player.powerTimer, c.timerAfter);
         EXPECT_PRED_FORMAT2(sameFloat, player.velX, c.velXAfter);
     }
@@ -252,18 +166,18 @@ TEST_F(PlayerFrame, OverlayFollowsThePreviousFramesMotion) {
     scene.clear();
     player.print(0, 0, 0, sprint.state);
     EXPECT_TRUE(player.sprinting);
-    Screen plain(kBackground);
-    plain.sprite(200, 300, kNormal, false);
-    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), plain));
+    Picture plain(kBackground);
+    paintSprite(plain, 200, 300, kNormal, false);
+    EXPECT_TRUE(samePicture(readWindow(video.renderer), plain));
 
     // In the air without a sprint jump this motion does not sprint, but the drawing still shows
     // the last one.
     scene.clear();
     player.print(0, 0, 0, sprint.state);
     EXPECT_FALSE(player.sprinting);
-    Screen overlaid(kBackground);
-    overlaid.sprite(player.prevX, player.prevY, kNormal, true);
-    EXPECT_TRUE(sameScreen(Screen::read(video.renderer), overlaid));
+    Picture overlaid(kBackground);
+    paintSprite(overlaid, player.prevX, player.prevY, kNormal, true);
+    EXPECT_TRUE(samePicture(readWindow(video.renderer), overlaid));
 }
 
 TEST_F(PlayerFrame, TimerCountsDownToTheLastPoweredFrame) {
@@ -275,7 +189,7 @@ TEST_F(PlayerFrame, TimerCountsDownToTheLastPoweredFrame) {
     player.powerTimer = 3;
 
     struct Frame {
-        Colour frame;
+        Uint32 frame;
         bool overlay;
         int timerAfter;
         float velX;  // pixels per second
@@ -293,9 +207,9 @@ TEST_F(PlayerFrame, TimerCountsDownToTheLastPoweredFrame) {
         SCOPED_TRACE(::testing::Message() << "frame " << ++n);
         scene.clear();
         player.print(0, 0, 0, right.state);
-        Screen expected(kBackground);
-        expected.sprite(player.prevX, player.prevY, f.frame, f.overlay);
-        EXPECT_TRUE(sameScreen(Screen::read(video.renderer), expected));
+        Picture expected(kBackground);
+        paintSprite(expected, player.prevX, player.prevY, f.frame, f.overlay);
+        EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
         EXPECT_EQ(player.powerTimer, f.timerAfter);
         EXPECT_PRED_FORMAT2(sameFloat, player.velX, f.velX);
     }
@@ -317,8 +231,8 @@ TEST_F(PlayerFrame, PowerUpLastsItsFramesWithTheOverlayInAllButTheLast) {
         player.velY = 0.0f;
         scene.clear();
         player.print(0, 0, 0, none.state);
-        const Colour left = pixelAt(video.renderer, 200, 310);
-        const Colour right = pixelAt(video.renderer, 200 + kSize - 1, 310);
+        const Uint32 left = pixelAt(video.renderer, 200, 310);
+        const Uint32 right = pixelAt(video.renderer, 200 + kSize - 1, 310);
         if (right == kPowered) {
             ++powered;
         } else {

@@ -27,8 +27,7 @@ class PowerupTest : public level::LevelTest {
 
     // Builds the power-up on a cleared window and returns what was drawn.
     Picture build(int x, int y, int cameraX) {
-        SDL_SetRenderDrawColor(core.renderer, 0, 0, 100, 255);
-        SDL_RenderClear(core.renderer);
+        render::clearTo(core.renderer, level::kBackground);
         const Powerup powerup(x, y, &core.renderer, &*player, cameraX);
         EXPECT_EQ(powerup.rect.x, x);
         EXPECT_EQ(powerup.rect.y, y);

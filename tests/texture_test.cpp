@@ -1,7 +1,8 @@
 #include "texture.h"
 
+#include "render_fixture.h"
+
 #include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,18 +11,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
-#include <vector>
 
 namespace {
 
-constexpr int kScreenWidth = 640;                     // pixels
-constexpr int kScreenHeight = 480;                    // pixels
 constexpr int kFrame = 40;                            // pixels, one sprite frame's width and height
 constexpr int kSheetWidth = 120;                      // pixels, three frames side by side
 constexpr Uint32 kBackground = 0xff0a141e;            // ARGB, the colour every test clears to
@@ -127,49 +124,22 @@ class FreeWatch {
 class TextureTest : public testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-        window = SDL_CreateWindow("texture test", 0, 0, kScreenWidth, kScreenHeight, 0);
-        ASSERT_NE(window, nullptr) << SDL_GetError();
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        wrapper.setRenderer(&renderer);
-
-        std::string pattern = (std::filesystem::temp_directory_path() / "texture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-    }
-
-    void TearDown() override {
-        if (renderer != nullptr) {
-            SDL_DestroyRenderer(renderer);
-        }
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        SDL_Quit();
-        if (!folder.empty()) {
-            std::filesystem::remove_all(folder);
-        }
+        ASSERT_NE(video.window, nullptr);
+        ASSERT_NE(video.renderer, nullptr);
+        wrapper.setRenderer(&video.renderer);
+        ASSERT_FALSE(folder.path.empty());
     }
 
     // Writes a sheet of w x h pixels coloured by sheetPixel and returns its path.
     std::string makeSheet(const std::string& name, int w, int h) {
-        SDL_Surface* surface =
-            SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
-        EXPECT_NE(surface, nullptr) << SDL_GetError();
-        if (surface == nullptr) {
-            return {};
-        }
+        render::Picture sheet(kBackground, w, h);
         for (int y = 0; y < h; ++y) {
-            auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surface->pixels) +
-                                                  y * surface->pitch);
             for (int x = 0; x < w; ++x) {
-                row[x] = sheetPixel(x, y);
+                sheet.set(x, y, sheetPixel(x, y));
             }
         }
-        const std::string path = (folder / name).string();
-        EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << IMG_GetError();
-        SDL_FreeSurface(surface);
+        const std::string path = folder.file(name);
+        EXPECT_TRUE(sheet.savePng(path));
         return path;
     }
 
@@ -182,34 +152,7 @@ class TextureTest : public testing::Test {
         return out.flushed + out.unflushed;
     }
 
-    void clear() {
-        SDL_SetRenderDrawColor(renderer, 0x0a, 0x14, 0x1e, 0xff);
-        SDL_RenderClear(renderer);
-    }
-
-    std::vector<Uint32> readScreen() {
-        std::vector<Uint32> pixels(kScreenWidth * kScreenHeight);
-        EXPECT_EQ(SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                                       kScreenWidth * static_cast<int>(sizeof(Uint32))),
-                  0)
-            << SDL_GetError();
-        return pixels;
-    }
-
-    // Counts the pixels that are not the background; reports the first one.
-    int countDrawn(const std::vector<Uint32>& pixels) {
-        int drawn = 0;
-        for (size_t i = 0; i < pixels.size(); ++i) {
-            if (pixels[i] != kBackground) {
-                if (drawn == 0) {
-                    ADD_FAILURE() << "drawn at (" << i % kScreenWidth << ", " << i / kScreenWidth
-                                  << "): " << std::hex << pixels[i];
-                }
-                ++drawn;
-            }
-        }
-        return drawn;
-    }
+    void clear() { render::clearTo(video.renderer, kBackground); }
 
     void expectEmpty() {
         EXPECT_EQ(wrapper.texture, nullptr);
@@ -225,13 +168,13 @@ class TextureTest : public testing::Test {
         SDL_Rect dst{0, 0, kFrame, kFrame};
         SDL_Rect clip{kFrame, 0, kFrame, kFrame};
         wrapper.render(&dst, &clip);
-        EXPECT_EQ(countDrawn(readScreen()), 0);
+        EXPECT_TRUE(
+            render::samePicture(render::readWindow(video.renderer), render::Picture(kBackground)));
     }
 
-    SDL_Window* window = nullptr;
-    SDL_Renderer* renderer = nullptr;
+    render::TestWindow video;
     VantuTexture wrapper;
-    std::filesystem::path folder;
+    render::TempFolder folder{"texture"};
 };
 
 TEST_F(TextureTest, ConstructedEmpty) {
@@ -271,7 +214,7 @@ TEST_F(TextureTest, SheetsSmallerThanThePlayersLoadWithTheirOwnSize) {
             SDL_Rect clip{frame * kFrame, 0, kFrame, kFrame};
             wrapper.render(&dst, &clip);
         }
-        readScreen();
+        render::readWindow(video.renderer);
     }
 }
 
@@ -304,21 +247,21 @@ TEST_F(TextureTest, UnreadableImagesPrintCouldntLoadAndStayEmpty) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = (folder / c.name).string();
+        const std::string path = folder.file(c.name);
         writeFile(path, c.bytes);
         EXPECT_EQ(load(path), "Couldn't load " + path + "\n");
         expectEmpty();
         expectRenderDrawsNothing();
     }
 
-    const std::string directory = (folder / "directory.png").string();
+    const std::string directory = folder.file("directory.png");
     ASSERT_TRUE(std::filesystem::create_directory(directory));
     EXPECT_EQ(load(directory), "Couldn't load " + directory + "\n");
     expectEmpty();
 }
 
 TEST_F(TextureTest, MissingFilePrintsThePathAsGiven) {
-    const std::string paths[] = {"textures/missing.png", (folder / "missing.png").string(), "",
+    const std::string paths[] = {"textures/missing.png", folder.file("missing.png"), "",
                                  "no such folder/with spaces.png"};
     for (const std::string& path : paths) {
         EXPECT_EQ(load(path), "Couldn't load " + path + "\n");
@@ -355,20 +298,13 @@ TEST_F(TextureTest, RenderCopiesTheClipToTheDestination) {
 
     EXPECT_EQ(dst.x, 2 * kFrame);
     EXPECT_EQ(clip.x, kFrame);
-    const std::vector<Uint32> pixels = readScreen();
-    int wrong = 0;
-    for (int y = 0; y < kScreenHeight; ++y) {
-        for (int x = 0; x < kScreenWidth; ++x) {
-            const bool inside = x >= dst.x && x < dst.x + kFrame && y < kFrame;
-            const Uint32 expected = inside ? sheetPixel(x - dst.x + clip.x, y) : kBackground;
-            const Uint32 actual = pixels[static_cast<size_t>(y * kScreenWidth + x)];
-            if (actual != expected && wrong++ < 5) {
-                ADD_FAILURE() << "(" << x << ", " << y << "): " << std::hex << actual
-                              << " instead of " << expected;
-            }
+    render::Picture expected(kBackground);
+    for (int y = 0; y < kFrame; ++y) {
+        for (int x = dst.x; x < dst.x + kFrame; ++x) {
+            expected.set(x, y, sheetPixel(x - dst.x + clip.x, y));
         }
     }
-    EXPECT_EQ(wrong, 0);
+    EXPECT_TRUE(render::samePicture(render::readWindow(video.renderer), expected));
 }
 
 TEST_F(TextureTest, ReloadReplacesTheImageAndDestroysTheOldTexture) {
@@ -388,7 +324,7 @@ TEST_F(TextureTest, ReloadReplacesTheImageAndDestroysTheOldTexture) {
 TEST_F(TextureTest, FailedReloadLeavesItEmpty) {
     ASSERT_EQ(load(makeSheet("first.png", 40, 20)), "");
     FreeWatch watch(wrapper.texture);
-    const std::string missing = (folder / "missing.png").string();
+    const std::string missing = folder.file("missing.png");
     EXPECT_EQ(load(missing), "Couldn't load " + missing + "\n");
     EXPECT_TRUE(watch.hasFreed());
     expectEmpty();
@@ -400,7 +336,7 @@ TEST_F(TextureTest, FailedReloadLeavesItEmpty) {
 // so the load then fails.
 TEST_F(TextureTest, ReloadDestroysTheOldTextureBeforeOpeningTheNewFile) {
     ASSERT_EQ(load(makeSheet("first.png", 40, 20)), "");
-    const std::string pipe = (folder / "pipe.png").string();
+    const std::string pipe = folder.file("pipe.png");
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
 
     FreeWatch watch(wrapper.texture);
@@ -451,7 +387,7 @@ TEST_F(TextureTest, DestroyingALoadedWrapperKeepsItsTexture) {
     SDL_Texture* texture = nullptr;
     {
         VantuTexture scoped;
-        scoped.setRenderer(&renderer);
+        scoped.setRenderer(&video.renderer);
         ASSERT_EQ(loadInto(scoped, path), "");
         texture = scoped.texture;
         ASSERT_NE(texture, nullptr);
@@ -465,12 +401,12 @@ TEST_F(TextureTest, DestroyingALoadedWrapperKeepsItsTexture) {
 
     clear();
     SDL_Rect clip{0, 0, kFrame, kFrame};
-    EXPECT_EQ(SDL_RenderCopy(renderer, texture, &clip, &clip), 0) << SDL_GetError();
-    EXPECT_EQ(readScreen()[0], sheetPixel(0, 0));
+    EXPECT_EQ(SDL_RenderCopy(video.renderer, texture, &clip, &clip), 0) << SDL_GetError();
+    EXPECT_EQ(render::readWindow(video.renderer).at(0, 0), sheetPixel(0, 0));
 
     EXPECT_FALSE(watch.hasFreed());
-    SDL_DestroyRenderer(renderer);
-    renderer = nullptr;
+    SDL_DestroyRenderer(video.renderer);
+    video.renderer = nullptr;
     EXPECT_TRUE(watch.hasFreed());
 }
 
