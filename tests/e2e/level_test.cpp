@@ -25,13 +25,8 @@ class LevelOne : public SpriteGameTest {
     // Leaves the waiting screen and waits for the player to land at its spawn x; the window
     // then has the focus.
     void enterLevel() {
-        startGame(buildDir());
-        window = waitForWindow();
+        window = startAtWaitingScreen(buildDir());
         ASSERT_NE(window, 0u);
-        const Expected waiting = waitingScreen();
-        ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
-                                [&](const Image& image) { return differences(image, waiting); }),
-                  "");
         sendCloseRequests(display(), window);
         const Expected landed = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
         ASSERT_EQ(waitForScreen("landed", kScreenTimeout,

@@ -58,11 +58,39 @@ inline std::filesystem::path gameSpriteSheet() {
     return buildDir() / "textures" / "player.png";
 }
 
+// A game test that knows what the game's screens look like.
+class SceneGameTest : public GameTest {
+  protected:
+    static constexpr Millis kWaitingTimeout{10000};  // milliseconds for the waiting screen
+
+    // Starts the game from `cwd` and waits until its window shows the waiting screen. Returns
+    // the window, or 0 after a failure.
+    Window startAtWaitingScreen(const std::filesystem::path& cwd) {
+        startGame(cwd);
+        if (HasFatalFailure()) {
+            return 0;
+        }
+        const Window shown = waitForWindow();
+        if (shown == 0) {
+            return 0;
+        }
+        const Expected waiting = waitingScreen();
+        const std::string wrong =
+            waitForScreen("waiting-screen", kWaitingTimeout,
+                          [&](const Image& image) { return differences(image, waiting); });
+        if (!wrong.empty()) {
+            ADD_FAILURE() << "no waiting screen: " << wrong;
+            return 0;
+        }
+        return shown;
+    }
+};
+
 // A game test that also knows the game's own sprite sheet, to tell where the sprite is drawn.
-class SpriteGameTest : public GameTest {
+class SpriteGameTest : public SceneGameTest {
   protected:
     void SetUp() override {
-        GameTest::SetUp();
+        SceneGameTest::SetUp();
         if (HasFatalFailure()) {
             return;
         }

@@ -52,13 +52,8 @@ TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
 
 // All requests drained in one waiting-screen frame count as one.
 TEST_F(GameWindow, CloseRequestsArrivingTogetherCountAsOne) {
-    startGame(buildDir());
-    const Window window = waitForWindow();
+    const Window window = startAtWaitingScreen(buildDir());
     ASSERT_NE(window, 0u);
-    const Expected waiting = waitingScreen();
-    ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
-                            [&](const Image& image) { return differences(image, waiting); }),
-              "");
 
     // Stopped, the game cannot read one request before the others have reached its socket;
     // once running again it drains them in one frame.
@@ -142,7 +137,7 @@ const SheetCase kSheetCases[] = {
     {"OnePixelSheet", [](const std::filesystem::path& folder) { writeSheet(folder, 1, 1); }, ""},
 };
 
-class BadSheet : public GameTest, public ::testing::WithParamInterface<SheetCase> {};
+class BadSheet : public SceneGameTest, public ::testing::WithParamInterface<SheetCase> {};
 
 TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
     const SheetCase& c = GetParam();
@@ -152,13 +147,8 @@ TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
     if (HasFatalFailure()) {
         return;
     }
-    startGame(folder.path());
-    const Window window = waitForWindow();
+    const Window window = startAtWaitingScreen(folder.path());
     ASSERT_NE(window, 0u);
-    const Expected waiting = waitingScreen();
-    ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout,
-                            [&](const Image& image) { return differences(image, waiting); }),
-              "");
     EXPECT_EQ(game.out(), "") << "nothing is loaded before level one";
 
     sendCloseRequests(display(), window);
