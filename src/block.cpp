@@ -1,5 +1,6 @@
 #include "block.h"
 
+#include "constants.h"
 #include "player.h"
 
 Block::Block(int x, int y, int w, int h, SDL_Renderer** renderer, Player* player, int cameraX) {
@@ -8,7 +9,8 @@ Block::Block(int x, int y, int w, int h, SDL_Renderer** renderer, Player* player
     type = kSolidBlock;
     SDL_Rect screen = rect;
     screen.x = rect.x - cameraX;
-    SDL_SetRenderDrawColor(*this->renderer, 0, 255, 0, 255);
+    SDL_SetRenderDrawColor(*this->renderer, kBlockColour.r, kBlockColour.g, kBlockColour.b,
+                           kBlockColour.a);
     SDL_RenderFillRect(*this->renderer, &screen);
     player->check(rect, type);
 }

@@ -2,6 +2,8 @@
 
 #include "block.h"
 #include "camera.h"
+#include "constants.h"
+#include "level.h"
 #include "pacer.h"
 #include "player.h"
 #include "powerup.h"
@@ -9,13 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-constexpr int kScreenWidth = 640;     // pixels
-constexpr int kScreenHeight = 480;    // pixels
-constexpr int kUnitsAcross = 16;      // grid units across the window
-constexpr int kLevelWidthUnits = 36;  // grid units
-constexpr int kSpawnX = 100;          // pixels
-constexpr int kSpawnY = 100;          // pixels
 
 namespace {
 
@@ -35,6 +30,11 @@ bool runsWithoutDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr &&
            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+void clearScreen(SDL_Renderer* renderer) {
+    SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(renderer);
 }
 
 bool drainQuitRequests() {
@@ -58,7 +58,7 @@ void Core::init() {
         failStartup("SDL_Init", SDL_GetError());
     }
     if (runsWithoutDisplay()) {
-        failStartup("SDL_Init", "no display available (set SDL_VIDEODRIVER to run headless)");
+        failStartup("SDL_Init", "no display available (set SDL_VIDEODRIVER=dummy to run headless)");
     }
     window = SDL_CreateWindow("Platform Test!", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               screenWidth, screenHeight, SDL_WINDOW_SHOWN);
@@ -90,8 +90,7 @@ int Core::coreInit() {
     bool quit = false;
     while (!quit) {
         quit = drainQuitRequests();
-        SDL_SetRenderDrawColor(renderer, 0, 0, 100, 255);
-        SDL_RenderClear(renderer);
+        clearScreen(renderer);
         SDL_RenderPresent(renderer);
         pacer.wait();
     }
@@ -116,8 +115,7 @@ bool Core::levelOneFrame(Player& player, Camera& camera, const Uint8* keys) {
     // The quit request is acted on only after the frame is finished.
     const bool quit = drainQuitRequests();
 
-    SDL_SetRenderDrawColor(renderer, 0, 0, 100, 255);
-    SDL_RenderClear(renderer);
+    clearScreen(renderer);
 
     camera.setUp(kLevelWidthUnits * unit, screenWidth);
     player.print(kSpawnX, kSpawnY, camera.getPosX(), keys);
@@ -127,17 +125,16 @@ bool Core::levelOneFrame(Player& player, Camera& camera, const Uint8* keys) {
     const int followX = player.getRectangle().x;
     camera.update(followX, followY);
 
-    // Each object draws itself and resolves the player as it is built, in this order.
-    const Block floating(8 * unit, 7 * unit, 2 * unit, 2 * unit, &renderer, &player,
-                         camera.getPosX());
-    const Block leftPillar(4 * unit, 9 * unit, unit, 2 * unit, &renderer, &player,
-                           camera.getPosX());
-    const Block rightPillar(6 * unit, 9 * unit, unit, 2 * unit, &renderer, &player,
-                            camera.getPosX());
-    const Block leftGround(0, 11 * unit, 16 * unit, unit, &renderer, &player, camera.getPosX());
-    const Block rightGround(20 * unit, 11 * unit, 16 * unit, unit, &renderer, &player,
-                            camera.getPosX());
-    const Powerup powerup(13 * unit, 8 * unit, &renderer, &player, camera.getPosX());
+    // Each object draws itself and resolves the player as it is built, in the level's order.
+    for (const LevelObject& object : kLevelOne) {
+        if (object.kind == kSolidBlock) {
+            const Block block(object.x * unit, object.y * unit, object.w * unit, object.h * unit,
+                              &renderer, &player, camera.getPosX());
+        } else {
+            const Powerup powerup(object.x * unit, object.y * unit, &renderer, &player,
+                                  camera.getPosX());
+        }
+    }
 
     SDL_RenderPresent(renderer);
     return quit;

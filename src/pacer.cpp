@@ -1,7 +1,9 @@
 #include "pacer.h"
 
-constexpr double kFramePeriod = 0.016;  // seconds per frame, the game's time step
-constexpr double kSpinMargin = 0.001;   // seconds left to the counter after SDL_Delay
+#include "constants.h"
+
+constexpr double kFramePeriod = kTimeStep;  // seconds per frame, the game's time step
+constexpr double kSpinMargin = 0.001;       // seconds left to the counter after SDL_Delay
 
 namespace {
 

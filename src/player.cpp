@@ -1,10 +1,11 @@
 #include "player.h"
 
+#include "constants.h"
+
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-constexpr float kTimeStep = 0.016f;        // seconds per frame
 constexpr int kAccelFactor = 4;            // velocity change per frame = top speed × step × 4
 constexpr int kTopSpeed = 200;             // pixels per second
 constexpr int kPoweredTopSpeed = 250;      // pixels per second
@@ -14,8 +15,6 @@ constexpr int kGravity = 800;              // pixels per second squared
 constexpr float kSprintMultiplier = 1.5f;  // scales the horizontal displacement only
 constexpr double kRoundingBias = 0.5;      // pixels, added to the vertical displacement
 constexpr int kPowerupFrames = 360;        // frames
-constexpr int kPlayerSize = 40;            // pixels
-constexpr const char* kSpriteSheet = "textures/player.png";
 
 namespace {
 

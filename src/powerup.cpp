@@ -1,8 +1,7 @@
 #include "powerup.h"
 
+#include "constants.h"
 #include "player.h"
-
-constexpr int kPowerupSize = 20;  // pixels, whatever the caller
 
 Powerup::Powerup(int x, int y, SDL_Renderer** renderer, Player* player, int cameraX) {
     rect = SDL_Rect{x, y, kPowerupSize, kPowerupSize};
@@ -12,7 +11,8 @@ Powerup::Powerup(int x, int y, SDL_Renderer** renderer, Player* player, int came
     screen.x = rect.x - cameraX;
     // Resolved before drawing, so the frame that picks it up already hides it.
     if (player->check(rect, type) == 0) {
-        SDL_SetRenderDrawColor(*this->renderer, 255, 255, 0, 255);
+        SDL_SetRenderDrawColor(*this->renderer, kPowerupColour.r, kPowerupColour.g,
+                               kPowerupColour.b, kPowerupColour.a);
         SDL_RenderFillRect(*this->renderer, &screen);
     }
 }
