@@ -33,6 +33,9 @@ bool runsWithoutDisplay() {
 }
 
 void clearScreen(SDL_Renderer* renderer) {
+    if (renderer == nullptr) {
+        return;
+    }
     SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderClear(renderer);
 }
@@ -127,15 +130,16 @@ bool Core::levelOneFrame(Player& player, Camera& camera, const Uint8* keys) {
 
     // Each object draws itself and resolves the player as it is built, in the level's order.
     for (const LevelObject& object : kLevelOne) {
+        const SDL_Rect r = worldRect(object, unit);
         if (object.kind == kSolidBlock) {
-            const Block block(object.x * unit, object.y * unit, object.w * unit, object.h * unit,
-                              &renderer, &player, camera.getPosX());
+            const Block block(r.x, r.y, r.w, r.h, &renderer, &player, camera.getPosX());
         } else {
-            const Powerup powerup(object.x * unit, object.y * unit, &renderer, &player,
-                                  camera.getPosX());
+            const Powerup powerup(r.x, r.y, &renderer, &player, camera.getPosX());
         }
     }
 
-    SDL_RenderPresent(renderer);
+    if (renderer != nullptr) {
+        SDL_RenderPresent(renderer);
+    }
     return quit;
 }

@@ -24,5 +24,7 @@ class Core {
     // One frame of level one: drains the events, draws and moves the player, follows it with
     // the camera and resolves it against the level's objects, then presents. `keys` is the
     // keyboard state the motion step reads. Returns whether a quit request was polled.
+    // With no renderer in the slot (a headless tool) the frame draws nothing and runs every
+    // rule as usual: events, camera, motion, resolution and the power-up's timer.
     bool levelOneFrame(Player& player, Camera& camera, const Uint8* keys);
 };

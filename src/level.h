@@ -1,6 +1,9 @@
 #pragma once
 
+#include "constants.h"
 #include "entity.h"
+
+#include <SDL.h>
 
 // Level one's layout. The frame builds these objects in this order, every frame, and each
 // sees the corrections made by those before it, so the order is part of the level.
@@ -24,3 +27,11 @@ constexpr LevelObject kLevelOne[] = {
     {kSolidBlock, 20, 11, 16, 1},  // the right ground strip
     {kPowerupKind, 13, 8, 0, 0},   // the power-up
 };
+
+// An object's rectangle in world pixels for a grid unit of `unit` pixels.
+constexpr SDL_Rect worldRect(const LevelObject& object, int unit) {
+    if (object.kind == kPowerupKind) {
+        return SDL_Rect{object.x * unit, object.y * unit, kPowerupSize, kPowerupSize};
+    }
+    return SDL_Rect{object.x * unit, object.y * unit, object.w * unit, object.h * unit};
+}

@@ -82,18 +82,24 @@ bool overlapsStrict(P p, int size, int low, int high) {
 
 }  // namespace
 
-Player::Player(SDL_Renderer** renderer) {
+Player::Player(SDL_Renderer** renderer) : Player(renderer, kSpriteSheet, stdout) {}
+
+Player::Player(SDL_Renderer** renderer, const std::string& sheet, std::FILE* report) {
     width = kPlayerSize;
     height = kPlayerSize;
     rect.w = width;
     rect.h = height;
     this->renderer = renderer;
     texture.setRenderer(renderer);
-    loadMedia();
+    loadMedia(sheet, report);
 }
 
 void Player::loadMedia() {
-    texture.loadTexture(kSpriteSheet);
+    loadMedia(kSpriteSheet, stdout);
+}
+
+void Player::loadMedia(const std::string& sheet, std::FILE* report) {
+    texture.loadTexture(sheet, report);
     clips[0] = SDL_Rect{0, 0, width, height};
     clips[1] = SDL_Rect{width, 0, width, height};
     clips[2] = SDL_Rect{2 * width, 0, width, height};
@@ -114,15 +120,21 @@ void Player::print(int spawnX, int spawnY, int cameraX, const Uint8* keys) {
     rect.x = posX;
     rect.y = posY;
 
+    // Without a renderer (a headless tool) nothing is drawn; the timer still counts down.
+    const bool draws = *renderer != nullptr;
     SDL_Rect dst = rect;
     dst.x = satSub(rect.x, cameraX);
     if (powerTimer == 0) {
-        texture.render(&dst, &clips[0]);
+        if (draws) {
+            texture.render(&dst, &clips[0]);
+        }
     } else {
-        texture.render(&dst, &clips[2]);
+        if (draws) {
+            texture.render(&dst, &clips[2]);
+        }
         powerTimer -= 1;
     }
-    if (sprinting || powerTimer > 0) {
+    if (draws && (sprinting || powerTimer > 0)) {
         texture.render(&dst, &clips[1]);
     }
 

@@ -6,6 +6,9 @@
 
 #include <SDL.h>
 
+#include <cstdio>
+#include <string>
+
 // The player: its state from frame to frame, its keyboard-driven motion, its drawing and
 // its resolution against the level's objects.
 class Player : public Entity {
@@ -26,7 +29,10 @@ class Player : public Entity {
     SDL_Rect clips[3];  // normal, overlay, powered
 
     explicit Player(SDL_Renderer** renderer);
+    // For tools: loads the sheet at `sheet`, reporting a failure to `report`.
+    Player(SDL_Renderer** renderer, const std::string& sheet, std::FILE* report);
     void loadMedia();
+    void loadMedia(const std::string& sheet, std::FILE* report);
 
     // One frame of the player: spawn (first call only), record the start of the frame,
     // draw at the camera's offset, move, clear the contact flags.

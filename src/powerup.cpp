@@ -7,12 +7,19 @@ Powerup::Powerup(int x, int y, SDL_Renderer** renderer, Player* player, int came
     rect = SDL_Rect{x, y, kPowerupSize, kPowerupSize};
     this->renderer = renderer;
     type = kPowerupKind;
-    SDL_Rect screen = rect;
-    screen.x = rect.x - cameraX;
     // Resolved before drawing, so the frame that picks it up already hides it.
     if (player->check(rect, type) == 0) {
-        SDL_SetRenderDrawColor(*this->renderer, kPowerupColour.r, kPowerupColour.g,
-                               kPowerupColour.b, kPowerupColour.a);
-        SDL_RenderFillRect(*this->renderer, &screen);
+        draw(*this->renderer, rect, cameraX);
     }
+}
+
+void Powerup::draw(SDL_Renderer* renderer, SDL_Rect world, int cameraX) {
+    if (renderer == nullptr) {
+        return;
+    }
+    SDL_Rect screen = world;
+    screen.x = world.x - cameraX;
+    SDL_SetRenderDrawColor(renderer, kPowerupColour.r, kPowerupColour.g, kPowerupColour.b,
+                           kPowerupColour.a);
+    SDL_RenderFillRect(renderer, &screen);
 }

@@ -8,4 +8,8 @@ class Player;
 class Powerup : public Entity {
   public:
     Powerup(int x, int y, SDL_Renderer** renderer, Player* player, int cameraX);
+
+    // Draws a power-up's world rectangle shifted left by cameraX; draws nothing without a
+    // renderer.
+    static void draw(SDL_Renderer* renderer, SDL_Rect world, int cameraX);
 };

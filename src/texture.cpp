@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <cstdio>
+#include <utility>
 
 VantuTexture::VantuTexture() : texture(nullptr), width(0), height(0), renderer(nullptr) {
     IMG_Init(IMG_INIT_PNG);
@@ -13,17 +14,21 @@ void VantuTexture::setRenderer(SDL_Renderer** renderer) {
 }
 
 void VantuTexture::loadTexture(std::string path) {
+    loadTexture(std::move(path), stdout);
+}
+
+void VantuTexture::loadTexture(std::string path, std::FILE* report) {
     free();
     SDL_Surface* surface = IMG_Load(path.c_str());
     if (surface == nullptr) {
-        std::printf("Couldn't load %s\n", path.c_str());
-        std::fflush(stdout);
+        std::fprintf(report, "Couldn't load %s\n", path.c_str());
+        std::fflush(report);
         return;
     }
     texture = SDL_CreateTextureFromSurface(*renderer, surface);
     if (texture == nullptr) {
-        std::printf("Couldn't to create texture from %s\n", path.c_str());
-        std::fflush(stdout);
+        std::fprintf(report, "Couldn't to create texture from %s\n", path.c_str());
+        std::fflush(report);
     } else {
         width = surface->w;
         height = surface->h;

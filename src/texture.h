@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <string>
 
 // One image loaded into a texture of the renderer, drawn by clip rectangles.
@@ -16,6 +17,8 @@ class VantuTexture {
     VantuTexture();
     void setRenderer(SDL_Renderer** renderer);
     void loadTexture(std::string path);
+    // The same, with the two failure lines written to `report` instead of standard output.
+    void loadTexture(std::string path, std::FILE* report);
     void free();
     void render(SDL_Rect* dst, SDL_Rect* clip);
     int getWidth();
