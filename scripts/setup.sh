@@ -25,10 +25,21 @@ ensure_packages() {
         "${missing[@]}"
 }
 
+# The generator a build folder was configured with, or nothing for a new folder: CMake refuses
+# to configure a folder again with another one.
+configured_generator() {
+    local cache=$1/CMakeCache.txt
+    [ -f "$cache" ] || return 0
+    sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache"
+}
+
 # Configures and builds one build folder: configure_and_build DIR [CMAKE ARGUMENTS...]
+# A new folder gets Ninja; one configured before, by hand too, keeps its generator.
 configure_and_build() {
     local dir=$1
     shift
-    cmake -S . -B "$dir" -G Ninja "$@"
-    cmake --build "$dir" --parallel
+    local generator
+    generator=$(configured_generator "$dir")
+    cmake -S . -B "$dir" -G "${generator:-Ninja}" "$@"
+    cmake --build "$dir" --parallel "$(nproc)"
 }

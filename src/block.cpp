@@ -12,12 +12,5 @@ Block::Block(int x, int y, int w, int h, SDL_Renderer** renderer, Player* player
 }
 
 void Block::draw(SDL_Renderer* renderer, SDL_Rect world, int cameraX) {
-    if (renderer == nullptr) {
-        return;
-    }
-    SDL_Rect screen = world;
-    screen.x = world.x - cameraX;
-    SDL_SetRenderDrawColor(renderer, kBlockColour.r, kBlockColour.g, kBlockColour.b,
-                           kBlockColour.a);
-    SDL_RenderFillRect(renderer, &screen);
+    fillOnScreen(renderer, world, cameraX, kBlockColour);
 }

@@ -92,9 +92,7 @@ int Core::coreInit() {
     FramePacer pacer;
     bool quit = false;
     while (!quit) {
-        quit = drainQuitRequests();
-        clearScreen(renderer);
-        SDL_RenderPresent(renderer);
+        quit = waitingFrame();
         pacer.wait();
     }
     map1();
@@ -119,7 +117,14 @@ bool Core::levelOneFrame(Player& player, Camera& camera, const Uint8* keys) {
     const bool quit = drainQuitRequests();
 
     clearScreen(renderer);
+    levelOneStep(player, camera, keys);
+    if (renderer != nullptr) {
+        SDL_RenderPresent(renderer);
+    }
+    return quit;
+}
 
+void Core::levelOneStep(Player& player, Camera& camera, const Uint8* keys) {
     camera.setUp(kLevelWidthUnits * unit, screenWidth);
     player.print(kSpawnX, kSpawnY, camera.getPosX(), keys);
 
@@ -137,9 +142,11 @@ bool Core::levelOneFrame(Player& player, Camera& camera, const Uint8* keys) {
             const Powerup powerup(r.x, r.y, &renderer, &player, camera.getPosX());
         }
     }
+}
 
-    if (renderer != nullptr) {
-        SDL_RenderPresent(renderer);
-    }
+bool Core::waitingFrame() {
+    const bool quit = drainQuitRequests();
+    clearScreen(renderer);
+    SDL_RenderPresent(renderer);
     return quit;
 }

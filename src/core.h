@@ -27,4 +27,10 @@ class Core {
     // With no renderer in the slot (a headless tool) the frame draws nothing and runs every
     // rule as usual: events, camera, motion, resolution and the power-up's timer.
     bool levelOneFrame(Player& player, Camera& camera, const Uint8* keys);
+    // The frame's rules between the events and the present: the camera, the player's step and
+    // the level's objects, drawn when the slot holds a renderer.
+    void levelOneStep(Player& player, Camera& camera, const Uint8* keys);
+    // One frame of the waiting screen: drains the events, clears and presents. Returns whether
+    // a quit request was polled.
+    bool waitingFrame();
 };

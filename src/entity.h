@@ -19,4 +19,7 @@ class Entity {
 
     Entity();
     SDL_Rect getRectangle();
+
+    // Fills a world rectangle shifted left by cameraX in `colour`; nothing without a renderer.
+    static void fillOnScreen(SDL_Renderer* renderer, SDL_Rect world, int cameraX, SDL_Color colour);
 };

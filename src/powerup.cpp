@@ -14,12 +14,5 @@ Powerup::Powerup(int x, int y, SDL_Renderer** renderer, Player* player, int came
 }
 
 void Powerup::draw(SDL_Renderer* renderer, SDL_Rect world, int cameraX) {
-    if (renderer == nullptr) {
-        return;
-    }
-    SDL_Rect screen = world;
-    screen.x = world.x - cameraX;
-    SDL_SetRenderDrawColor(renderer, kPowerupColour.r, kPowerupColour.g, kPowerupColour.b,
-                           kPowerupColour.a);
-    SDL_RenderFillRect(renderer, &screen);
+    fillOnScreen(renderer, world, cameraX, kPowerupColour);
 }

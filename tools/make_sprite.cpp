@@ -3,9 +3,19 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cstdio>
+#include "constants.h"
 
-constexpr int kFrame = 40;  // pixels, the player's width and height
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+constexpr int kSheetFrames = 3;  // normal, overlay, powered, side by side
+constexpr int kFrame = kPlayerSize;
 
 namespace {
 
@@ -48,26 +58,96 @@ void drawOverlay(SDL_Surface* sheet, int x0) {
     fill(sheet, x0 + 36, 3, 2, 3, glow);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    const char* path = argc > 1 ? argv[1] : "textures/player.png";
-    SDL_Surface* sheet =
-        SDL_CreateRGBSurfaceWithFormat(0, 3 * kFrame, kFrame, 32, SDL_PIXELFORMAT_RGBA32);
-    if (sheet == nullptr) {
-        std::fprintf(stderr, "make-sprite: %s\n", SDL_GetError());
-        return 1;
-    }
+void drawSheet(SDL_Surface* sheet) {
     fill(sheet, 0, 0, 3 * kFrame, kFrame, Colour{0, 0, 0, 0});
     drawCharacter(sheet, 0, Colour{250, 200, 160, 255}, Colour{200, 40, 40, 255},
                   Colour{60, 60, 200, 255});
     drawOverlay(sheet, kFrame);
     drawCharacter(sheet, 2 * kFrame, Colour{255, 220, 120, 255}, Colour{250, 160, 0, 255},
                   Colour{255, 255, 255, 255});
-    const int status = IMG_SavePNG(sheet, path);
+}
+
+// Writes the sheet to a temporary file beside `path` and renames it into place, so a failed
+// write leaves no partial sheet and never harms an existing one. Returns the failure or null.
+const char* savePng(SDL_Surface* sheet, const std::string& path) {
+    // The rename would replace a device, a pipe or a link itself rather than write to it.
+    struct stat existing;
+    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        return "not a regular file";
+    }
+    std::string temp = path + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) {
+        return std::strerror(errno);
+    }
+    std::FILE* file = fdopen(fd, "wb");
+    if (file == nullptr) {
+        const int error = errno;
+        ::close(fd);
+        std::remove(temp.c_str());
+        return std::strerror(error);
+    }
+    SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
+    const bool encoded = stream != nullptr && IMG_SavePNG_RW(sheet, stream, 1) == 0;
+    const bool flushed = encoded && std::fflush(file) == 0 && std::ferror(file) == 0;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    const int closeError = errno;
+    if (!encoded || !flushed || !closed) {
+        std::remove(temp.c_str());
+        if (!encoded) {
+            return IMG_GetError();
+        }
+        return std::strerror(flushed ? closeError : writeError);
+    }
+    // mkstemp made the file readable by its owner only; a sheet is an ordinary file.
+    const mode_t mask = umask(0);
+    umask(mask);
+    if (chmod(temp.c_str(), 0666 & ~mask) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
+        const int failure = errno;
+        std::remove(temp.c_str());
+        return std::strerror(failure);
+    }
+    return nullptr;
+}
+
+void printUsage(std::FILE* stream) {
+    std::fprintf(stream,
+                 "usage: make-sprite [FILE]\n"
+                 "Draws the player's sprite sheet (normal, overlay and powered frames, %d x %d "
+                 "each) into FILE, %s when omitted.\n",
+                 kPlayerSize, kPlayerSize, kSpriteSheet);
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
+        printUsage(stdout);
+        return 0;
+    }
+    // An argument starting with '-' is taken for a mistyped option, not for a file name.
+    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
+        if (argc == 2) {
+            std::fprintf(stderr, "make-sprite: unknown option %s\n", argv[1]);
+        } else {
+            std::fprintf(stderr, "make-sprite: one file name at most\n");
+        }
+        printUsage(stderr);
+        return 2;
+    }
+    const std::string path = argc == 2 ? argv[1] : kSpriteSheet;
+    SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kSheetFrames * kPlayerSize, kPlayerSize,
+                                                        32, SDL_PIXELFORMAT_RGBA32);
+    if (sheet == nullptr) {
+        std::fprintf(stderr, "make-sprite: %s\n", SDL_GetError());
+        return 1;
+    }
+    drawSheet(sheet);
+    const char* failure = savePng(sheet, path);
     SDL_FreeSurface(sheet);
-    if (status != 0) {
-        std::fprintf(stderr, "make-sprite: cannot write %s: %s\n", path, IMG_GetError());
+    if (failure != nullptr) {
+        std::fprintf(stderr, "make-sprite: cannot write %s: %s\n", path.c_str(), failure);
         return 1;
     }
     return 0;

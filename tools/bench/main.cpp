@@ -1,0 +1,34 @@
+// platform-bench: the game's frame costs on SDL's dummy driver, side by side with the SDL
+// calls they make, and the summary of every goal with its figure.
+
+#include "frame_bench.h"
+#include "scene.h"
+#include "summary.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+constexpr double kFrameRatioGoal = 1.05;    // level frame over same calls
+constexpr double kSimulationGoal = 150e-9;  // seconds per headless frame
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return EXIT_FAILURE;
+    }
+    setUpScene();
+
+    std::vector<std::string> order;
+    registerFrameBenchmarks(order);
+
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printTimes(order);
+    reporter.printRatio(kLevelFrame, kSameCalls, kFrameRatioGoal);
+    reporter.printRatio(kLevelFrameSpawn, kSameCallsSpawn, kFrameRatioGoal);
+    reporter.printAtMost(kSimulation, kSimulationGoal, 1e9, "ns per frame");
+    benchmark::Shutdown();
+    tearDownScene();
+    return EXIT_SUCCESS;
+}

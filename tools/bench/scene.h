@@ -1,0 +1,58 @@
+#pragma once
+
+// What the benchmarks share: the game's Core on SDL's dummy driver and software renderer, its
+// player, and stretches of level one recorded as the SDL calls each of their frames makes.
+
+#include "camera.h"
+#include "core.h"
+#include "level.h"
+#include "player.h"
+
+#include <SDL.h>
+
+#include <array>
+#include <iterator>
+#include <optional>
+#include <vector>
+
+// Everything one level frame hands to SDL, in screen pixels.
+struct FrameCalls {
+    SDL_Rect sprite;
+    SDL_Rect clip;
+    bool overlay;
+    std::array<SDL_Rect, std::size(kLevelOne)> objects;  // in the level's order
+    bool powerupShown;
+};
+
+// A stretch of level one played with fixed keys from a fixed start. The benchmarks play it in
+// a loop, starting afresh after its last frame.
+struct LevelRun {
+    Player start;
+    Camera startCamera;
+    std::array<Uint8, SDL_NUM_SCANCODES> keys;
+    std::vector<FrameCalls> calls;  // one entry per frame
+};
+
+struct Scene {
+    Core core;
+    std::optional<Player> player;        // the game's player, loaded with the sprite sheet
+    int levelWidth = 0;                  // pixels
+    std::optional<LevelRun> rightStrip;  // running right along the right ground strip
+    std::optional<LevelRun> spawn;       // falling and standing at the spawn, pillars in view
+};
+
+extern Scene scene;
+
+[[noreturn]] void fail(const char* what);
+void drainEvents();
+
+// Starts SDL on the dummy driver, loads the player and records both runs, checking that each
+// frame's call list draws exactly the pixels of the game's frame. Exits on any failure.
+void setUpScene();
+void tearDownScene();
+
+// Issues one recorded frame's SDL calls.
+void issue(SDL_Renderer* renderer, const FrameCalls& frame);
+
+// Puts the player and the camera at the run's start.
+void restart(const LevelRun& run, Player& player, Camera& camera);

@@ -1,0 +1,81 @@
+#include "summary.h"
+
+#include <cstdio>
+
+SummaryReporter::SummaryReporter() : ConsoleReporter(OO_Tabular) {}
+
+void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
+    ConsoleReporter::ReportRuns(reports);
+    for (const Run& run : reports) {
+        const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+        const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+        if (run.error_occurred || (!single && !median)) {
+            continue;
+        }
+        std::string name = run.run_name.function_name;
+        if (!run.run_name.args.empty()) {
+            name += "/" + run.run_name.args;
+        }
+        // A benchmark that measures the process's CPU time is judged by it, the others by
+        // the time on the clock.
+        const double time = run.run_name.time_type.find("process_time") != std::string::npos
+                                ? run.GetAdjustedCPUTime()
+                                : run.GetAdjustedRealTime();
+        results[name] = Result{time, run.time_unit};
+        medians = medians || median;
+    }
+}
+
+void SummaryReporter::printTimes(const std::vector<std::string>& order) const {
+    std::printf("\nPer iteration, %s:\n", medians ? "medians of the repetitions" : "single runs");
+    for (const std::string& name : order) {
+        const auto found = results.find(name);
+        if (found != results.end()) {
+            std::printf("  %-30s %10.2f %s\n", name.c_str(), found->second.time,
+                        benchmark::GetTimeUnitString(found->second.unit));
+        }
+    }
+}
+
+void SummaryReporter::printRatio(const char* numerator, const char* denominator,
+                                 double goal) const {
+    const double top = seconds(numerator);
+    const double bottom = seconds(denominator);
+    if (top <= 0.0 || bottom <= 0.0) {
+        std::printf("%s / %s: not measured (both benchmarks must run)\n", numerator, denominator);
+        return;
+    }
+    const double ratio = top / bottom;
+    std::printf("%s / %s = %.3f (goal <= %.2f: %s)\n", numerator, denominator, ratio, goal,
+                ratio <= goal ? "met" : "NOT met");
+}
+
+void SummaryReporter::printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
+                                  const char* unit) const {
+    const double time = seconds(name);
+    if (time <= 0.0) {
+        std::printf("%s: not measured\n", name);
+        return;
+    }
+    std::printf("%s: %.1f %s (goal <= %.0f %s: %s)\n", name, time * unitsPerSecond, unit,
+                goalSeconds * unitsPerSecond, unit, time <= goalSeconds ? "met" : "NOT met");
+}
+
+void SummaryReporter::printRate(const char* name, double goalPerSecond) const {
+    const double time = seconds(name);
+    if (time <= 0.0) {
+        std::printf("%s: not measured\n", name);
+        return;
+    }
+    const double rate = 1.0 / time;
+    std::printf("%s: %.0f frames per second (goal >= %.0f: %s)\n", name, rate, goalPerSecond,
+                rate >= goalPerSecond ? "met" : "NOT met");
+}
+
+double SummaryReporter::seconds(const std::string& name) const {
+    const auto found = results.find(name);
+    if (found == results.end()) {
+        return 0.0;
+    }
+    return found->second.time / benchmark::GetTimeUnitMultiplier(found->second.unit);
+}

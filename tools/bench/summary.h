@@ -1,0 +1,34 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+// Prints the console table and keeps each benchmark's per-iteration time: its single run, or
+// its median over repetitions, for the summary after the table.
+class SummaryReporter : public benchmark::ConsoleReporter {
+  public:
+    SummaryReporter();
+    void ReportRuns(const std::vector<Run>& reports) override;
+
+    // The times in the order given.
+    void printTimes(const std::vector<std::string>& order) const;
+    // "label = figure (goal <= goal: met)", or why it was not measured.
+    void printRatio(const char* numerator, const char* denominator, double goal) const;
+    void printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
+                     const char* unit) const;
+    void printRate(const char* name, double goalPerSecond) const;
+
+  private:
+    struct Result {
+        double time;  // in unit
+        benchmark::TimeUnit unit;
+    };
+    std::map<std::string, Result> results;
+    bool medians = false;
+
+    // Seconds per iteration, 0 when the benchmark did not run.
+    double seconds(const std::string& name) const;
+};
