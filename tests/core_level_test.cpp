@@ -15,15 +15,16 @@
 
 namespace {
 
+using layout::kLeftGround;
+using layout::kLeftPillar;
+using layout::kRightPillar;
 using level::kBlocks;
 using level::Keys;
 using level::kJump;
 using level::kLeft;
-using level::kLeftPillar;
 using level::kNoKeys;
 using level::kRight;
 using level::kRightJump;
-using level::kRightPillar;
 using level::kSheetNormal;
 using level::kSheetPowered;
 using level::samePicture;
@@ -356,15 +357,15 @@ TEST_F(LevelFrame, ThePillarIsResolvedBeforeTheGround) {
 
     // The same frame with the ground resolved before the pillar, on a copy of the player.
     Player groundFirst = *player;
-    keys.fill(0);
-    keys[SDL_SCANCODE_RIGHT] = 1;
-    keys[SDL_SCANCODE_SPACE] = 1;
-    groundFirst.print(100, 100, camera->getPosX(), keys.data());
+    const support::KeyboardState rightJump(kRightJump);
+    groundFirst.print(100, 100, camera->getPosX(), rightJump.state);
     ASSERT_EQ(groundFirst.posX, 122);
     ASSERT_EQ(groundFirst.posY, 392);
     const int cameraX = camera->getPosX();
-    const Block ground(0, 440, 640, 40, &core.renderer, &groundFirst, cameraX);
-    const Block pillar(160, 360, 40, 80, &core.renderer, &groundFirst, cameraX);
+    const Block ground(kLeftGround.x, kLeftGround.y, kLeftGround.w, kLeftGround.h, &core.renderer,
+                       &groundFirst, cameraX);
+    const Block pillar(kLeftPillar.x, kLeftPillar.y, kLeftPillar.w, kLeftPillar.h, &core.renderer,
+                       &groundFirst, cameraX);
     // The ground found no overlap, so the take-off survives.
     EXPECT_EQ(groundFirst.posX, 120);
     EXPECT_EQ(groundFirst.posY, 400);

@@ -6,15 +6,17 @@
 
 #include "camera.h"
 #include "core.h"
+#include "keyboard.h"
+#include "level_layout.h"
 #include "player.h"
 #include "render_fixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <array>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace level {
 
@@ -22,8 +24,7 @@ using render::kWindowHeight;
 using render::kWindowWidth;
 using render::samePicture;
 
-constexpr int kLevelWidth = 1440;  // pixels, 36 units of 40
-constexpr int kSheetFrame = 40;    // pixels, one sprite frame's width and height
+constexpr int kSheetFrame = 40;  // pixels, one sprite frame's width and height
 
 // Colours as SDL_PIXELFORMAT_ARGB8888 values.
 constexpr Uint32 kBackground = 0xFF000064;    // dark blue (0, 0, 100)
@@ -33,15 +34,8 @@ constexpr Uint32 kSheetNormal = 0xFFFF0000;   // test sheet: the normal frame, o
 constexpr Uint32 kSheetPowered = 0xFFFF00FF;  // test sheet: the powered frame, opaque magenta
 constexpr Uint32 kSheetClear = 0x00000000;    // test sheet: the overlay frame, fully transparent
 
-// The level's objects in pixels, in their order of construction.
-constexpr SDL_Rect kFloating{320, 280, 80, 80};
-constexpr SDL_Rect kLeftPillar{160, 360, 40, 80};
-constexpr SDL_Rect kRightPillar{240, 360, 40, 80};
-constexpr SDL_Rect kLeftGround{0, 440, 640, 40};
-constexpr SDL_Rect kRightGround{800, 440, 640, 40};
-constexpr SDL_Rect kPowerup{520, 320, 20, 20};
-constexpr std::array<SDL_Rect, 5> kBlocks{kFloating, kLeftPillar, kRightPillar, kLeftGround,
-                                          kRightGround};
+using layout::kBlocks;
+using layout::kPowerup;
 
 inline SDL_Rect shifted(SDL_Rect rect, int cameraX) {
     rect.x -= cameraX;
@@ -49,18 +43,15 @@ inline SDL_Rect shifted(SDL_Rect rect, int cameraX) {
 }
 
 // A picture of the window, cleared to the level's background unless told otherwise.
-class Picture : public render::Picture {
+class Picture : public support::Picture {
   public:
-    explicit Picture(Uint32 background = kBackground) : render::Picture(background) {}
+    explicit Picture(Uint32 background = kBackground)
+        : support::Picture(kWindowWidth, kWindowHeight, background) {}
+    explicit Picture(support::Picture picture) : support::Picture(std::move(picture)) {}
 };
 
-// Keys of the motion step, as a keyboard state array.
-struct Keys {
-    bool left = false;
-    bool right = false;
-    bool jump = false;
-    bool sprint = false;
-};
+// Keys of the motion step.
+using Keys = support::HeldKeys;
 constexpr Keys kNoKeys{};
 constexpr Keys kRight{false, true, false, false};
 constexpr Keys kJump{false, false, true, false};
@@ -74,7 +65,7 @@ class LevelTest : public ::testing::Test {
         ASSERT_NE(core.renderer, nullptr);
         ASSERT_EQ(core.unit, 40);
         player.emplace(&core.renderer);
-        camera.emplace(36 * core.unit, core.screenWidth);
+        camera.emplace(layout::kLevelWidth, core.screenWidth);
     }
 
     void TearDown() override {
@@ -84,12 +75,8 @@ class LevelTest : public ::testing::Test {
 
     // Runs one frame of level one with the given keys held; returns the quit request.
     bool frame(Keys held = kNoKeys) {
-        keys.fill(0);
-        keys[SDL_SCANCODE_LEFT] = held.left ? 1 : 0;
-        keys[SDL_SCANCODE_RIGHT] = held.right ? 1 : 0;
-        keys[SDL_SCANCODE_SPACE] = held.jump ? 1 : 0;
-        keys[SDL_SCANCODE_LSHIFT] = held.sprint ? 1 : 0;
-        return core.levelOneFrame(*player, *camera, keys.data());
+        keys = support::KeyboardState(held);
+        return core.levelOneFrame(*player, *camera, keys.state);
     }
 
     void frames(int count, Keys held = kNoKeys) {
@@ -111,22 +98,18 @@ class LevelTest : public ::testing::Test {
         player->onGround = true;
     }
 
-    Picture capture() {
-        Picture picture;
-        picture.read(core.renderer);
-        return picture;
-    }
+    Picture capture() { return Picture(render::readWindow(core.renderer)); }
 
     // Replaces the sprite sheet with one whose frames are plain colours: normal red, overlay
     // fully transparent, powered magenta, so that the sprite's place and clip show in pixels.
     void useTestSheet() {
-        render::Picture sheet(kSheetClear, 3 * kSheetFrame, kSheetFrame);
+        support::Picture sheet(3 * kSheetFrame, kSheetFrame, kSheetClear);
         sheet.fill(SDL_Rect{0, 0, kSheetFrame, kSheetFrame}, kSheetNormal);
         sheet.fill(SDL_Rect{2 * kSheetFrame, 0, kSheetFrame, kSheetFrame}, kSheetPowered);
         const render::TempFolder folder("level-test-sheet");
         ASSERT_FALSE(folder.path.empty());
-        const std::string path = folder.file("sheet.png");
-        ASSERT_TRUE(sheet.savePng(path));
+        const std::string path = folder.file("sheet.png").string();
+        ASSERT_TRUE(support::savePng(sheet, path));
         player->texture.loadTexture(path);
         ASSERT_NE(player->texture.texture, nullptr);
     }
@@ -149,7 +132,7 @@ class LevelTest : public ::testing::Test {
     Core core;
     std::optional<Player> player;
     std::optional<Camera> camera;
-    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+    support::KeyboardState keys;
 };
 
 }  // namespace level

@@ -1,3 +1,4 @@
+#include "level_layout.h"
 #include "player_fixture.h"
 
 #include <climits>
@@ -17,12 +18,12 @@ using playertest::sameFloat;
 using PlayerCollision = PlayerTest;
 
 // The level's floor, its first step and the tall block over the gap.
-constexpr SDL_Rect kFloor{0, 440, 640, 40};
-constexpr SDL_Rect kStep{160, 360, 40, 80};
-constexpr SDL_Rect kHigh{320, 280, 80, 80};
-constexpr SDL_Rect kLedge{240, 360, 40, 80};
-constexpr SDL_Rect kFarFloor{800, 440, 640, 40};
-constexpr SDL_Rect kPowerup{520, 320, 20, 20};
+constexpr SDL_Rect kFloor = layout::kLeftGround;
+constexpr SDL_Rect kStep = layout::kLeftPillar;
+constexpr SDL_Rect kHigh = layout::kFloatingBlock;
+constexpr SDL_Rect kLedge = layout::kRightPillar;
+constexpr SDL_Rect kFarFloor = layout::kRightGround;
+constexpr SDL_Rect kPowerup = layout::kPowerup;
 
 // Velocities the motion step produces in play (from the Python model described in the motion
 // tests), and the fractions the contact trim leaves of them: v - trunc(v), exact in float.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "keyboard.h"
 #include "player.h"
 #include "render_fixture.h"
 
@@ -22,31 +23,7 @@ class PlayerTest : public ::testing::Test {
 
 // A keyboard state array with the keys named by letters held: L left, R right, S left shift,
 // J space (jump).
-class Keys {
-  public:
-    Uint8 state[SDL_NUM_SCANCODES] = {};
-
-    explicit Keys(const char* held) {
-        for (const char* c = held; *c != '\0'; ++c) {
-            switch (*c) {
-                case 'L':
-                    state[SDL_SCANCODE_LEFT] = 1;
-                    break;
-                case 'R':
-                    state[SDL_SCANCODE_RIGHT] = 1;
-                    break;
-                case 'S':
-                    state[SDL_SCANCODE_LSHIFT] = 1;
-                    break;
-                case 'J':
-                    state[SDL_SCANCODE_SPACE] = 1;
-                    break;
-                default:
-                    ADD_FAILURE() << "unknown key letter " << *c;
-            }
-        }
-    }
-};
+using Keys = support::KeyboardState;
 
 inline std::uint32_t floatBits(float value) {
     std::uint32_t bits;

@@ -32,15 +32,15 @@ constexpr Uint32 kClear = 0x00000000;       // fully transparent
 class TestSheet {
   public:
     render::TempFolder folder{"player-sheet"};
-    std::string path = folder.file("sheet.png");
+    std::string path = folder.file("sheet.png").string();
 
     TestSheet() {
-        Picture sheet(kClear, 3 * kSize, kSize);
+        Picture sheet(3 * kSize, kSize, kClear);
         sheet.fill(SDL_Rect{0, 0, kSize, kSize}, kNormal);
         sheet.fill(SDL_Rect{kSize, 0, kOverlayPaint, kSize}, kOverlay);
         sheet.fill(SDL_Rect{kSize + kOverlayPaint, 0, kSize - kOverlayPaint, kSize}, kClear);
         sheet.fill(SDL_Rect{2 * kSize, 0, kSize, kSize}, kPowered);
-        EXPECT_TRUE(sheet.savePng(path));
+        EXPECT_TRUE(support::savePng(sheet, path));
     }
 };
 
@@ -90,7 +90,7 @@ TEST_F(PlayerFrame, FirstCallSpawnsAndLaterCallsDoNot) {
     // At rest the first step's fall (dy -0.2048) moves nothing.
     EXPECT_EQ(player.posX, 100);
     EXPECT_EQ(player.posY, 100);
-    Picture expected(kBackground);
+    Picture expected = render::windowPicture(kBackground);
     paintSprite(expected, 100, 100, kNormal, false);
     EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
 
@@ -146,7 +146,7 @@ TEST_F(PlayerFrame, DrawsTheClipsOfTheTimerAndSprintAtTheCameraOffset) {
         scene.clear();
         player.print(0, 0, c.cameraX, right.state);
 
-        Picture expected(kBackground);
+        Picture expected = render::windowPicture(kBackground);
         paintSprite(expected, 200 - c.cameraX, 300, c.frame, c.overlay);
         EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
         EXPECT_EQ(player.powerTimer, c.timerAfter);
@@ -166,7 +166,7 @@ TEST_F(PlayerFrame, OverlayFollowsThePreviousFramesMotion) {
     scene.clear();
     player.print(0, 0, 0, sprint.state);
     EXPECT_TRUE(player.sprinting);
-    Picture plain(kBackground);
+    Picture plain = render::windowPicture(kBackground);
     paintSprite(plain, 200, 300, kNormal, false);
     EXPECT_TRUE(samePicture(readWindow(video.renderer), plain));
 
@@ -175,7 +175,7 @@ TEST_F(PlayerFrame, OverlayFollowsThePreviousFramesMotion) {
     scene.clear();
     player.print(0, 0, 0, sprint.state);
     EXPECT_FALSE(player.sprinting);
-    Picture overlaid(kBackground);
+    Picture overlaid = render::windowPicture(kBackground);
     paintSprite(overlaid, player.prevX, player.prevY, kNormal, true);
     EXPECT_TRUE(samePicture(readWindow(video.renderer), overlaid));
 }
@@ -207,7 +207,7 @@ TEST_F(PlayerFrame, TimerCountsDownToTheLastPoweredFrame) {
         SCOPED_TRACE(::testing::Message() << "frame " << ++n);
         scene.clear();
         player.print(0, 0, 0, right.state);
-        Picture expected(kBackground);
+        Picture expected = render::windowPicture(kBackground);
         paintSprite(expected, player.prevX, player.prevY, f.frame, f.overlay);
         EXPECT_TRUE(samePicture(readWindow(video.renderer), expected));
         EXPECT_EQ(player.powerTimer, f.timerAfter);

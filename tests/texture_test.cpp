@@ -1,5 +1,6 @@
 #include "texture.h"
 
+#include "files.h"
 #include "render_fixture.h"
 
 #include <SDL.h>
@@ -31,16 +32,6 @@ Uint32 sheetPixel(int x, int y) {
     const Uint32 red = static_cast<Uint32>(x * 2) & 0xffu;
     const Uint32 green = static_cast<Uint32>(y * 6) & 0xffu;
     return 0xff00005au | red << 16 | green << 8;
-}
-
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary);
-    out << bytes;
 }
 
 // Standard output while `action` runs, at the file-descriptor level. What the action left in
@@ -132,14 +123,14 @@ class TextureTest : public testing::Test {
 
     // Writes a sheet of w x h pixels coloured by sheetPixel and returns its path.
     std::string makeSheet(const std::string& name, int w, int h) {
-        render::Picture sheet(kBackground, w, h);
+        render::Picture sheet(w, h, kBackground);
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 sheet.set(x, y, sheetPixel(x, y));
             }
         }
         const std::string path = folder.file(name);
-        EXPECT_TRUE(sheet.savePng(path));
+        EXPECT_TRUE(support::savePng(sheet, path));
         return path;
     }
 
@@ -168,8 +159,8 @@ class TextureTest : public testing::Test {
         SDL_Rect dst{0, 0, kFrame, kFrame};
         SDL_Rect clip{kFrame, 0, kFrame, kFrame};
         wrapper.render(&dst, &clip);
-        EXPECT_TRUE(
-            render::samePicture(render::readWindow(video.renderer), render::Picture(kBackground)));
+        EXPECT_TRUE(render::samePicture(render::readWindow(video.renderer),
+                                        render::windowPicture(kBackground)));
     }
 
     render::TestWindow video;
@@ -220,7 +211,7 @@ TEST_F(TextureTest, SheetsSmallerThanThePlayersLoadWithTheirOwnSize) {
 
 // Whatever cannot be opened or decoded gets the one line and leaves the wrapper empty.
 TEST_F(TextureTest, UnreadableImagesPrintCouldntLoadAndStayEmpty) {
-    const std::string good = readFile(makeSheet("good.png", kSheetWidth, kFrame));
+    const std::string good = support::readFile(makeSheet("good.png", kSheetWidth, kFrame));
     ASSERT_GT(good.size(), 64u);
     const size_t idat = good.find("IDAT");
     ASSERT_NE(idat, std::string::npos);
@@ -248,7 +239,7 @@ TEST_F(TextureTest, UnreadableImagesPrintCouldntLoadAndStayEmpty) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = folder.file(c.name);
-        writeFile(path, c.bytes);
+        ASSERT_TRUE(support::writeFile(path, c.bytes));
         EXPECT_EQ(load(path), "Couldn't load " + path + "\n");
         expectEmpty();
         expectRenderDrawsNothing();
@@ -298,7 +289,7 @@ TEST_F(TextureTest, RenderCopiesTheClipToTheDestination) {
 
     EXPECT_EQ(dst.x, 2 * kFrame);
     EXPECT_EQ(clip.x, kFrame);
-    render::Picture expected(kBackground);
+    render::Picture expected = render::windowPicture(kBackground);
     for (int y = 0; y < kFrame; ++y) {
         for (int x = dst.x; x < dst.x + kFrame; ++x) {
             expected.set(x, y, sheetPixel(x - dst.x + clip.x, y));

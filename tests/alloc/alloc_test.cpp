@@ -4,6 +4,8 @@
 
 #include "camera.h"
 #include "core.h"
+#include "keyboard.h"
+#include "level_layout.h"
 #include "player.h"
 
 #include <SDL.h>
@@ -19,7 +21,6 @@
 #include <cstdlib>
 #include <cstring>
 
-constexpr int kLevelWidth = 1440;      // pixels
 constexpr int kWindowWidth = 640;      // pixels
 constexpr int kCountedFrames = 10000;  // frames
 constexpr int kTraceDepth = 24;        // stack frames kept per recorded allocation
@@ -143,22 +144,19 @@ constexpr std::array<Phase, 5> kLap{{
 class LevelLaps {
   public:
     LevelLaps(Core& core, Player& player)
-        : core(core), player(player), start(player), camera(kLevelWidth, kWindowWidth) {}
+        : core(core), player(player), start(player), camera(layout::kLevelWidth, kWindowWidth) {}
 
     void run(int frames) {
         for (int i = 0; i < frames; ++i) {
             const Phase& phase = kLap[phaseIndex];
-            keys[SDL_SCANCODE_LEFT] = phase.left ? 1 : 0;
-            keys[SDL_SCANCODE_RIGHT] = phase.right ? 1 : 0;
-            keys[SDL_SCANCODE_SPACE] = phase.jump ? 1 : 0;
-            keys[SDL_SCANCODE_LSHIFT] = phase.sprint ? 1 : 0;
-            core.levelOneFrame(player, camera, keys.data());
+            const support::KeyboardState keys({phase.left, phase.right, phase.jump, phase.sprint});
+            core.levelOneFrame(player, camera, keys.state);
             if (++frameInPhase == phase.frames) {
                 frameInPhase = 0;
                 if (++phaseIndex == kLap.size()) {
                     phaseIndex = 0;
                     player = start;
-                    camera = Camera(kLevelWidth, kWindowWidth);
+                    camera = Camera(layout::kLevelWidth, kWindowWidth);
                 }
             }
         }
@@ -169,7 +167,6 @@ class LevelLaps {
     Player& player;
     const Player start;
     Camera camera;
-    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
     std::size_t phaseIndex = 0;
     int frameInPhase = 0;
 };

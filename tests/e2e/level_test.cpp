@@ -3,7 +3,7 @@
 #include <X11/keysym.h>
 #include <gtest/gtest.h>
 
-#include "harness.h"
+#include "game_test.h"
 #include "scene.h"
 
 namespace e2e {
@@ -30,7 +30,7 @@ class LevelOne : public SpriteGameTest {
         sendCloseRequests(display(), window);
         const Expected landed = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
         ASSERT_EQ(waitForScreen("landed", kScreenTimeout,
-                                [&](const Image& image) { return differences(image, landed); }),
+                                [&](const Picture& image) { return differences(image, landed); }),
                   "");
         focus(display(), window);
     }
@@ -43,8 +43,8 @@ class LevelOne : public SpriteGameTest {
 
     // The player's screen y when the image shows level one at camera 0 with nothing but the
     // player drawn at x `x`.
-    std::optional<int> playerY(const Image& image, int x) const {
-        const Box box = differingBox(image, levelScene(0));
+    std::optional<int> playerY(const Picture& image, int x) const {
+        const SDL_Rect box = differingBox(image, levelScene(0));
         if (box.w == 0) {
             return std::nullopt;
         }
@@ -67,7 +67,7 @@ TEST_F(LevelOne, SpaceJumpsStraightUpAndLandsWhereItStarted) {
     bool rising = false;
     std::string unexpected;
     const std::string left =
-        waitForScreen("jump-started", kJumpTimeout, [&](const Image& image) -> std::string {
+        waitForScreen("jump-started", kJumpTimeout, [&](const Picture& image) -> std::string {
             const std::optional<int> y = playerY(image, kSpawnX);
             rising = y && *y < kRestY;
             return rising ? "" : "the player has not left the ground";
@@ -78,7 +78,7 @@ TEST_F(LevelOne, SpaceJumpsStraightUpAndLandsWhereItStarted) {
 
     const Expected landed = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
     const std::string back =
-        waitForScreen("jump-landed", kJumpTimeout, [&](const Image& image) -> std::string {
+        waitForScreen("jump-landed", kJumpTimeout, [&](const Picture& image) -> std::string {
             const std::optional<int> y = playerY(image, kSpawnX);
             if (!y) {
                 unexpected = differences(image, levelScene(0));
@@ -90,7 +90,7 @@ TEST_F(LevelOne, SpaceJumpsStraightUpAndLandsWhereItStarted) {
         });
     EXPECT_EQ(back, "") << unexpected;
     EXPECT_EQ(holdsFor("after-jump", kSteadyTime,
-                       [&](const Image& image) { return differences(image, landed); }),
+                       [&](const Picture& image) { return differences(image, landed); }),
               "");
     EXPECT_LE(highest, kRestY - kClearJumpRise) << "highest screen y seen";
     EXPECT_GE(highest, kRestY - kStandingJumpRise) << "highest screen y seen";
@@ -120,8 +120,8 @@ TEST_P(WalkRight, HoldingRightWalksUpToTheFirstPillar) {
     }
     setKey(display(), XK_Right, true);
     const Expected atPillar = levelWithPlayer(sprite, 0, kFirstPillarStop, kRestY, sprint);
-    auto isAtPillar = [&](const Image& image) { return differences(image, atPillar); };
-    Image shot;
+    auto isAtPillar = [&](const Picture& image) { return differences(image, atPillar); };
+    Picture shot;
     EXPECT_EQ(waitForScreen("at-pillar", kScreenTimeout, isAtPillar, &shot), "");
     EXPECT_EQ(holdsFor("held-at-pillar", kSteadyTime, isAtPillar), "");
 
@@ -153,24 +153,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, WalkRight,
 // Finds the camera position an image shows: the level matches it everywhere but a square the
 // size of the player. The bottom row, which the player never covers on the ground, gives the
 // candidates: where the left strip ends (640 - camera) or the right strip begins (800 - camera).
-std::optional<int> cameraOf(const Image& image) {
+std::optional<int> cameraOf(const Picture& image) {
     constexpr int kBottom = kWindowHeight - 1;
     std::vector<int> candidates{0, kCameraMax};
     for (int x = 0; x < kWindowWidth; ++x) {
         const bool green = image.at(x, kBottom) == kGreen;
         const bool wasGreen = x > 0 && image.at(x - 1, kBottom) == kGreen;
         if (x > 0 && wasGreen && !green) {
-            candidates.push_back(kBlocks[3].x + kBlocks[3].w - x);
+            candidates.push_back(layout::kLeftGround.x + layout::kLeftGround.w - x);
         }
         if (green && !wasGreen) {
-            candidates.push_back(kBlocks[4].x - x);
+            candidates.push_back(layout::kRightGround.x - x);
         }
     }
     for (const int camera : candidates) {
         if (camera < 0 || camera > kCameraMax) {
             continue;
         }
-        const Box box = differingBox(image, levelScene(camera));
+        const SDL_Rect box = differingBox(image, levelScene(camera));
         if (box.w <= Sprite::kSize && box.h <= Sprite::kSize) {
             return camera;
         }
@@ -185,14 +185,14 @@ TEST_F(LevelOne, HoldingRightPastTheMiddleScrollsTheView) {
     ASSERT_FALSE(HasFatalFailure());
 
     setKey(display(), XK_Right, true);
-    std::optional<Image> previous;
+    std::optional<Picture> previous;
     auto unchangedSince = Clock::now();
     bool spaceDown = false;
     int jumps = 0;
     std::string playerOffCentre;
-    std::optional<Image> scrolled;
+    std::optional<Picture> scrolled;
     pollUntil(kScrollTimeout, [&] {
-        std::optional<Image> image = screenshot();
+        std::optional<Picture> image = screenshot();
         if (!image) {
             return false;
         }
@@ -200,7 +200,7 @@ TEST_F(LevelOne, HoldingRightPastTheMiddleScrollsTheView) {
         if (camera && *camera >= kScrollGoal) {
             scrolled = image;
             // Where the player is drawn: whatever differs from the level.
-            const Box box = differingBox(*image, levelScene(*camera));
+            const SDL_Rect box = differingBox(*image, levelScene(*camera));
             if (box.w == 0 || box.x < kScreenMiddle ||
                 box.x + box.w > kScreenMiddle + kScrollLead + Sprite::kSize) {
                 playerOffCentre = "player drawn within x " + std::to_string(box.x) + ".." +

@@ -2,27 +2,27 @@
 
 // What the game's window shows: the waiting screen, and level one for a camera position.
 
-#include "harness.h"
+#include "game_test.h"
+#include "level_layout.h"
+#include "sprite.h"
 
 namespace e2e {
 
 constexpr int kWindowWidth = 640;   // pixels
 constexpr int kWindowHeight = 480;  // pixels
-constexpr std::uint32_t kDarkBlue = rgb(0, 0, 100);
-constexpr std::uint32_t kGreen = rgb(0, 255, 0);
-constexpr std::uint32_t kYellow = rgb(255, 255, 0);
-constexpr int kLevelWidth = 1440;              // pixels
-constexpr int kCameraMax = kLevelWidth - 640;  // pixels, the camera's right-hand limit
-constexpr Box kPowerupBox{520, 320, 20, 20};   // world pixels
-constexpr int kRestY = 400;                    // pixels, the player's y on the ground
-constexpr int kSpawnX = 100;                   // pixels
-constexpr int kFirstPillarStop = 120;          // pixels, flush against the pillar at 160
+constexpr std::uint32_t kDarkBlue = argb(0, 0, 100);
+constexpr std::uint32_t kGreen = argb(0, 255, 0);
+constexpr std::uint32_t kYellow = argb(255, 255, 0);
+constexpr int kCameraMax = layout::kLevelWidth - kWindowWidth;  // pixels, the camera's limit
+constexpr int kRestY =
+    layout::kLeftGround.y - Sprite::kSize;  // pixels, the player's y on the ground
+constexpr int kSpawnX = layout::kSpawnX;    // pixels
+constexpr int kFirstPillarStop = layout::kLeftPillar.x - Sprite::kSize;  // pixels, flush against it
 
-// Level one's blocks in world pixels, in the order the game builds them.
-constexpr Box kBlocks[] = {
-    {320, 280, 80, 80}, {160, 360, 40, 80},  {240, 360, 40, 80},
-    {0, 440, 640, 40},  {800, 440, 640, 40},
-};
+inline SDL_Rect onScreen(SDL_Rect world, int camera) {
+    world.x -= camera;
+    return world;
+}
 
 inline Expected waitingScreen() {
     return Expected(kWindowWidth, kWindowHeight, kDarkBlue);
@@ -31,12 +31,11 @@ inline Expected waitingScreen() {
 // Level one without the player, seen with the camera at `camera`.
 inline Expected levelScene(int camera, bool powerupShown = true) {
     Expected scene(kWindowWidth, kWindowHeight, kDarkBlue);
-    for (const Box& block : kBlocks) {
-        scene.fillRect(block.x - camera, block.y, block.w, block.h, kGreen);
+    for (const SDL_Rect& block : layout::kBlocks) {
+        scene.fill(onScreen(block, camera), kGreen);
     }
     if (powerupShown) {
-        scene.fillRect(kPowerupBox.x - camera, kPowerupBox.y, kPowerupBox.w, kPowerupBox.h,
-                       kYellow);
+        scene.fill(onScreen(layout::kPowerup, camera), kYellow);
     }
     return scene;
 }
@@ -47,8 +46,8 @@ inline Expected levelWithPlayer(const Sprite& sprite, int camera, int x, int y,
     Expected scene = levelScene(camera);
     sprite.draw(scene, x, y, overlay);
     // Blocks are drawn after the player, so they cover it.
-    for (const Box& block : kBlocks) {
-        scene.fillRect(block.x - camera, block.y, block.w, block.h, kGreen);
+    for (const SDL_Rect& block : layout::kBlocks) {
+        scene.fill(onScreen(block, camera), kGreen);
     }
     return scene;
 }
@@ -77,7 +76,7 @@ class SceneGameTest : public GameTest {
         const Expected waiting = waitingScreen();
         const std::string wrong =
             waitForScreen("waiting-screen", kWaitingTimeout,
-                          [&](const Image& image) { return differences(image, waiting); });
+                          [&](const Picture& image) { return differences(image, waiting); });
         if (!wrong.empty()) {
             ADD_FAILURE() << "no waiting screen: " << wrong;
             return 0;

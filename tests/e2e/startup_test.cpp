@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include "harness.h"
+#include "game_test.h"
 
 namespace e2e {
 namespace {
@@ -89,12 +89,12 @@ double cpuShare(Child& game, Millis window) {
 // but its own frame deadline. Started where there is no textures/ folder, so the sprite's load
 // message shows when level one has begun.
 TEST(DummyDriver, RunsPacedAndTwoTerminationSignalsEndIt) {
-    TempDir empty;
-    ASSERT_FALSE(empty.path().empty());
+    TempFolder empty;
+    ASSERT_FALSE(empty.path.empty());
     Child game;
     ASSERT_TRUE(game.start(
         {gamePath().string()},
-        gameEnvironment({{"SDL_VIDEODRIVER", "dummy"}, {"DISPLAY", std::nullopt}}), empty.path()));
+        gameEnvironment({{"SDL_VIDEODRIVER", "dummy"}, {"DISPLAY", std::nullopt}}), empty.path));
     // SDL turns SIGTERM into a quit request once it has installed its handler in SDL_Init.
     ASSERT_TRUE(pollUntil(kExitTimeout,
                           [&] { return !game.running() || catchesSignal(game.pid(), SIGTERM); }));

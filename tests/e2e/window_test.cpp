@@ -9,7 +9,8 @@
 
 #include <fstream>
 
-#include "harness.h"
+#include "files.h"
+#include "game_test.h"
 #include "scene.h"
 
 namespace e2e {
@@ -31,7 +32,7 @@ TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
     EXPECT_EQ(size->height, 480);
 
     const Expected waiting = waitingScreen();
-    auto isWaiting = [&](const Image& image) { return differences(image, waiting); };
+    auto isWaiting = [&](const Picture& image) { return differences(image, waiting); };
     ASSERT_EQ(waitForScreen("waiting-screen", kScreenTimeout, isWaiting), "");
     EXPECT_EQ(holdsFor("waiting-screen-held", kSteadyTime, isWaiting), "")
         << "the waiting screen lasts until a close request";
@@ -39,7 +40,7 @@ TEST_F(GameWindow, WaitingScreenThenLevelOneThenQuitOnTheSecondCloseRequest) {
     sendCloseRequests(display(), window);
     const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
     EXPECT_EQ(waitForScreen("level-one", kScreenTimeout,
-                            [&](const Image& image) { return differences(image, level); }),
+                            [&](const Picture& image) { return differences(image, level); }),
               "");
     EXPECT_TRUE(game.running()) << "the first close request ends only the waiting screen";
     EXPECT_EQ(windowsTitled(display(), "Platform Test!"), std::vector<Window>{window})
@@ -63,7 +64,7 @@ TEST_F(GameWindow, CloseRequestsArrivingTogetherCountAsOne) {
     std::this_thread::sleep_for(kPollInterval);
     game.signal(SIGCONT);
     const Expected level = levelWithPlayer(sprite, 0, kSpawnX, kRestY);
-    auto isLevel = [&](const Image& image) { return differences(image, level); };
+    auto isLevel = [&](const Picture& image) { return differences(image, level); };
     ASSERT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
     EXPECT_EQ(holdsFor("level-one-held", kSteadyTime, isLevel), "");
 
@@ -81,16 +82,6 @@ struct SheetCase {
 
 void PrintTo(const SheetCase& c, std::ostream* os) {
     *os << c.name;
-}
-
-void writeFile(const std::filesystem::path& path, const std::string& bytes) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string realSheetBytes() {
-    std::ifstream file(gameSpriteSheet(), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
 }
 
 void writeSheet(const std::filesystem::path& folder, int width, int height) {
@@ -112,19 +103,23 @@ const SheetCase kSheetCases[] = {
      },
      kMissingSprite},
     {"EmptyFile",
-     [](const std::filesystem::path& folder) { writeFile(folder / "textures/player.png", ""); },
+     [](const std::filesystem::path& folder) {
+         EXPECT_TRUE(support::writeFile(folder / "textures/player.png", ""));
+     },
      kMissingSprite},
     // The real sheet cut off halfway through its image data.
     {"Truncated",
      [](const std::filesystem::path& folder) {
-         const std::string bytes = realSheetBytes();
+         const std::string bytes = support::readFile(gameSpriteSheet());
          ASSERT_GT(bytes.size(), 100u);
-         writeFile(folder / "textures/player.png", bytes.substr(0, bytes.size() / 2));
+         EXPECT_TRUE(
+             support::writeFile(folder / "textures/player.png", bytes.substr(0, bytes.size() / 2)));
      },
      kMissingSprite},
     {"NotAPng",
      [](const std::filesystem::path& folder) {
-         writeFile(folder / "textures/player.png", "this is a text file, not an image\n");
+         EXPECT_TRUE(support::writeFile(folder / "textures/player.png",
+                                        "this is a text file, not an image\n"));
      },
      kMissingSprite},
     {"DirectoryInItsPlace",
@@ -141,13 +136,13 @@ class BadSheet : public SceneGameTest, public ::testing::WithParamInterface<Shee
 
 TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
     const SheetCase& c = GetParam();
-    TempDir folder;
-    ASSERT_FALSE(folder.path().empty());
-    c.make(folder.path());
+    TempFolder folder;
+    ASSERT_FALSE(folder.path.empty());
+    c.make(folder.path);
     if (HasFatalFailure()) {
         return;
     }
-    const Window window = startAtWaitingScreen(folder.path());
+    const Window window = startAtWaitingScreen(folder.path);
     ASSERT_NE(window, 0u);
     EXPECT_EQ(game.out(), "") << "nothing is loaded before level one";
 
@@ -156,9 +151,9 @@ TEST_P(BadSheet, ReportsWhatCannotBeDecodedAndKeepsRunningTheLevel) {
     // once the player has landed, and nothing anywhere else.
     Expected level = levelScene(0);
     if (std::string(c.out).empty()) {
-        level.fillRect(kSpawnX, kRestY, Sprite::kSize, Sprite::kSize, Expected::kAnyColour);
+        level.fill(SDL_Rect{kSpawnX, kRestY, Sprite::kSize, Sprite::kSize}, Expected::kAnyColour);
     }
-    auto isLevel = [&](const Image& image) { return differences(image, level); };
+    auto isLevel = [&](const Picture& image) { return differences(image, level); };
     EXPECT_EQ(waitForScreen("level-one", kScreenTimeout, isLevel), "");
     EXPECT_EQ(holdsFor("level-one-held", kSteadyTime, isLevel), "");
     EXPECT_EQ(game.out(), c.out);

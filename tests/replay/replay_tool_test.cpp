@@ -1,3 +1,6 @@
+#include "files.h"
+#include "temp_folder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <fcntl.h>
@@ -52,17 +55,7 @@ struct Frame {
     int onGround, hitCeiling, sprinting, sprintJump, powerTimer, cameraX;
 };
 
-std::string readFile(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-void writeFile(const fs::path& path, const std::string& text) {
-    std::ofstream file(path, std::ios::binary);
-    file << text;
-}
+using support::readFile;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> result;
@@ -115,22 +108,20 @@ class ReplayTool : public ::testing::Test {
   protected:
     fs::path work;     // where the tool's outputs go
     fs::path capture;  // the tool's standard streams
+    support::TempFolder folder{"replay-test"};
 
     void SetUp() override {
-        char pattern[] = "/tmp/replay-test-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        capture = pattern;
+        ASSERT_FALSE(folder.path.empty());
+        capture = folder.path;
         work = capture / "work";
         fs::create_directory(work);
     }
-
-    void TearDown() override { fs::remove_all(capture); }
 
     // `tool` is the shell's command for the tool; by default the built binary.
     ToolRun run(const std::string& arguments, const std::string& input = "",
                 const std::string& tool = quote(kBinary)) {
         const fs::path in = capture / "stdin";
-        writeFile(in, input);
+        EXPECT_TRUE(support::writeFile(in, input));
         const std::string command = tool + " " + arguments + " < " + quote(in) + " > " +
                                     quote(capture / "stdout") + " 2> " + quote(capture / "stderr");
         const int raw = std::system(command.c_str());
@@ -141,7 +132,7 @@ class ReplayTool : public ::testing::Test {
 
     fs::path script(const std::string& text) {
         const fs::path path = capture / "script";
-        writeFile(path, text);
+        EXPECT_TRUE(support::writeFile(path, text));
         return path;
     }
 
@@ -163,7 +154,7 @@ class ReplayTool : public ::testing::Test {
         EXPECT_EQ(result.err, "");
         const char* regenerate = std::getenv("REPLAY_REGENERATE");
         if (regenerate != nullptr && std::string(regenerate) == "1") {
-            writeFile(csvPath, result.out);
+            EXPECT_TRUE(support::writeFile(csvPath, result.out));
         }
         EXPECT_EQ(result.out, readFile(csvPath)) << "golden trace " << csvPath;
         return parseCsv(result.out);
@@ -334,7 +325,7 @@ TEST_F(ReplayTool, RejectsBadLinesBeforeAnyFrame) {
 // Each failure is one line on standard error and leaves no file behind, temporary or final.
 TEST_F(ReplayTool, RefusesWhatItCannotDoWithoutLeavingFiles) {
     const std::string good = quote(script("5 R\n"));
-    writeFile(work / "plain-file", "x");
+    EXPECT_TRUE(support::writeFile(work / "plain-file", "x"));
     fs::create_directory(work / "a-directory");
     struct Case {
         std::string arguments;

@@ -1,0 +1,18 @@
+#pragma once
+
+// Whole files read and written as bytes.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace support {
+
+// The file's bytes; empty (and a test failure) when it cannot be read.
+std::string readFile(const std::filesystem::path& path);
+
+// Replaces the file with `bytes`, making its folder first if it is missing.
+::testing::AssertionResult writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+}  // namespace support

@@ -1,0 +1,23 @@
+#pragma once
+
+// A private folder under the system's temporary folder for one test, removed with all it holds.
+
+#include <filesystem>
+#include <string>
+
+namespace support {
+
+class TempFolder {
+  public:
+    // Empty (and a test failure) if the folder could not be made.
+    std::filesystem::path path;
+
+    explicit TempFolder(const std::string& prefix = "platform-test");
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    std::filesystem::path file(const std::string& name) const { return path / name; }
+};
+
+}  // namespace support

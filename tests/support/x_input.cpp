@@ -1,0 +1,42 @@
+#include "x_input.h"
+
+#include "x_window.h"
+
+#include <X11/extensions/XTest.h>
+
+#include <cstring>
+#include <optional>
+
+namespace support {
+
+void focus(Display* display, Window window) {
+    const std::optional<WindowSize> size = windowSize(display, window);
+    if (size) {
+        XWarpPointer(display, None, window, 0, 0, 0, 0, size->width / 2, size->height / 2);
+    }
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+void setKey(Display* display, unsigned long keysym, bool down) {
+    const KeyCode code = XKeysymToKeycode(display, keysym);
+    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+    XFlush(display);
+}
+
+void sendCloseRequests(Display* display, Window window, int count) {
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    for (int i = 0; i < count; ++i) {
+        XSendEvent(display, window, False, NoEventMask, &event);
+    }
+    XFlush(display);
+}
+
+}  // namespace support

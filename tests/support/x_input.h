@@ -1,0 +1,23 @@
+#pragma once
+
+// Input to a window as a user and a window manager give it: keys through XTEST, and close
+// requests as WM_DELETE_WINDOW client messages.
+
+// GoogleTest before Xlib: Xlib's macros (None, Bool, Status) would break its headers.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+
+namespace support {
+
+// Keyboard focus and pointer on the window, so that XTEST key presses reach it.
+void focus(Display* display, Window window);
+
+// Presses (`down`) or releases the key with this keysym (XK_Right, XK_space, ...).
+void setKey(Display* display, unsigned long keysym, bool down);
+
+// WM_DELETE_WINDOW in a WM_PROTOCOLS client message, as a window manager sends it.
+// `count` of them go out in one flush, so the program receives them together.
+void sendCloseRequests(Display* display, Window window, int count = 1);
+
+}  // namespace support
