@@ -1,0 +1,59 @@
+#pragma once
+
+#include <SDL.h>
+
+// What the lab's own keys and buttons do. None of them is a key the game reads (arrows, left
+// shift, space).
+enum class Action {
+    kPauseResume,
+    kPlay,
+    kStepForward,
+    kStepBack,
+    kSlower,
+    kFaster,
+    kFirst,
+    kLast,
+    kRestart,
+    kSave,
+    kToggleBox,
+    kTogglePath,
+    kToggleObjects,
+};
+
+struct ControlKey {
+    SDL_Keycode key;
+    Action action;
+    const char* keyName;
+    const char* what;
+};
+
+constexpr ControlKey kControlKeys[] = {
+    {SDLK_p, Action::kPauseResume, "P", "pause; resume live from this frame (re-records)"},
+    {SDLK_RETURN, Action::kPlay, "Enter", "play the recording from this frame"},
+    {SDLK_n, Action::kStepForward, "N", "step one frame forward with the keys held now"},
+    {SDLK_b, Action::kStepBack, "B", "step one frame back"},
+    {SDLK_MINUS, Action::kSlower, "-", "slower"},
+    {SDLK_EQUALS, Action::kFaster, "=", "faster"},
+    {SDLK_HOME, Action::kFirst, "Home", "first frame"},
+    {SDLK_END, Action::kLast, "End", "last frame"},
+    {SDLK_r, Action::kRestart, "R", "restart: spawn again, recording cleared"},
+    {SDLK_w, Action::kSave, "W", "save the recording"},
+    {SDLK_1, Action::kToggleBox, "1", "collision box"},
+    {SDLK_2, Action::kTogglePath, "2", "path"},
+    {SDLK_3, Action::kToggleObjects, "3", "objects"},
+};
+
+// A speed: how many drawn frames each simulated frame is held for, and how many frames are
+// simulated per drawn frame (0: as many as fit in the frame's time).
+struct Speed {
+    const char* name;
+    int hold;
+    int frames;
+};
+
+constexpr Speed kSpeeds[] = {
+    {"1/8x", 8, 1}, {"1/4x", 4, 1}, {"1/2x", 2, 1}, {"1x", 1, 1},
+    {"2x", 1, 2},   {"4x", 1, 4},   {"8x", 1, 8},   {"max", 1, 0},
+};
+constexpr int kNormalSpeed = 3;  // index of 1x in kSpeeds
+constexpr int kSpeedCount = static_cast<int>(sizeof kSpeeds / sizeof kSpeeds[0]);

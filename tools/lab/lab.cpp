@@ -1,0 +1,386 @@
+#include "lab.h"
+
+#include "constants.h"
+#include "frame_state.h"
+#include "level.h"
+#include "panel.h"
+#include "recording_file.h"
+
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+#include <unistd.h>
+
+#include <cstdio>
+
+constexpr const char* kLabTitle = "Platform Test! lab";
+constexpr double kFastBudget = 0.010;  // seconds of frames per drawn frame at the top speed
+constexpr int kClockCheckEvery = 256;  // frames between two looks at the clock at that speed
+constexpr SDL_Color kBoxColour{255, 0, 0, 255};
+constexpr SDL_Color kPathColour{255, 255, 255, 255};
+constexpr SDL_Color kObjectColour{255, 0, 255, 255};
+constexpr SDL_Color kPanelBackground{30, 30, 30, 255};
+constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
+constexpr int kMaxDefaultSaves = 10000;
+
+namespace {
+
+void holdKeys(Uint8* keys, unsigned held) {
+    keys[SDL_SCANCODE_LEFT] = (held & kKeyLeft) != 0 ? 1 : 0;
+    keys[SDL_SCANCODE_RIGHT] = (held & kKeyRight) != 0 ? 1 : 0;
+    keys[SDL_SCANCODE_SPACE] = (held & kKeyJump) != 0 ? 1 : 0;
+    keys[SDL_SCANCODE_LSHIFT] = (held & kKeySprint) != 0 ? 1 : 0;
+}
+
+unsigned keyboardKeys() {
+    const Uint8* state = SDL_GetKeyboardState(nullptr);
+    return (state[SDL_SCANCODE_LEFT] != 0 ? kKeyLeft : 0u) |
+           (state[SDL_SCANCODE_RIGHT] != 0 ? kKeyRight : 0u) |
+           (state[SDL_SCANCODE_SPACE] != 0 ? kKeyJump : 0u) |
+           (state[SDL_SCANCODE_LSHIFT] != 0 ? kKeySprint : 0u);
+}
+
+double seconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void setColour(SDL_Renderer* renderer, SDL_Color colour) {
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+}
+
+}  // namespace
+
+Lab::Lab()
+    : renderer(nullptr),
+      view(nullptr),
+      camera(0, 0),
+      scriptRun(0),
+      scriptFramesDone(0),
+      mode(Mode::kLive),
+      speed(kNormalSpeed),
+      heldFor(0),
+      liveKeys(0),
+      showBox(false),
+      showPath(false),
+      showObjects(false),
+      quit(false),
+      viewFrame(-1) {}
+
+bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::string& error) {
+    renderer = core.renderer;
+    // The game's renderer waits for vertical sync, which SDL imitates with a sleep where the
+    // driver has none; the lab paces itself with the game's pacer.
+    SDL_RenderSetVSync(renderer, 0);
+    SDL_SetWindowTitle(core.window, kLabTitle);
+    SDL_SetWindowSize(core.window, kLabWidth, kLabHeight);
+    SDL_SetWindowPosition(core.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    view = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                             core.screenWidth, core.screenHeight);
+    if (view == nullptr) {
+        error = std::string("cannot make the game's view: ") + SDL_GetError();
+        return false;
+    }
+    // Copied as it is: the view is opaque, and blending would only cost time.
+    SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
+    player.emplace(&core.renderer, sheet, stderr);
+    core.renderer = nullptr;
+    camera = Camera(kLevelWidthUnits * core.unit, core.screenWidth);
+    restoreState(recording.current(), *player, camera);
+    script = runs;
+    mode = script.empty() ? Mode::kLive : Mode::kPlay;
+
+    SDL_AddEventWatch(collect, this);
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the lab stores nothing of its own
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    ImGui_ImplSDL2_InitForSDLRenderer(core.window);
+    ImGui_ImplSDLRenderer_Init(renderer);
+    return true;
+}
+
+void Lab::stop() {
+    SDL_DelEventWatch(collect, this);
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+    player.reset();
+    if (view != nullptr) {
+        SDL_DestroyTexture(view);
+        view = nullptr;
+    }
+    core.renderer = renderer;
+}
+
+int Lab::collect(void* data, SDL_Event* event) {
+    Lab* lab = static_cast<Lab*>(data);
+    const std::lock_guard<std::mutex> hold(lab->eventsLock);
+    lab->events.push_back(*event);
+    return 0;
+}
+
+void Lab::takeEvents() {
+    // The game's frame drains the queue itself; the watch has seen every event either way.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<SDL_Event> taken;
+    {
+        const std::lock_guard<std::mutex> hold(eventsLock);
+        taken.swap(events);
+    }
+    for (const SDL_Event& event : taken) {
+        ImGui_ImplSDL2_ProcessEvent(&event);
+        if (event.type == SDL_QUIT) {
+            quit = true;
+        } else if (event.type == SDL_KEYDOWN &&
+                   (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
+            for (const ControlKey& control : kControlKeys) {
+                if (control.key == event.key.keysym.sym) {
+                    perform(control.action);
+                }
+            }
+        }
+    }
+    liveKeys = keyboardKeys();
+}
+
+void Lab::tick() {
+    takeEvents();
+    if (quit) {
+        return;
+    }
+    runFrames();
+    if (viewFrame != recording.position) {
+        drawView();
+    }
+    compose();
+}
+
+void Lab::render() {
+    drawView();
+    compose();
+}
+
+void Lab::compose() {
+    setColour(renderer, kPanelBackground);
+    SDL_RenderClear(renderer);
+    const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
+    SDL_RenderCopy(renderer, view, nullptr, &whole);
+    drawOverlays();
+    drawPanel(*this);
+    SDL_RenderPresent(renderer);
+}
+
+void Lab::runFrames() {
+    if (mode == Mode::kPaused) {
+        return;
+    }
+    if (++heldFor < kSpeeds[speed].hold) {
+        return;
+    }
+    heldFor = 0;
+    const int frames = kSpeeds[speed].frames;
+    if (frames > 0) {
+        for (int i = 0; i < frames && advance(); ++i) {
+        }
+        return;
+    }
+    const double end = seconds() + kFastBudget;
+    for (int i = 1; advance(); ++i) {
+        if (i % kClockCheckEvery == 0 && seconds() >= end) {
+            return;
+        }
+    }
+}
+
+bool Lab::advance() {
+    if (mode == Mode::kLive) {
+        return play(liveKeys);
+    }
+    if (recording.position < recording.total()) {
+        recording.seek(recording.position + 1);
+        return true;
+    }
+    while (scriptRun < script.size() && scriptFramesDone == script[scriptRun].count) {
+        ++scriptRun;
+        scriptFramesDone = 0;
+    }
+    if (scriptRun < script.size()) {
+        ++scriptFramesDone;
+        return play(script[scriptRun].keys);
+    }
+    mode = Mode::kPaused;
+    message = "paused at the last frame";
+    return false;
+}
+
+bool Lab::play(unsigned held) {
+    if (recording.full()) {
+        mode = Mode::kPaused;
+        message = "the recording is full (" + std::to_string(recording.capacity) +
+                  " frames): save it, then restart";
+        return false;
+    }
+    Uint8 keys[SDL_NUM_SCANCODES] = {};
+    holdKeys(keys, held);
+    restoreState(recording.current(), *player, camera);
+    core.renderer = nullptr;
+    core.levelOneFrame(*player, camera, keys);
+    viewFrame = -1;
+    return recording.add(held, captureState(*player, camera));
+}
+
+void Lab::dropScript() {
+    script.clear();
+    scriptRun = 0;
+    scriptFramesDone = 0;
+}
+
+void Lab::drawView() {
+    SDL_SetRenderTarget(renderer, view);
+    const std::int64_t frame = recording.position;
+    if (frame == 0) {
+        setColour(renderer, kBackground);
+        SDL_RenderClear(renderer);
+    } else {
+        // The frame is run again from the state before it, this time drawing, so that the view
+        // is the game's own picture of it; it ends in the state already recorded.
+        Uint8 keys[SDL_NUM_SCANCODES] = {};
+        holdKeys(keys, recording.keysOf(frame));
+        restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
+        core.renderer = renderer;
+        core.levelOneFrame(*player, camera, keys);
+        core.renderer = nullptr;
+        restoreState(recording.current(), *player, camera);
+    }
+    SDL_SetRenderTarget(renderer, nullptr);
+    viewFrame = frame;
+}
+
+void Lab::drawOverlays() {
+    const std::int64_t frame = recording.position;
+    if (frame == 0 || !(showBox || showPath || showObjects)) {
+        return;
+    }
+    const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
+    SDL_RenderSetClipRect(renderer, &whole);
+    const FrameState& now = recording.current();
+    const FrameState& before = recording.states[static_cast<std::size_t>(frame - 1)];
+    if (showObjects) {
+        setColour(renderer, kObjectColour);
+        for (const LevelObject& object : kLevelOne) {
+            SDL_Rect r = worldRect(object, core.unit);
+            r.x -= now.cameraX;
+            SDL_RenderDrawRect(renderer, &r);
+        }
+    }
+    if (showPath) {
+        setColour(renderer, kPathColour);
+        const std::int64_t first = frame > kPathFrames ? frame - kPathFrames : 1;
+        const int half = kPlayerSize / 2;
+        for (std::int64_t f = first; f < frame; ++f) {
+            const FrameState& a = recording.states[static_cast<std::size_t>(f)];
+            const FrameState& b = recording.states[static_cast<std::size_t>(f + 1)];
+            SDL_RenderDrawLine(renderer, a.posX - now.cameraX + half, a.posY + half,
+                               b.posX - now.cameraX + half, b.posY + half);
+        }
+    }
+    if (showBox) {
+        // Where this frame drew the player: its rectangle at the previous frame's camera.
+        setColour(renderer, kBoxColour);
+        const SDL_Rect box{now.rectX - before.cameraX, now.rectY, kPlayerSize, kPlayerSize};
+        SDL_RenderDrawRect(renderer, &box);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Lab::perform(Action action) {
+    switch (action) {
+        case Action::kPauseResume:
+            if (mode == Mode::kPaused) {
+                mode = Mode::kLive;
+                dropScript();
+                heldFor = 0;
+            } else {
+                mode = Mode::kPaused;
+            }
+            break;
+        case Action::kPlay:
+            mode = Mode::kPlay;
+            heldFor = 0;
+            break;
+        case Action::kStepForward:
+            mode = Mode::kPaused;
+            dropScript();
+            play(liveKeys);
+            break;
+        case Action::kStepBack:
+            mode = Mode::kPaused;
+            recording.seek(recording.position - 1);
+            break;
+        case Action::kSlower:
+            speed = speed > 0 ? speed - 1 : 0;
+            break;
+        case Action::kFaster:
+            speed = speed + 1 < kSpeedCount ? speed + 1 : speed;
+            break;
+        case Action::kFirst:
+            mode = Mode::kPaused;
+            recording.seek(1);
+            break;
+        case Action::kLast:
+            mode = Mode::kPaused;
+            recording.seek(recording.total());
+            break;
+        case Action::kRestart:
+            recording.clear();
+            viewFrame = -1;
+            dropScript();
+            restoreState(recording.current(), *player, camera);
+            mode = Mode::kLive;
+            message = "restarted";
+            break;
+        case Action::kSave: {
+            std::string error;
+            if (!save(error)) {
+                std::fprintf(stderr, "platform-lab: %s\n", error.c_str());
+                message = error + "; the recording is kept";
+            }
+            break;
+        }
+        case Action::kToggleBox:
+            showBox = !showBox;
+            break;
+        case Action::kTogglePath:
+            showPath = !showPath;
+            break;
+        case Action::kToggleObjects:
+            showObjects = !showObjects;
+            break;
+    }
+}
+
+bool Lab::save(std::string& error) {
+    std::string path = recordPath;
+    for (int n = 1; path.empty() && n <= kMaxDefaultSaves; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, kDefaultSaveName, n);
+        if (access(name, F_OK) != 0) {
+            path = name;
+        }
+    }
+    if (path.empty()) {
+        error = "no free file name to save to";
+        return false;
+    }
+    if (!saveScript(recording, path, error)) {
+        return false;
+    }
+    message = "saved " + std::to_string(recording.total()) + " frames to '" + path + "'";
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "camera.h"
+#include "controls.h"
+#include "core.h"
+#include "player.h"
+#include "recording.h"
+#include "script.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+constexpr int kLabWidth = 1180;   // pixels: the game's 640 and the panel beside it
+constexpr int kLabHeight = 660;   // pixels: the game's 480 and the plots below it
+constexpr int kPathFrames = 300;  // frames of path shown by the overlay
+
+// The lab: level one played through the game's own frame function, every frame recorded, and
+// the controls that move about in the recording.
+class Lab {
+  public:
+    enum class Mode { kLive, kPlay, kPaused };
+
+    Core core;               // its renderer slot holds the renderer only while a frame draws
+    SDL_Renderer* renderer;  // the window's renderer
+    SDL_Texture* view;       // the game's view, 640 x 480, drawn exactly as the game draws it
+    std::optional<Player> player;
+    Camera camera;
+    Recording recording;
+    std::vector<KeyRun> script;  // what is left of the script to play
+    std::size_t scriptRun;
+    std::int64_t scriptFramesDone;  // frames of script[scriptRun] already played
+    Mode mode;
+    int speed;  // index into kSpeeds
+    int heldFor;
+    unsigned liveKeys;  // the game keys held now, as key bits
+    bool showBox;
+    bool showPath;
+    bool showObjects;
+    bool quit;
+    std::string recordPath;
+    std::string message;     // the last thing the panel reports: a save, a bound reached
+    std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
+
+    Lab();
+    // After core.init: takes the window over for the lab, loads the sheet, starts ImGui.
+    // False, with `error`, when something cannot be made.
+    bool start(const std::vector<KeyRun>& runs, const std::string& sheet, std::string& error);
+    void stop();
+
+    // One drawn frame: the events, the frames this speed asks for, the drawing, the present.
+    void tick();
+    // The lab frame without its events and frames: the view drawn afresh, the overlays, the
+    // panel and its plots, the present.
+    void render();
+    void perform(Action action);
+    // Writes the recording to --record's file, or to a new file in the working directory.
+    bool save(std::string& error);
+
+  private:
+    std::mutex eventsLock;
+    std::vector<SDL_Event> events;  // every event SDL queued since the last tick
+
+    static int collect(void* lab, SDL_Event* event);
+    void takeEvents();
+    void runFrames();
+    // One frame in the current mode; false when nothing more can be played.
+    bool advance();
+    // Plays one frame from the current position with `held` and records it.
+    bool play(unsigned held);
+    void dropScript();
+    void drawView();
+    void compose();
+    void drawOverlays();
+};

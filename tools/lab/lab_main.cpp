@@ -1,0 +1,93 @@
+#include "lab_main.h"
+
+#include "constants.h"
+#include "lab.h"
+#include "options.h"
+#include "pacer.h"
+#include "recording_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+constexpr const char* kProgram = "platform-lab";
+
+namespace {
+
+int fail(int status, const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
+    return status;
+}
+
+// The sprite sheet in the working directory, as the game opens it, or else the copy beside
+// the lab's binary.
+std::string findSheet() {
+    if (access(kSpriteSheet, R_OK) == 0) {
+        return kSpriteSheet;
+    }
+    char exe[4096];
+    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (length <= 0) {
+        return kSpriteSheet;
+    }
+    std::string dir(exe, static_cast<std::size_t>(length));
+    dir = dir.substr(0, dir.rfind('/') + 1);
+    const std::string beside = dir + kSpriteSheet;
+    return access(beside.c_str(), R_OK) == 0 ? beside : kSpriteSheet;
+}
+
+// Writes what closing the lab owes: the recording and the trace. Each failure is reported.
+int writeOutputs(const Lab& lab, const LabOptions& options) {
+    int status = 0;
+    std::string error;
+    if (!options.record.empty() && !saveScript(lab.recording, options.record, error)) {
+        status = fail(kExitFailure, error);
+    }
+    if (!options.trace.empty() && !saveTrace(lab.recording, options.trace, error)) {
+        status = fail(kExitFailure, error);
+    }
+    return status;
+}
+
+}  // namespace
+
+int labMain(int argc, char** argv) {
+    LabOptions options;
+    std::string error;
+    if (!parseLabArguments(argc, argv, options, error)) {
+        return fail(kExitBadInput, error + " (see --help)");
+    }
+    if (options.help) {
+        std::fputs(labUsage().c_str(), stdout);
+        return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+    }
+    std::vector<KeyRun> runs;
+    int status = 0;
+    if (!options.script.empty() && !readLabScript(options.script, runs, error, status)) {
+        return fail(status, error);
+    }
+    if (!checkLabOutputs(options, error)) {
+        return fail(kExitFailure, error);
+    }
+
+    Lab lab;
+    lab.recordPath = options.record;
+    // Without a display this ends the lab with the game's own message and status.
+    lab.core.init();
+    if (!lab.start(runs, findSheet(), error)) {
+        lab.stop();
+        lab.core.close();
+        return fail(kExitFailure, error);
+    }
+    FramePacer pacer;
+    while (!lab.quit) {
+        lab.tick();
+        pacer.wait();
+    }
+    status = writeOutputs(lab, options);
+    lab.stop();
+    lab.core.close();
+    return status;
+}

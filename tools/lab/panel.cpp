@@ -1,0 +1,210 @@
+#include "panel.h"
+
+#include "constants.h"
+#include "controls.h"
+#include "lab.h"
+#include "script.h"
+
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+#include <imgui_impl_sdlrenderer.h>
+
+#include <algorithm>
+#include <cinttypes>
+
+constexpr float kPanelX = static_cast<float>(kScreenWidth);   // beside the game's view
+constexpr float kPlotsY = static_cast<float>(kScreenHeight);  // below the game's view
+constexpr float kPlotHeight = 44.0f;                          // pixels
+constexpr float kPlotLabelWidth = 40.0f;                      // pixels right of a plot for its name
+const ImVec4 kLitKey{0.1f, 0.7f, 0.2f, 1.0f};                 // red, green, blue, alpha
+const ImVec4 kUnlitKey{0.25f, 0.25f, 0.25f, 1.0f};
+constexpr ImU32 kFrameMark = IM_COL32(255, 80, 80, 255);
+constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
+                                    ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
+
+namespace {
+
+const char* modeName(Lab::Mode mode) {
+    switch (mode) {
+        case Lab::Mode::kLive:
+            return "LIVE";
+        case Lab::Mode::kPlay:
+            return "PLAY";
+        case Lab::Mode::kPaused:
+            return "PAUSED";
+    }
+    return "";
+}
+
+struct PlotSource {
+    const Recording* recording;
+    std::int64_t first;  // the first frame plotted
+    float FrameState::*field;
+};
+
+struct PlotInt {
+    const Recording* recording;
+    std::int64_t first;
+};
+
+float plotFloat(void* data, int index) {
+    const PlotSource& source = *static_cast<const PlotSource*>(data);
+    return source.recording->states[static_cast<std::size_t>(source.first + index)].*source.field;
+}
+
+float plotPosY(void* data, int index) {
+    const PlotInt& source = *static_cast<const PlotInt*>(data);
+    return static_cast<float>(
+        source.recording->states[static_cast<std::size_t>(source.first + index)].posY);
+}
+
+// Marks `frame` on the plot just drawn, `plotWidth` wide, whose values run from `first` over
+// `count` frames.
+void markFrame(float plotWidth, std::int64_t first, int count, std::int64_t frame) {
+    if (count < 2) {
+        return;
+    }
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 low = ImGui::GetItemRectMin();
+    const ImVec2 high = ImGui::GetItemRectMax();
+    const float left = low.x + padding.x;
+    const float width = plotWidth - 2.0f * padding.x;
+    const float x =
+        left + width * static_cast<float>(frame - first) / static_cast<float>(count - 1);
+    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, low.y), ImVec2(x, high.y), kFrameMark);
+}
+
+void keyLamp(const char* name, bool lit) {
+    ImGui::PushStyleColor(ImGuiCol_Button, lit ? kLitKey : kUnlitKey);
+    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lit ? kLitKey : kUnlitKey);
+    ImGui::PushStyleColor(ImGuiCol_ButtonActive, lit ? kLitKey : kUnlitKey);
+    ImGui::Button(name, ImVec2(28.0f, 0.0f));
+    ImGui::PopStyleColor(3);
+}
+
+void actionButton(Lab& lab, const char* label, Action action) {
+    if (ImGui::Button(label)) {
+        lab.perform(action);
+    }
+}
+
+void drawState(Lab& lab) {
+    const Recording& recording = lab.recording;
+    const FrameState& s = recording.current();
+    ImGui::Text("Frame %" PRId64 " / %" PRId64, recording.position, recording.total());
+    ImGui::Text("Mode %s   speed %s   rerecords %" PRId64, modeName(lab.mode),
+                kSpeeds[lab.speed].name, recording.rerecords);
+    const unsigned held = recording.position > 0 ? recording.keysOf(recording.position) : 0u;
+    const struct {
+        const char* name;
+        unsigned bit;
+    } lamps[] = {{"L", kKeyLeft}, {"R", kKeyRight}, {"J", kKeyJump}, {"S", kKeySprint}};
+    ImGui::TextUnformatted("Keys");
+    for (const auto& lamp : lamps) {
+        ImGui::SameLine();
+        keyLamp(lamp.name, (held & lamp.bit) != 0);
+    }
+    ImGui::Separator();
+    ImGui::Text("posX %d   posY %d   camera x %d", s.posX, s.posY, s.cameraX);
+    ImGui::Text("velX %.9g", static_cast<double>(s.velX));
+    ImGui::Text("velY %.9g", static_cast<double>(s.velY));
+    ImGui::Text("onGround %d   hitCeiling %d", s.onGround ? 1 : 0, s.hitCeiling ? 1 : 0);
+    ImGui::Text("sprinting %d   sprintJump %d", s.sprinting ? 1 : 0, s.sprintJump ? 1 : 0);
+    ImGui::Text("powerTimer %d", s.powerTimer);
+}
+
+void drawControls(Lab& lab) {
+    Recording& recording = lab.recording;
+    std::int64_t frame = recording.position;
+    const std::int64_t low = 0;
+    const std::int64_t high = recording.total();
+    ImGui::SetNextItemWidth(-1.0f);
+    if (ImGui::SliderScalar("##timeline", ImGuiDataType_S64, &frame, &low, &high,
+                            "frame %" PRId64)) {
+        lab.mode = Lab::Mode::kPaused;
+        recording.seek(frame);
+    }
+    actionButton(lab, lab.mode == Lab::Mode::kPaused ? "Resume live (P)" : "Pause (P)",
+                 Action::kPauseResume);
+    ImGui::SameLine();
+    actionButton(lab, "Play (Enter)", Action::kPlay);
+    ImGui::SameLine();
+    actionButton(lab, "Back (B)", Action::kStepBack);
+    ImGui::SameLine();
+    actionButton(lab, "Step (N)", Action::kStepForward);
+    actionButton(lab, "Slower (-)", Action::kSlower);
+    ImGui::SameLine();
+    actionButton(lab, "Faster (=)", Action::kFaster);
+    ImGui::SameLine();
+    actionButton(lab, "First (Home)", Action::kFirst);
+    ImGui::SameLine();
+    actionButton(lab, "Last (End)", Action::kLast);
+    actionButton(lab, "Restart (R)", Action::kRestart);
+    ImGui::SameLine();
+    actionButton(lab, "Save (W)", Action::kSave);
+    ImGui::Checkbox("Collision box (1)", &lab.showBox);
+    ImGui::SameLine();
+    ImGui::Checkbox("Path (2)", &lab.showPath);
+    ImGui::SameLine();
+    ImGui::Checkbox("Objects (3)", &lab.showObjects);
+    if (!lab.message.empty()) {
+        ImGui::Separator();
+        ImGui::TextWrapped("%s", lab.message.c_str());
+    }
+    ImGui::Separator();
+    ImGui::TextUnformatted("Keys: arrows run, left shift sprints, space jumps");
+    for (const ControlKey& control : kControlKeys) {
+        ImGui::Text("%-6s %s", control.keyName, control.what);
+    }
+}
+
+void drawPlots(Lab& lab) {
+    const Recording& recording = lab.recording;
+    const std::int64_t total = recording.total();
+    if (total == 0) {
+        ImGui::TextUnformatted("Nothing played yet");
+        return;
+    }
+    // The recent frames up to the current one, or around it when it lies further back.
+    const std::int64_t position = std::max<std::int64_t>(recording.position, 1);
+    const std::int64_t last =
+        std::min(total, std::max(position + kPlotFrames / 4, std::int64_t{kPlotFrames}));
+    const std::int64_t first = std::max<std::int64_t>(1, last - kPlotFrames + 1);
+    const int count = static_cast<int>(last - first + 1);
+    const ImVec2 size(ImGui::GetContentRegionAvail().x - kPlotLabelWidth, kPlotHeight);
+    PlotSource velX{&recording, first, &FrameState::velX};
+    ImGui::PlotLines("velX", plotFloat, &velX, count, 0, nullptr, FLT_MAX, FLT_MAX, size);
+    markFrame(size.x, first, count, position);
+    PlotSource velY{&recording, first, &FrameState::velY};
+    ImGui::PlotLines("velY", plotFloat, &velY, count, 0, nullptr, FLT_MAX, FLT_MAX, size);
+    markFrame(size.x, first, count, position);
+    PlotInt posY{&recording, first};
+    ImGui::PlotLines("posY", plotPosY, &posY, count, 0, nullptr, FLT_MAX, FLT_MAX, size);
+    markFrame(size.x, first, count, position);
+}
+
+}  // namespace
+
+void drawPanel(Lab& lab) {
+    ImGui_ImplSDLRenderer_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    ImGui::NewFrame();
+
+    const float width = static_cast<float>(kLabWidth) - kPanelX;
+    ImGui::SetNextWindowPos(ImVec2(kPanelX, 0.0f));
+    ImGui::SetNextWindowSize(ImVec2(width, static_cast<float>(kLabHeight)));
+    ImGui::Begin("Lab", nullptr, kFixed);
+    drawState(lab);
+    ImGui::Separator();
+    drawControls(lab);
+    ImGui::End();
+
+    ImGui::SetNextWindowPos(ImVec2(0.0f, kPlotsY));
+    ImGui::SetNextWindowSize(ImVec2(kPanelX, static_cast<float>(kLabHeight) - kPlotsY));
+    ImGui::Begin("Plots", nullptr, kFixed | ImGuiWindowFlags_NoTitleBar);
+    drawPlots(lab);
+    ImGui::End();
+
+    ImGui::Render();
+    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "recording.h"
+
+#include <string>
+
+// Writes a recording as a key script the replay tool plays: a comment header, then one
+// `COUNT KEYS` line per run of frames with the same keys.
+// The file appears under `path` only once it is complete; on failure nothing is left and
+// `error` says which file and why.
+bool saveScript(const Recording& recording, const std::string& path, std::string& error);
+
+// Writes the recording's trace as the replay tool prints it: the CSV header, then one row per
+// frame, from the state each frame ended in. Complete or absent, as saveScript.
+bool saveTrace(const Recording& recording, const std::string& path, std::string& error);
+
+// Whether a file can be made at `path`: one is made beside it and removed again. On failure
+// `error` names the path and the reason.
+bool probeOutput(const std::string& path, std::string& error);
