@@ -26,16 +26,23 @@ int between(std::mt19937& rng, int lo, int hi) {
     return lo + static_cast<int>(static_cast<std::uint32_t>(rng()) % span);
 }
 
-// The push-back's overlap: inclusive across, strict down (the spans [p, p + s) and [a, b)).
-bool inclusive(std::int64_t p, std::int64_t s, std::int64_t a, std::int64_t b) {
-    return (a <= p && p < b) || (a < p + s && p + s <= b) || (p < a && p + s > b);
+// The player's 40 x 40 square shares a pixel with the block: SDL's own rectangle intersection.
+bool intersects(int x, int y, SDL_Rect block) {
+    const SDL_Rect square{x, y, kSize, kSize};
+    return SDL_HasIntersection(&square, &block) == SDL_TRUE;
 }
-bool strict(std::int64_t p, std::int64_t s, std::int64_t a, std::int64_t b) {
-    return (a < p && p < b) || (a < p + s && p + s < b) || (p < a && p + s > b);
+
+// The one overlap the push-back leaves alone by design: the player's rows cover all of the
+// block's rows and share its top or its bottom edge.
+bool coversTheBlocksRowsFromAnEdge(int y, SDL_Rect block) {
+    const int top = block.y;
+    const int bottom = block.y + block.h;
+    return (y == top && y + kSize >= bottom) || (y + kSize == bottom && y <= top);
 }
+
+// An overlap that the solid block must resolve.
 bool overlaps(int x, int y, SDL_Rect block) {
-    return inclusive(x, kSize, block.x, std::int64_t{block.x} + block.w) &&
-           strict(y, kSize, block.y, std::int64_t{block.y} + block.h);
+    return intersects(x, y, block) && !coversTheBlocksRowsFromAnEdge(y, block);
 }
 
 // A velocity after the call is the one before, 0, or a part of it with the same sign.

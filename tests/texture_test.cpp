@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -200,12 +201,34 @@ TEST_F(TextureTest, SheetsSmallerThanThePlayersLoadWithTheirOwnSize) {
         EXPECT_EQ(wrapper.getWidth(), c.w) << path;
         EXPECT_EQ(wrapper.getHeight(), c.h) << path;
         clear();
+        const SDL_Rect place{100, 100, kFrame, kFrame};
         for (int frame = 0; frame < 3; ++frame) {
-            SDL_Rect dst{100, 100, kFrame, kFrame};
+            SDL_Rect dst = place;
             SDL_Rect clip{frame * kFrame, 0, kFrame, kFrame};
             wrapper.render(&dst, &clip);
         }
-        render::readWindow(video.renderer);
+        // The first clip always reaches into the sheet, and SDL stretches the part it finds
+        // over the whole destination: every pixel there comes from the sheet, and nothing is
+        // drawn anywhere else.
+        std::set<Uint32> sheetColours;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                sheetColours.insert(sheetPixel(x, y));
+            }
+        }
+        const render::Picture drawn = render::readWindow(video.renderer);
+        ASSERT_EQ(drawn.width, render::kWindowWidth) << path;
+        int wrong = 0;
+        for (int y = 0; y < drawn.height; ++y) {
+            for (int x = 0; x < drawn.width; ++x) {
+                const SDL_Point here{x, y};
+                const bool inside = SDL_PointInRect(&here, &place) == SDL_TRUE;
+                const bool fromSheet = sheetColours.count(drawn.at(x, y)) == 1;
+                wrong += (inside ? fromSheet : drawn.at(x, y) == kBackground) ? 0 : 1;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << path << ": pixels that are not the sheet's inside (100, 100, 40, "
+                            << "40) or not the background outside it";
     }
 }
 
