@@ -1,0 +1,150 @@
+# The browser build's setup; sourced after scripts/setup.sh by web.sh and test.sh.
+# Provides web_ensure_packages, web_environment, web_sdl_prefix and web_configure_and_build.
+
+# emscripten compiles, chromium runs the page tests, node-acorn serves emscripten's optimizer,
+# dpkg-dev unpacks Debian's SDL sources.
+WEB_PACKAGES=(emscripten chromium node-acorn dpkg-dev nodejs xz-utils)
+
+# Debian's emscripten looks for acorn through NODE_PATH when run by a node other than Debian's.
+WEB_NODE_PATH=/usr/share/nodejs
+
+web_ensure_packages() {
+    ensure_packages "${WEB_PACKAGES[@]}"
+    # npm may come with a node that is not Debian's; only install Debian's when none is there.
+    if ! command -v npm >/dev/null; then
+        ensure_packages npm
+    fi
+}
+
+web_environment() {
+    export NODE_PATH=$WEB_NODE_PATH${NODE_PATH:+:$NODE_PATH}
+    # emscripten 3.1.6 runs parts of its build under node; node 18+ breaks it with its own fetch.
+    export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
+    # Not every node knows the flag above; Debian's 18 and newer ones do.
+    if ! node -e '' 2>/dev/null; then
+        unset NODE_OPTIONS
+    fi
+}
+
+# The source version of the installed package a binary package came from, e.g. 2.26.5+dfsg-1.
+web_source_version() {
+    dpkg-query -W -f='${source:Version}' "$1"
+}
+
+# Fetches Debian's source packages into the current folder through a private deb-src list, so
+# the system's apt configuration gains no source entries: web_fetch_sources NAME=VERSION...
+web_fetch_sources() {
+    local apt_dir
+    apt_dir=$(mktemp -d)
+    mkdir -p "$apt_dir/parts" "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial"
+    local codename
+    codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+
+    # Debian's own entries of the system, turned into source entries.
+    local file
+    for file in /etc/apt/sources.list.d/*.sources; do
+        [ -e "$file" ] || continue
+        awk -v codename="$codename" '
+            BEGIN { RS = ""; ORS = "\n\n" }
+            $0 ~ "Suites:[^\n]*" codename && $0 ~ /Types:[^\n]*deb/ {
+                sub(/Types:[^\n]*/, "Types: deb-src"); print
+            }' "$file" >>"$apt_dir/parts/debian.sources"
+    done
+    for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+        [ -e "$file" ] || continue
+        awk -v codename="$codename" '$1 == "deb" && $0 ~ codename { $1 = "deb-src"; print }' \
+            "$file" >>"$apt_dir/parts/debian.list"
+    done
+
+    local options=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt_dir/parts"
+        -o "Dir::State::Lists=$apt_dir/lists" -o "Dir::Cache=$apt_dir/cache"
+        -o Debug::NoLocking=1)
+    # The private folders belong to this user; apt's download user could not write there.
+    if [ "$(id -u)" -eq 0 ]; then
+        options+=(-o APT::Sandbox::User=root)
+    fi
+    local status=0
+    apt-get "${options[@]}" -q update && apt-get "${options[@]}" -q source --download-only "$@" ||
+        status=$?
+    rm -rf "$apt_dir"
+    return "$status"
+}
+
+# Builds SDL2 and SDL2_image for the browser once, keyed by their versions and emscripten's,
+# in the user's cache outside the repository, and prints the prefix. A build that stops half
+# way leaves only a temporary folder, never a prefix that looks complete.
+web_sdl_prefix() {
+    local sdl_version image_version emscripten_version
+    sdl_version=$(web_source_version libsdl2-dev)
+    image_version=$(web_source_version libsdl2-image-dev)
+    emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
+    local cache=${XDG_CACHE_HOME:-$HOME/.cache}/platform-test
+    local prefix="$cache/sdl-web_sdl2-${sdl_version}_image-${image_version}_emscripten-${emscripten_version}"
+    if [ -e "$prefix/complete" ]; then
+        echo "$prefix"
+        return 0
+    fi
+
+    mkdir -p "$cache"
+    local work
+    work=$(mktemp -d "$cache/building.XXXXXX")
+    echo "Building SDL2 and SDL2_image for the browser in $work (once; several minutes)" >&2
+    if ! (web_build_sdl "$work" "$sdl_version" "$image_version" >"$work/build.log" 2>&1); then
+        echo "The browser SDL build failed; the last lines of $work/build.log:" >&2
+        tail -n 30 "$work/build.log" >&2
+        return 1
+    fi
+    touch "$work/prefix/complete"
+    # A run beside this one may have finished first; its prefix is as good as this one.
+    if ! mv -T "$work/prefix" "$prefix" 2>/dev/null && [ ! -e "$prefix/complete" ]; then
+        echo "Cannot move the browser SDL build to $prefix" >&2
+        return 1
+    fi
+    rm -rf "$work"
+    echo "$prefix"
+}
+
+# web_build_sdl WORK SDL_VERSION IMAGE_VERSION: fetches, unpacks and installs into WORK/prefix.
+web_build_sdl() {
+    set -euo pipefail
+    local work=$1 sdl_version=$2 image_version=$3
+    cd "$work"
+    web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version"
+    mkdir sdl2 image
+    tar -xf libsdl2_*.orig.tar.* -C sdl2 --strip-components=1
+    tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1
+
+    local jobs
+    jobs=$(nproc)
+    emcmake cmake -S sdl2 -B sdl2-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$work/prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
+        -DSDL_THREADS=OFF -DSDL_TEST=OFF
+    cmake --build sdl2-build --parallel "$jobs"
+    cmake --install sdl2-build
+
+    # Only PNG, decoded by the bundled stb_image, so no libpng is asked for.
+    emcmake cmake -S image -B image-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$work/prefix" -DBUILD_SHARED_LIBS=OFF \
+        -DSDL2_DIR="$work/prefix/lib/cmake/SDL2" -DSDL2IMAGE_VENDORED=ON \
+        -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
+        -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
+        -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNG=ON \
+        -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
+        -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
+        -DSDL2IMAGE_XV=OFF
+    cmake --build image-build --parallel "$jobs"
+    cmake --install image-build
+}
+
+# Configures and builds build-web/ (or the folder given) against the browser SDL prefix:
+# web_configure_and_build DIR [CMAKE ARGUMENTS...]
+web_configure_and_build() {
+    local dir=$1
+    shift
+    local prefix
+    prefix=$(web_sdl_prefix)
+    # emscripten's own SDL2 package points at its downloading ports; the prefix's are named.
+    emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLATFORM_TESTS=OFF \
+        -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" "$@"
+    cmake --build "$dir" --parallel
+}

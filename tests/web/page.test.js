@@ -1,0 +1,244 @@
+// The game's page in headless Chromium: the waiting screen, the close-request button, the keys,
+// the picture, the frame rate and a package without the sprite sheet.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {after, before, test} = require('node:test');
+const support = require('./support.js');
+
+const testTimeout = 120000;  // ms for one test, launching pages on a loaded machine included
+
+// Colours as the screen shows them: the game's background, blocks and power-up.
+const background = [0, 0, 100];
+const green = [0, 255, 0];
+const yellow = [255, 255, 0];
+
+// Level one on the screen at camera 0, in pixels (the grid unit is 40 pixels).
+const levelRects = [
+  {name: 'floating block', x: 320, y: 280, w: 80, h: 80, colour: green},
+  {name: 'left pillar', x: 160, y: 360, w: 40, h: 80, colour: green},
+  {name: 'right pillar', x: 240, y: 360, w: 40, h: 80, colour: green},
+  {name: 'left ground strip', x: 0, y: 440, w: 640, h: 40, colour: green},
+  {name: 'power-up', x: 520, y: 320, w: 20, h: 20, colour: yellow},
+];
+const playerSize = 40;  // pixels
+const landedY = 400;    // pixels: the player standing on the left ground strip
+const spawnX = 100;     // pixels
+
+let browser;
+let server;
+let url;
+
+before(async () => {
+  ({server, url} = await support.startServer());
+  browser = await support.launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+function sameColour(actual, expected, where) {
+  assert.deepEqual(actual, expected, `colour at ${where}`);
+}
+
+// Waits until the player stands on the ground at its spawn column, with no key held.
+async function waitForLanding(page) {
+  await page.waitForFunction((y) => {
+    const last = window.platformFrames[window.platformFrames.length - 1];
+    return last !== undefined && last.row.split(',')[3] === String(y) &&
+        last.row.split(',')[6] === '1';
+  }, landedY, {timeout: 30000});
+}
+
+// The corners, just inside, and the centre of each object, and a pixel just outside each side
+// where the level has nothing else.
+function checkLevel(picture) {
+  for (const rect of levelRects) {
+    const inside = [[rect.x, rect.y], [rect.x + rect.w - 1, rect.y],
+      [rect.x, rect.y + rect.h - 1], [rect.x + rect.w - 1, rect.y + rect.h - 1],
+      [rect.x + rect.w / 2, rect.y + rect.h / 2]];
+    for (const [x, y] of inside) {
+      sameColour(picture.pixel(x, y), rect.colour, `${rect.name} (${x}, ${y})`);
+    }
+    const above = [rect.x + rect.w / 2, rect.y - 1];
+    sameColour(picture.pixel(...above), background, `above the ${rect.name}`);
+  }
+  sameColour(picture.pixel(159, 400), background, 'left of the left pillar');
+  sameColour(picture.pixel(200, 400), background, 'right of the left pillar');
+  sameColour(picture.pixel(319, 300), background, 'left of the floating block');
+  sameColour(picture.pixel(400, 300), background, 'right of the floating block');
+}
+
+// How many of the player's pixels differ from the background.
+function spritePixels(picture, x, y) {
+  let count = 0;
+  for (let dy = 0; dy < playerSize; ++dy) {
+    for (let dx = 0; dx < playerSize; ++dx) {
+      const [r, g, b] = picture.pixel(x + dx, y + dy);
+      if (r !== background[0] || g !== background[1] || b !== background[2]) {
+        ++count;
+      }
+    }
+  }
+  return count;
+}
+
+test('the page loads with no error and the canvas shows the waiting screen',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, url);
+      const {page} = session;
+      await page.waitForTimeout(300);  // a few waiting-screen frames
+      const picture = await support.canvasPicture(page);
+      assert.equal(picture.width, 640);
+      assert.equal(picture.height, 480);
+      for (let y = 0; y < picture.height; y += 8) {
+        for (let x = 0; x < picture.width; x += 8) {
+          sameColour(picture.pixel(x, y), background, `(${x}, ${y})`);
+        }
+      }
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas');
+      assert.equal(await support.frameCount(page), 0, 'no level frame before the button');
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('the button starts level one, a second press ends it and the page says so',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, url);
+      const {page} = session;
+      await support.startLevel(page);
+      await support.waitForFrames(page, 10);
+      assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas',
+          'focus back on the canvas');
+
+      await page.click('#close');
+      await support.waitForPhase(page, 'ended');
+      assert.equal(await page.textContent('#status'), 'Level one has ended.');
+      assert.equal(await page.isDisabled('#close'), true);
+      const frames = await support.frameCount(page);
+      await page.waitForTimeout(300);
+      assert.equal(await support.frameCount(page), frames, 'no frame after the end');
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('arrows and space neither scroll the page nor press the focused button',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, url, {viewport: {width: 700, height: 300}});
+      const {page} = session;
+      assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
+          'the page is taller than the window');
+      await support.startLevel(page);
+      await page.focus('#close');
+      // Clicking and focusing scroll the button into view; the keys start from the top.
+      await page.evaluate(() => window.scrollTo(0, 0));
+      for (const key of ['ArrowDown', 'Space', 'ArrowRight', 'ArrowDown']) {
+        await page.keyboard.press(key);
+      }
+      await page.waitForTimeout(200);
+      assert.equal(await page.evaluate(() => window.scrollY), 0);
+      assert.equal(await page.evaluate(() => document.body.dataset.phase), 'level');
+
+      // Once the level has ended, SDL no longer listens to the keys; the page still keeps them.
+      await page.click('#close');
+      await support.waitForPhase(page, 'ended');
+      await page.evaluate(() => window.scrollTo(0, 0));
+      for (const key of ['ArrowDown', 'Space']) {
+        await page.keyboard.press(key);
+      }
+      await page.waitForTimeout(200);
+      assert.equal(await page.evaluate(() => window.scrollY), 0, 'after the end');
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('held keys move the player along the trajectory platform-replay gives for them',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, url);
+      const {page, context} = session;
+      await support.startLevel(page);
+      await waitForLanding(page);
+      const keyboard = page.keyboard;
+      await keyboard.down('ArrowRight');
+      await support.waitMoreFrames(page, 30);
+      await keyboard.down('Shift');
+      await keyboard.down('Space');
+      await support.waitMoreFrames(page, 3);
+      await keyboard.up('Space');
+      await support.waitMoreFrames(page, 60);
+      await keyboard.up('Shift');
+      await keyboard.up('ArrowRight');
+      await keyboard.down('ArrowLeft');
+      await support.waitMoreFrames(page, 20);
+      await keyboard.up('ArrowLeft');
+      await support.waitMoreFrames(page, 30);
+      await page.click('#close');
+      await support.waitForPhase(page, 'ended');
+      const pageRows = await support.rows(page);
+      support.expectNoErrors(session);
+      await context.close();
+
+      const states = pageRows.map(support.parseRow);
+      const keysSeen = new Set(states.map((state) => state.keys));
+      for (const keys of ['R', 'RS', 'RJS', 'L', '-']) {
+        assert.ok(keysSeen.has(keys), `the page saw the keys ${keys}`);
+      }
+      assert.ok(states.some((state) => state.posX > spawnX + playerSize), 'the player walked');
+      assert.ok(states.some((state, i) => i > 60 && state.posY < landedY), 'the player jumped');
+
+      const replay = await support.runReplay('native', support.scriptFromRows(pageRows));
+      assert.equal(replay.status, 0, replay.stderr);
+      assert.equal(replay.stdout.toString(), support.csvHeader + pageRows.join(''));
+    });
+
+test('a picture of the canvas shows the sprite and the blocks at their places',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, url);
+      const {page} = session;
+      await support.startLevel(page);
+      await waitForLanding(page);
+      const picture = await support.canvasPicture(page);
+      checkLevel(picture);
+      // Most of the player's square is sprite; around it is the background.
+      assert.ok(spritePixels(picture, spawnX, landedY) > playerSize * playerSize / 4,
+          'the sprite is drawn at the player');
+      sameColour(picture.pixel(spawnX - 1, landedY + 20), background, 'left of the player');
+      sameColour(picture.pixel(spawnX + playerSize, landedY + 20), background,
+          'right of the player');
+      sameColour(picture.pixel(spawnX + 20, landedY - 1), background, 'above the player');
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('the level runs about 62.5 frames per second of page time', {timeout: testTimeout},
+    async () => {
+      const session = await support.openGame(browser, url);
+      const {page} = session;
+      await support.startLevel(page);
+      // The first frames catch up with the time the sprite sheet took to load.
+      await support.waitForFrames(page, 30);
+      await page.waitForTimeout(3000);
+      const times = await page.evaluate(() => window.platformFrames.slice(30).map((f) => f.time));
+      const rate = (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
+      // 16 ms per frame, whatever the display's refresh (60 Hz here).
+      assert.ok(rate > 61 && rate < 64, `${rate.toFixed(2)} frames per second`);
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('a package without the sprite sheet runs with no sprite and gives the game\'s message',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, `${url}no-sheet/`);
+      const {page} = session;
+      await support.startLevel(page);
+      await waitForLanding(page);
+      const picture = await support.canvasPicture(page);
+      checkLevel(picture);
+      assert.equal(spritePixels(picture, spawnX, landedY), 0, 'no sprite');
+      const logged = session.messages.map((message) => message.text);
+      assert.ok(logged.includes('Couldn\'t load textures/player.png'), logged.join('\n'));
+      support.expectNoErrors(session);
+      await session.context.close();
+    });

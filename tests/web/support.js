@@ -1,0 +1,163 @@
+// Shared helpers of the browser and Node tests: the build folders, the replay tools, the page
+// server, the browser and pictures of the canvas.
+'use strict';
+
+const assert = require('node:assert/strict');
+const {execFile} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {PNG} = require('pngjs');
+const {chromium} = require('playwright-core');
+const {serve} = require('../../web/serve.js');
+
+const root = path.resolve(__dirname, '../..');
+const webBuild = process.env.PLATFORM_WEB_BUILD || path.join(root, 'build-web');
+const nativeBuild = process.env.PLATFORM_NATIVE_BUILD || path.join(root, 'build');
+const chromiumPath = process.env.PLATFORM_CHROMIUM || '/usr/bin/chromium';
+
+const csvHeader =
+    'frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,cameraX\n';
+const replayOutputLimit = 256 * 1024 * 1024;  // bytes of CSV a run may print
+const replayTimeout = 240000;                  // ms for one replay run
+const pageTimeout = 30000;                     // ms for the page to reach a phase or a frame
+
+// Runs the native tool or the Node build on a script; resolves to its status and outputs.
+function runReplay(kind, scriptText) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-web-'));
+  const scriptPath = path.join(dir, 'keys.script');
+  fs.writeFileSync(scriptPath, scriptText);
+  const [file, args, cwd] = kind === 'native' ?
+      [path.join(nativeBuild, 'platform-replay'), [scriptPath], nativeBuild] :
+      // emscripten 3.1.6's loader mistakes newer nodes for browsers when they have fetch.
+      [process.execPath, ['--no-experimental-fetch', path.join(webBuild, 'platform-replay.js'),
+        scriptPath], webBuild];
+  return new Promise((resolve) => {
+    execFile(file, args, {cwd, encoding: 'buffer', maxBuffer: replayOutputLimit,
+      timeout: replayTimeout}, (error, stdout, stderr) => {
+      fs.rmSync(dir, {recursive: true, force: true});
+      const status = error ? (error.code ?? error.signal ?? 'failed') : 0;
+      resolve({status, stdout, stderr: stderr.toString()});
+    });
+  });
+}
+
+// The script that holds, frame by frame, the keys the rows name.
+function scriptFromRows(rows) {
+  let script = '';
+  let keys = null;
+  let count = 0;
+  for (const row of rows) {
+    const rowKeys = row.split(',')[1];
+    if (rowKeys !== keys && count > 0) {
+      script += `${count} ${keys}\n`;
+      count = 0;
+    }
+    keys = rowKeys;
+    ++count;
+  }
+  if (count > 0) {
+    script += `${count} ${keys}\n`;
+  }
+  return script;
+}
+
+// One CSV row as named fields, numbers where the CSV has numbers.
+function parseRow(row) {
+  const names = csvHeader.trim().split(',');
+  const values = row.trim().split(',');
+  return Object.fromEntries(names.map((name, i) => [name, i === 1 ? values[i] : Number(values[i])]));
+}
+
+async function startServer() {
+  const server = await serve(webBuild, 0);
+  return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+function launchBrowser() {
+  const args = ['--enable-unsafe-swiftshader'];
+  if (process.getuid && process.getuid() === 0) {
+    args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
+  }
+  return chromium.launch({executablePath: chromiumPath, args, timeout: 60000});
+}
+
+// Opens a page of the build and waits for the waiting screen. The session keeps every console
+// message and uncaught page error.
+async function openGame(browser, url, options = {}) {
+  const context = await browser.newContext({viewport: options.viewport || {width: 800, height: 720}});
+  const page = await context.newPage();
+  const session = {context, page, messages: [], pageErrors: []};
+  page.on('console', (message) => session.messages.push({type: message.type(), text: message.text()}));
+  page.on('pageerror', (error) => session.pageErrors.push(error.message));
+  await page.goto(url);
+  await waitForPhase(page, 'waiting');
+  return session;
+}
+
+function waitForPhase(page, phase) {
+  return page.waitForFunction((wanted) => document.body.dataset.phase === wanted, phase,
+      {timeout: pageTimeout});
+}
+
+// Waits until the page has logged at least `count` level frames.
+function waitForFrames(page, count) {
+  return page.waitForFunction((wanted) => window.platformFrames.length >= wanted, count,
+      {timeout: pageTimeout, polling: 'raf'});
+}
+
+async function frameCount(page) {
+  return page.evaluate(() => window.platformFrames.length);
+}
+
+async function rows(page) {
+  return page.evaluate(() => window.platformFrames.map((entry) => entry.row));
+}
+
+// Waits `count` more level frames than the page has logged now.
+async function waitMoreFrames(page, count) {
+  await waitForFrames(page, (await frameCount(page)) + count);
+}
+
+async function startLevel(page) {
+  await page.click('#close');
+  await waitForPhase(page, 'level');
+}
+
+function expectNoErrors(session) {
+  const errors = session.messages.filter((message) => message.type === 'error');
+  assert.deepEqual(errors, [], 'console errors');
+  assert.deepEqual(session.pageErrors, [], 'page errors');
+}
+
+// A picture of the canvas as the screen shows it; pixel(x, y) gives [red, green, blue].
+async function canvasPicture(page) {
+  const png = PNG.sync.read(await page.locator('#canvas').screenshot());
+  return {
+    width: png.width,
+    height: png.height,
+    pixel(x, y) {
+      const at = (y * png.width + x) * 4;
+      return [png.data[at], png.data[at + 1], png.data[at + 2]];
+    },
+  };
+}
+
+module.exports = {
+  canvasPicture,
+  csvHeader,
+  expectNoErrors,
+  frameCount,
+  launchBrowser,
+  openGame,
+  parseRow,
+  rows,
+  runReplay,
+  scriptFromRows,
+  startLevel,
+  startServer,
+  waitForFrames,
+  waitForPhase,
+  waitMoreFrames,
+  webBuild,
+};

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the game for the browser into build-web/ and serves it on http://127.0.0.1:8000/ until
+# Ctrl+C. The first run also builds SDL2 and SDL2_image for the browser, which takes several
+# minutes; later runs reuse them from ~/.cache/platform-test/. PORT=... picks another port.
+set -euo pipefail
+cd "$(dirname "$0")"
+source scripts/setup.sh
+source scripts/web-setup.sh
+
+ensure_packages "${BUILD_PACKAGES[@]}"
+web_ensure_packages
+web_environment
+web_configure_and_build build-web
+exec node web/serve.js build-web "${PORT:-8000}"
