@@ -8,7 +8,7 @@ source scripts/setup.sh
 ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 
 echo "== Format check"
-mapfile -t sources < <(find src tests tools -name '*.cpp' -o -name '*.h' | sort)
+mapfile -t sources < <(find src tests tools web -name '*.cpp' -o -name '*.h' | sort)
 clang-format --dry-run --Werror "${sources[@]}"
 
 jobs=$(nproc)
@@ -24,3 +24,7 @@ configure_and_build build-sanitize -DCMAKE_BUILD_TYPE=Debug -DPLATFORM_TESTS=ON 
 export ASAN_OPTIONS=halt_on_error=1:abort_on_error=0:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 ctest --test-dir build-sanitize --output-on-failure --parallel "$jobs"
+
+echo "== Browser build (emscripten): headless Chromium and Node tests"
+source scripts/web-setup.sh
+web_run_tests build

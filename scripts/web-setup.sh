@@ -148,3 +148,18 @@ web_configure_and_build() {
         -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" "$@"
     cmake --build "$dir" --parallel
 }
+
+# Builds build-web/ with the test page as well and runs the browser and Node tests against it
+# and the native build folder given: web_run_tests NATIVE_BUILD_DIR
+web_run_tests() {
+    local native
+    native=$(cd "$1" && pwd)
+    web_ensure_packages
+    web_environment
+    web_configure_and_build build-web -DPLATFORM_WERROR=ON -DPLATFORM_WEB_NO_SHEET_PAGE=ON
+    (
+        cd tests/web
+        npm ci --no-audit --no-fund --loglevel=error
+        PLATFORM_NATIVE_BUILD=$native PLATFORM_WEB_BUILD=$(cd ../../build-web && pwd) node --test
+    )
+}
