@@ -19,14 +19,19 @@ const types = {
 function serve(root, port) {
   const base = path.resolve(root);
   const server = http.createServer((request, response) => {
-    let target;
+    let urlPath;
     try {
-      const urlPath = decodeURIComponent(new URL(request.url, 'http://localhost').pathname);
-      target = path.join(base, urlPath.endsWith('/') ? urlPath + 'index.html' : urlPath);
+      // The path as sent: a URL parser would read '//name' as another host.
+      urlPath = decodeURIComponent(request.url.split(/[?#]/)[0]);
     } catch (error) {
+      urlPath = null;
+    }
+    // No file name holds a NUL, and the file system calls refuse one.
+    if (urlPath === null || !urlPath.startsWith('/') || urlPath.includes('\0')) {
       response.writeHead(400).end();
       return;
     }
+    const target = path.join(base, urlPath.endsWith('/') ? urlPath + 'index.html' : urlPath);
     // Nothing outside the folder is served, whatever the path says.
     if (target !== base && !target.startsWith(base + path.sep)) {
       response.writeHead(403).end();
@@ -37,8 +42,17 @@ function serve(root, port) {
       return;
     }
     fs.readFile(target, (error, body) => {
+      if (error && error.code === 'EISDIR') {
+        // A folder's page is its index.html; relative links need the final slash.
+        // The location is made from the folder found, so it never names another host.
+        const folder = path.relative(base, target);
+        const location = folder === '' ? '/' :
+            `/${folder.split(path.sep).map(encodeURIComponent).join('/')}/`;
+        response.writeHead(301, {Location: location}).end();
+        return;
+      }
       if (error) {
-        response.writeHead(error.code === 'ENOENT' || error.code === 'EISDIR' ? 404 : 500).end();
+        response.writeHead(error.code === 'ENOENT' || error.code === 'ENOTDIR' ? 404 : 500).end();
         return;
       }
       response.writeHead(200, {
