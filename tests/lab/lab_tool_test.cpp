@@ -1,0 +1,154 @@
+// The lab's binary driven from outside where no window is needed: bad command lines, bad
+// scripts and unwritable outputs are refused before any window, and without a display the lab
+// ends as the game does.
+#include "child.h"
+#include "files.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+constexpr const char* kLab = LAB_BINARY;
+constexpr const char* kReplay = REPLAY_BINARY;
+constexpr support::Millis kExitTimeout{20000};  // milliseconds
+constexpr int kStatusFailure = 1;
+constexpr int kStatusBadInput = 2;
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// Runs the lab where it could not open a window: no display, no driver chosen. Had it tried,
+// it would end with the display's error instead of the expected one.
+ToolRun runProgram(const char* program, const std::vector<std::string>& args, const fs::path& cwd) {
+    std::vector<std::string> argv{program};
+    argv.insert(argv.end(), args.begin(), args.end());
+    support::Child child;
+    EXPECT_TRUE(child.start(argv,
+                            {{"DISPLAY", std::nullopt},
+                             {"WAYLAND_DISPLAY", std::nullopt},
+                             {"SDL_VIDEODRIVER", std::nullopt},
+                             {"SDL_RENDER_DRIVER", std::nullopt}},
+                            cwd));
+    const std::optional<int> status = child.waitExit(kExitTimeout);
+    EXPECT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
+    const int code = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+    return ToolRun{code, child.out(), child.err()};
+}
+
+ToolRun runLab(const std::vector<std::string>& args, const fs::path& cwd) {
+    return runProgram(kLab, args, cwd);
+}
+
+std::vector<std::string> folderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(LabTool, BadCommandLinesAreRefusedWithStatusTwo) {
+    support::TempFolder folder;
+    const struct {
+        std::vector<std::string> args;
+        const char* message;
+    } cases[] = {
+        {{"--frames"}, "platform-lab: unknown option '--frames' (see --help)\n"},
+        {{"--record"}, "platform-lab: --record needs a value (see --help)\n"},
+        {{"--trace="}, "platform-lab: --trace needs a value (see --help)\n"},
+        {{"--record", "a", "--record=b"}, "platform-lab: --record given twice (see --help)\n"},
+        {{"one", "two"}, "platform-lab: more than one script: 'one' and 'two' (see --help)\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runLab(c.args, folder.path);
+        EXPECT_EQ(run.status, kStatusBadInput) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(fs::is_empty(folder.path));
+}
+
+// The replay tool's messages, with the line number, status 2 and nothing written.
+TEST(LabTool, ABadScriptIsReportedAsTheReplayToolReportsIt) {
+    support::TempFolder folder;
+    for (const char* script : {"10 R\n5 X\n", "# fine\n\n0 R\n", "R 10\n", "3 RR\n"}) {
+        ASSERT_TRUE(support::writeFile(folder.file("bad.script"), script));
+        const ToolRun replay = runProgram(kReplay, {"bad.script"}, folder.path);
+        const std::string prefix = "platform-replay: bad.script:";
+        ASSERT_EQ(replay.err.rfind(prefix, 0), 0u) << replay.err;
+        const ToolRun run =
+            runLab({"--record", "out.script", "--trace", "out.csv", "bad.script"}, folder.path);
+        EXPECT_EQ(run.status, kStatusBadInput) << script;
+        EXPECT_EQ(run.err, "platform-lab: bad.script:" + replay.err.substr(prefix.size()));
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"bad.script"});
+    }
+}
+
+TEST(LabTool, UnwritableOutputsAreReportedBeforeAnyWindow) {
+    support::TempFolder folder;
+    fs::create_directory(folder.file("dir"));
+    ASSERT_TRUE(support::writeFile(folder.file("play.script"), "5 R\n"));
+    fs::create_symlink("play.script", folder.file("link.script"));
+    const struct {
+        std::vector<std::string> args;
+        std::string message;
+    } cases[] = {
+        {{"--record", "missing/r.script"},
+         "platform-lab: cannot write 'missing/r.script': No such file or directory\n"},
+        {{"--trace", "dir"}, "platform-lab: cannot write 'dir': Is a directory\n"},
+        {{"--record", "ok.script", "--trace", "missing/t.csv"},
+         "platform-lab: cannot write 'missing/t.csv': No such file or directory\n"},
+        {{"--record", "link.script", "play.script"},
+         "platform-lab: --record 'link.script' is the script itself\n"},
+        {{"--trace", "./play.script", "play.script"},
+         "platform-lab: --trace './play.script' is the script itself\n"},
+        {{"--record", "same", "--trace", "./same"},
+         "platform-lab: --record and --trace name the same file 'same'\n"},
+        {{"missing.script"},
+         "platform-lab: cannot open script 'missing.script': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun run = runLab(c.args, folder.path);
+        EXPECT_EQ(run.status, kStatusFailure) << c.message;
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(folderNames(folder.path),
+                  (std::vector<std::string>{"dir", "link.script", "play.script"}));
+        EXPECT_EQ(support::readFile(folder.file("play.script")), "5 R\n");
+    }
+}
+
+TEST(LabTool, WithoutADisplayItEndsWithTheGamesErrorAndWritesNothing) {
+    support::TempFolder folder;
+    const ToolRun run = runLab({"--record", "r.script", "--trace", "t.csv"}, folder.path);
+    EXPECT_EQ(run.status, kStatusFailure);
+    EXPECT_NE(run.err.find("no display available"), std::string::npos) << run.err;
+    EXPECT_TRUE(fs::is_empty(folder.path));
+}
+
+TEST(LabTool, HelpListsTheControlKeys) {
+    support::TempFolder folder;
+    const ToolRun run = runLab({"--help"}, folder.path);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("Usage: platform-lab [--record FILE] [--trace FILE] [SCRIPT]\n", 0),
+              0u);
+    for (const char* key : {"P ", "Enter", "N ", "B ", "- ", "= ", "Home", "End", "R ", "W "}) {
+        EXPECT_NE(run.out.find(std::string("\n  ") + key), std::string::npos) << key;
+    }
+    EXPECT_EQ(run.err, "");
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+// The lab's frame in process, on SDL's dummy driver with the software renderer: the game's
+// view is the game's own picture of the frame, as the replay tool saves it, and the collision
+// box overlay outlines exactly the rectangle the player was drawn at.
+#include "lab.h"
+
+#include "constants.h"
+
+#include "child.h"
+#include "files.h"
+#include "picture.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+constexpr const char* kReplay = REPLAY_BINARY;
+constexpr const char* kGolden = REPLAY_GOLDEN_DIR "/power-up.script";
+constexpr int kViewWidth = 640;   // pixels
+constexpr int kViewHeight = 480;  // pixels
+constexpr int kBoxSize = 40;      // pixels, the player's size
+constexpr std::uint32_t kRgb = 0x00FFFFFF;
+constexpr std::uint32_t kRed = 0x00FF0000;
+constexpr support::Millis kReplayTimeout{60000};  // milliseconds
+
+namespace {
+
+struct TraceRow {
+    int posX;
+    int posY;
+    int cameraX;
+};
+
+// posX, posY and cameraX of every frame of a replay tool trace; row 0 is the spawn.
+std::vector<TraceRow> traceRows(const std::string& csv) {
+    std::vector<TraceRow> rows{{100, 100, 0}};
+    std::istringstream in(csv);
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::vector<std::string> fields;
+        std::stringstream split(line);
+        std::string field;
+        while (std::getline(split, field, ',')) {
+            fields.push_back(field);
+        }
+        rows.push_back({std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[11])});
+    }
+    return rows;
+}
+
+std::vector<KeyRun> readRuns(const char* path) {
+    std::istringstream in(support::readFile(path));
+    std::vector<KeyRun> runs;
+    ScriptError error{};
+    EXPECT_TRUE(parseScript(in, runs, error)) << error.message;
+    return runs;
+}
+
+bool onOutline(int x, int y, int left, int top) {
+    const int right = left + kBoxSize - 1;
+    const int bottom = top + kBoxSize - 1;
+    const bool inside = x >= left && x <= right && y >= top && y <= bottom;
+    return inside && (x == left || x == right || y == top || y == bottom);
+}
+
+class LabView : public ::testing::Test {
+  protected:
+    support::TempFolder folder;
+    std::vector<TraceRow> rows;
+    Lab lab;
+
+    void SetUp() override {
+        // The replay tool's pictures and trace of the same script, for comparison.
+        support::Child replay;
+        ASSERT_TRUE(replay.start({kReplay, "--frames", folder.file("frames").string(), kGolden},
+                                 {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"}},
+                                 fs::current_path()));
+        const std::optional<int> status = replay.waitExit(kReplayTimeout);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << support::describeStatus(status) << replay.err();
+        rows = traceRows(replay.out());
+
+        lab.core.init();
+        std::string error;
+        ASSERT_TRUE(lab.start(readRuns(kGolden), kSpriteSheet, error)) << error;
+        lab.speed = kSpeedCount - 1;
+        while (lab.mode == Lab::Mode::kPlay) {
+            lab.tick();
+        }
+        ASSERT_EQ(lab.recording.total() + 1, static_cast<std::int64_t>(rows.size()));
+    }
+
+    void TearDown() override {
+        lab.stop();
+        lab.core.close();
+    }
+
+    support::Picture gameFrame(std::int64_t frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06lld.png", static_cast<long long>(frame));
+        std::string error;
+        std::optional<support::Picture> picture =
+            support::loadPng(folder.file("frames") / name, &error);
+        EXPECT_TRUE(picture.has_value()) << error;
+        return picture ? *picture : support::Picture();
+    }
+
+    support::Picture labView(std::int64_t frame) {
+        lab.recording.seek(frame);
+        lab.render();
+        return support::readPicture(lab.renderer, kViewWidth, kViewHeight);
+    }
+};
+
+// Frames standing, sprint-jumping, sliding, under the floating block, powered, scrolled.
+constexpr std::int64_t kFrames[] = {1, 2, 60, 61, 100, 150, 190, 199, 205, 211};
+
+TEST_F(LabView, TheGamesViewIsTheGamesFramePixelForPixel) {
+    for (const std::int64_t frame : kFrames) {
+        const support::Picture game = gameFrame(frame);
+        const support::Picture view = labView(frame);
+        ASSERT_EQ(view.width, game.width);
+        ASSERT_EQ(view.height, game.height);
+        int differing = 0;
+        for (int y = 0; y < game.height; ++y) {
+            for (int x = 0; x < game.width; ++x) {
+                differing += (view.at(x, y) & kRgb) != (game.at(x, y) & kRgb) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(differing, 0) << "frame " << frame;
+    }
+}
+
+TEST_F(LabView, TheCollisionBoxOutlinesTheRectangleThePlayerWasDrawnAt) {
+    lab.showBox = true;
+    for (const std::int64_t frame : kFrames) {
+        // Drawn at the start of the frame: where the last frame left the player, shifted by
+        // the last frame's camera.
+        const TraceRow& before = rows[static_cast<std::size_t>(frame - 1)];
+        const int left = before.posX - before.cameraX;
+        const int top = before.posY;
+        const support::Picture game = gameFrame(frame);
+        const support::Picture view = labView(frame);
+        int wrong = 0;
+        for (int y = 0; y < game.height; ++y) {
+            for (int x = 0; x < game.width; ++x) {
+                const std::uint32_t expected = onOutline(x, y, left, top) ? kRed : game.at(x, y);
+                wrong += (view.at(x, y) & kRgb) != (expected & kRgb) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << "frame " << frame << ", box at " << left << ", " << top;
+    }
+}
+
+// The ground strips' outlines run on past the view's right edge at a scrolled camera; they
+// must not reach the panel. Its checkboxes show the overlays' switches, so only the rows below
+// them are compared, and the plots.
+TEST_F(LabView, OverlaysStayInsideTheGamesView) {
+    constexpr int kBelowCheckboxes = 400;  // pixels
+    lab.recording.seek(211);
+    lab.render();
+    const support::Picture plain = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
+    lab.showBox = lab.showPath = lab.showObjects = true;
+    lab.render();
+    const support::Picture overlaid = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
+    int changedInView = 0;
+    int changedOutside = 0;
+    for (int y = 0; y < kLabHeight; ++y) {
+        for (int x = 0; x < kLabWidth; ++x) {
+            const bool changed = (plain.at(x, y) & kRgb) != (overlaid.at(x, y) & kRgb);
+            if (x < kViewWidth && y < kViewHeight) {
+                changedInView += changed ? 1 : 0;
+            } else if (y >= kBelowCheckboxes) {
+                changedOutside += changed ? 1 : 0;
+            }
+        }
+    }
+    EXPECT_GT(changedInView, 0);
+    EXPECT_EQ(changedOutside, 0);
+}
+
+}  // namespace

@@ -1,0 +1,143 @@
+#include "recording_file.h"
+
+#include "files.h"
+#include "script.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+Recording recordingOf(const std::vector<unsigned>& keys) {
+    Recording recording;
+    for (const unsigned held : keys) {
+        recording.add(held, spawnState());
+    }
+    return recording;
+}
+
+std::vector<std::string> folderNames(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    return names;
+}
+
+TEST(SaveScript, WritesAHeaderAndOneLinePerRunOfKeys) {
+    support::TempFolder folder;
+    Recording recording = recordingOf(
+        {0u, 0u, kKeyRight, kKeyRight, kKeyRight, kKeyRight | kKeyJump, kKeyLeft | kKeySprint, 0u});
+    recording.seek(7);
+    recording.add(0u, spawnState());  // a rerecord of the last frame
+    std::string error;
+    ASSERT_TRUE(saveScript(recording, folder.file("run.script").string(), error)) << error;
+    EXPECT_EQ(support::readFile(folder.file("run.script")),
+              "# Level one of Platform Test!, recorded by platform-lab:\n"
+              "# 8 frames, 1 rerecords.\n"
+              "2 -\n"
+              "3 R\n"
+              "1 RJ\n"
+              "1 LS\n"
+              "1 -\n");
+    EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"run.script"});
+}
+
+TEST(SaveScript, TheReplayToolReadsBackTheSameKeys) {
+    support::TempFolder folder;
+    std::vector<unsigned> keys;
+    for (unsigned i = 0; i < 500; ++i) {
+        keys.push_back((i * 7 / 13) % 16);
+    }
+    std::string error;
+    ASSERT_TRUE(saveScript(recordingOf(keys), folder.file("s").string(), error)) << error;
+    std::istringstream in(support::readFile(folder.file("s")));
+    std::vector<KeyRun> runs;
+    ScriptError bad{};
+    ASSERT_TRUE(parseScript(in, runs, bad)) << bad.line << ": " << bad.message;
+    std::vector<unsigned> read;
+    for (const KeyRun& run : runs) {
+        read.insert(read.end(), static_cast<std::size_t>(run.count), run.keys);
+    }
+    EXPECT_EQ(read, keys);
+}
+
+TEST(SaveScript, AnEmptyRecordingIsOnlyTheHeader) {
+    support::TempFolder folder;
+    std::string error;
+    ASSERT_TRUE(saveScript(Recording(), folder.file("e").string(), error)) << error;
+    EXPECT_EQ(support::readFile(folder.file("e")),
+              "# Level one of Platform Test!, recorded by platform-lab:\n"
+              "# 0 frames, 0 rerecords.\n");
+}
+
+TEST(SaveTrace, WritesTheReplayToolsRowsFromTheStates) {
+    support::TempFolder folder;
+    Recording recording;
+    FrameState first = spawnState();
+    first.spawnPending = false;
+    first.posX = 100;
+    first.posY = 100;
+    first.velY = -12.8f;
+    recording.add(0u, first);
+    FrameState second = first;
+    second.posX = 103;
+    second.posY = 104;
+    second.velX = 3.2f;
+    second.velY = -1.0e-7f;
+    second.onGround = true;
+    second.sprinting = true;
+    second.powerTimer = 359;
+    second.cameraX = 800;
+    recording.add(kKeyRight | kKeySprint, second);
+    std::string error;
+    ASSERT_TRUE(saveTrace(recording, folder.file("t.csv").string(), error)) << error;
+    EXPECT_EQ(support::readFile(folder.file("t.csv")),
+              "frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,"
+              "powerTimer,cameraX\n"
+              "1,-,100,100,0,-12.8000002,0,0,0,0,0,0\n"
+              "2,RS,103,104,3.20000005,-1.00000001e-07,1,0,1,0,359,800\n");
+}
+
+TEST(RecordingFiles, AFailedWriteSaysWhyAndLeavesNothing) {
+    support::TempFolder folder;
+    fs::create_directory(folder.file("taken"));
+    const Recording recording = recordingOf({kKeyRight});
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {{"missing/run.script", "No such file or directory"}, {"taken", "Is a directory"}};
+    for (const auto& c : cases) {
+        const std::string path = folder.file(c.name).string();
+        std::string error;
+        EXPECT_FALSE(saveScript(recording, path, error)) << c.name;
+        EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
+        error.clear();
+        EXPECT_FALSE(saveTrace(recording, path, error)) << c.name;
+        EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
+        error.clear();
+        EXPECT_FALSE(probeOutput(path, error)) << c.name;
+        EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
+    }
+    EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"taken"});
+    EXPECT_TRUE(fs::is_empty(folder.file("taken")));
+}
+
+TEST(RecordingFiles, AProbeLeavesAnExistingFileAsItWas) {
+    support::TempFolder folder;
+    ASSERT_TRUE(support::writeFile(folder.file("old"), "keep me\n"));
+    std::string error;
+    EXPECT_TRUE(probeOutput(folder.file("old").string(), error)) << error;
+    EXPECT_TRUE(probeOutput(folder.file("new").string(), error)) << error;
+    EXPECT_EQ(support::readFile(folder.file("old")), "keep me\n");
+    EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"old"});
+}
+
+}  // namespace
