@@ -2,7 +2,7 @@
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev)
 TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-dev
-    xvfb libx11-dev libxtst-dev)
+    xvfb libx11-dev libxtst-dev python3)
 
 # Installs the named packages that are not installed yet; does nothing when all are there.
 ensure_packages() {

@@ -1,8 +1,8 @@
 // Level one driven frame by frame through Core::levelOneFrame. The expected positions and
-// velocities were worked out from the game's rules with a separate model of the motion step,
-// the collision resolution and the camera (Python, each float rounded to 32 bits where it is
-// stored), checked first against the rules' own tables: 21 pixels over 16 steps of running,
-// a jump's top 152 pixels up at step 36 held to step 46, the first pixel of a fall at step 8.
+// velocities come from the model of the level's frame in tests/model (the motion step, the
+// collision resolution and the camera, each float rounded to 32 bits where it is stored),
+// which reproduces the rules' own tables: 21 pixels over 16 steps of running, a jump's top 152
+// pixels up at step 36 held to step 46, the first pixel of a fall at step 8.
 #include "block.h"
 #include "level_fixture.h"
 #include "powerup.h"
@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <random>
 
 namespace {
@@ -34,6 +35,33 @@ constexpr unsigned kRandomSeed = 4242;  // fixed, so that a failure can be repla
 constexpr int kOutOfLevel = 1000;       // pixels: below this y a fallen player is put back
 
 class LevelFrame : public level::LevelTest {};
+
+// Rows of the scenarios' tables.
+struct FallStep {
+    int frame;
+    int posY;
+    float velY;
+    bool onGround;
+};
+struct Shot {
+    int frame;  // jump frame, 1 being the take-off
+    int spriteY;
+    Uint32 sprite;
+    bool powerupShown;
+};
+struct Place {
+    int frame;
+    int posX;
+    int posY;
+};
+struct CameraStep {
+    int frame;
+    int rectX;
+    int cameraX;
+};
+
+#include "level_scenarios.inc"
+#include "motion_values.inc"
 
 bool sharesAPixel(const Player& player, const SDL_Rect& box) {
     return player.posX < box.x + box.w && player.posX + 40 > box.x && player.posY < box.y + box.h &&
@@ -101,23 +129,10 @@ TEST_F(LevelFrame, PowerupIsHiddenWhileTheTimerRunsAndShownAfter) {
     landFromSpawn();
     standAt(510);
     useTestSheet();
-    struct Shot {
-        int frame;  // jump frame, 1 being the take-off
-        int spriteY;
-        Uint32 sprite;
-        bool powerupShown;
-    };
-    const Shot shots[] = {
-        {8, 349, kSheetNormal, true},     // the last frame before the pickup
-        {9, 343, kSheetNormal, false},    // picked up: hidden in the same frame
-        {10, 337, kSheetPowered, false},  // timer 359
-        {83, 400, kSheetPowered, false},  // landed, timer 286
-        {368, 400, kSheetPowered, false},
-        {369, 400, kSheetPowered, true},  // the timer reached 0 in this frame's step
-        {370, 400, kSheetNormal, true},
-    };
+    // The shots: the last frame before the pickup; picked up, hidden in the same frame; timer
+    // 359; landed, timer 286; the timer reaching 0 in the frame's step, and the frame after.
     int jumpFrame = 0;
-    for (const Shot& shot : shots) {
+    for (const Shot& shot : kPowerupShots) {
         while (jumpFrame < shot.frame) {
             ++jumpFrame;
             frame(jumpFrame == 1 ? kJump : kNoKeys);
@@ -132,32 +147,17 @@ TEST_F(LevelFrame, PowerupIsHiddenWhileTheTimerRunsAndShownAfter) {
 // ---- Scenarios -----------------------------------------------------------------------------
 
 TEST_F(LevelFrame, FromTheSpawnPointThePlayerFallsAndRestsOnTheGround) {
-    struct Step {
-        int frame;
-        int posY;
-        float velY;
-        bool onGround;
-    };
     // velY falls by 12.8 a frame; the first pixel down comes in frame 8. Frame 59 moves from
     // 394 to 405 and one push-back pass of 5 puts the player flush on the ground at 400.
-    const Step steps[] = {
-        {1, 100, -0x1.99999ap+3f, false},
-        {7, 100, -0x1.666668p+6f, false},
-        {8, 101, -0x1.99999cp+6f, false},
-        {40, 230, -0x1.fffff2p+8f, false},
-        {58, 394, -0x1.733326p+9f, false},
-        {59, 400, 0.0f, true},
-        {60, 400, 0.0f, true},
-        {200, 400, 0.0f, true},
-    };
+    ASSERT_EQ(kLandingFrame, 59) << "the level fixture's landFromSpawn counts on it";
     int done = 0;
-    for (const Step& step : steps) {
+    for (const FallStep& step : kSpawnFall) {
         while (done < step.frame) {
             ++done;
             ASSERT_FALSE(frame());
             ASSERT_EQ(camera->getPosX(), 0);
             ASSERT_EQ(player->posX, 100);
-            ASSERT_EQ(player->onGround, done >= 59) << "frame " << done;
+            ASSERT_EQ(player->onGround, done >= kLandingFrame) << "frame " << done;
         }
         SCOPED_TRACE(::testing::Message() << "frame " << step.frame);
         EXPECT_EQ(player->posY, step.posY);
@@ -173,20 +173,18 @@ TEST_F(LevelFrame, WalkingRightStopsFlushAgainstTheFirstPillar) {
     // The free run from x 100, then the pillar's left face at 160: frame 16 would reach 121;
     // one push-back pass of (121 − 118) / 2 = 1 leaves it at 120, and the side contact trims
     // velX 200 to its fraction, 0.
-    const int expectedX[] = {100, 100, 100, 100, 101, 102, 103, 104,
-                             105, 107, 109, 111, 113, 115, 118, 120};
-    for (int i = 0; i < 16; ++i) {
+    for (std::size_t i = 0; i < std::size(kWalkToPillarX); ++i) {
         frame(kRight);
-        ASSERT_EQ(player->posX, expectedX[i]) << "frame " << i + 1;
+        ASSERT_EQ(player->posX, kWalkToPillarX[i]) << "frame " << i + 1;
         ASSERT_EQ(player->posY, 400) << "frame " << i + 1;
         ASSERT_TRUE(player->onGround) << "frame " << i + 1;
     }
     EXPECT_EQ(player->velX, 0.0f);
     // Pressing on: each frame adds 12.8, moves 0.2 pixels (none) and is trimmed again.
     frame(kRight);
-    EXPECT_EQ(player->velX, 0x1.9999ap-1f);
+    EXPECT_EQ(player->velX, kPressingPillar1);
     frame(kRight);
-    EXPECT_EQ(player->velX, 0x1.33334p-1f);
+    EXPECT_EQ(player->velX, kPressingPillar2);
     for (int i = 0; i < 200; ++i) {
         frame(kRight);
         ASSERT_EQ(player->posX, 120);
@@ -198,30 +196,29 @@ TEST_F(LevelFrame, WalkingRightStopsFlushAgainstTheFirstPillar) {
 
 TEST_F(LevelFrame, StandingJumpRises152Pixels) {
     landFromSpawn();
-    const int firstRise[] = {392, 384, 377, 370, 363, 356, 349, 343};
     int highest = 400;
     int firstAtTop = 0;
     int framesAtTop = 0;
     int landing = 0;
     for (int f = 1; f <= 200 && landing == 0; ++f) {
         frame(f == 1 ? kJump : kNoKeys);
-        if (f <= 8) {
-            ASSERT_EQ(player->posY, firstRise[f - 1]) << "frame " << f;
+        if (f <= static_cast<int>(std::size(kStandingJumpY))) {
+            ASSERT_EQ(player->posY, kStandingJumpY[f - 1]) << "frame " << f;
         }
         if (player->posY < highest) {
             highest = player->posY;
             firstAtTop = f;
         }
-        framesAtTop += player->posY == 248 ? 1 : 0;
+        framesAtTop += player->posY == kStandingJumpTopY ? 1 : 0;
         if (player->onGround) {
             landing = f;
         }
     }
-    EXPECT_EQ(highest, 248);
-    EXPECT_EQ(firstAtTop, 36);
-    EXPECT_EQ(framesAtTop, 11);
+    EXPECT_EQ(highest, kStandingJumpTopY);
+    EXPECT_EQ(firstAtTop, kStandingJumpTopFrame);
+    EXPECT_EQ(framesAtTop, kStandingJumpFramesAtTop);
     // The descent mirrors the rise and ends flush on the ground.
-    EXPECT_EQ(landing, 82);
+    EXPECT_EQ(landing, kStandingJumpLanding);
     EXPECT_EQ(player->posY, 400);
     EXPECT_EQ(player->velY, 0.0f);
 }
@@ -230,19 +227,19 @@ TEST_F(LevelFrame, PickingUpThePowerupStartsTheTimer) {
     landFromSpawn();
     standAt(510);
     frame(kJump);
-    for (int f = 2; f <= 8; ++f) {
+    for (int f = 2; f < kPickupFrame; ++f) {
         frame();
         ASSERT_EQ(player->powerTimer, 0) << "frame " << f;
     }
-    EXPECT_EQ(player->posY, 343);
+    EXPECT_EQ(player->posY, kPickupYBefore);
     frame();
-    EXPECT_EQ(player->posY, 337);
+    EXPECT_EQ(player->posY, kPickupY);
     EXPECT_EQ(player->powerTimer, 360);
     // Counted down once per frame from the next frame on, and never restarted while it runs,
     // though the player stays in the power-up for a few more frames.
-    for (int f = 10; f <= 369; ++f) {
+    for (int f = kPickupFrame + 1; f <= kPickupFrame + 360; ++f) {
         frame();
-        ASSERT_EQ(player->powerTimer, 369 - f) << "frame " << f;
+        ASSERT_EQ(player->powerTimer, kPickupFrame + 360 - f) << "frame " << f;
     }
     EXPECT_EQ(player->posY, 400);
     frame();
@@ -263,45 +260,42 @@ TEST_F(LevelFrame, PoweredJumpClearsThePillarsAndLandsOnTheFloatingBlock) {
         ASSERT_FALSE(player->onGround) << "frame " << f;
         ASSERT_FALSE(player->hitCeiling) << "frame " << f;
     }
-    EXPECT_EQ(player->posX, 305);
-    EXPECT_EQ(player->posY, 238);
+    EXPECT_EQ(player->posX, kPoweredJumpX);
+    EXPECT_EQ(player->posY, kPoweredJumpY);
     frame();
-    EXPECT_EQ(player->posX, 305);
-    EXPECT_EQ(player->posY, 240);
+    EXPECT_EQ(player->posX, kPoweredJumpX);
+    EXPECT_EQ(player->posY, kPoweredJumpRestY);
     EXPECT_TRUE(player->onGround);
     EXPECT_EQ(player->velY, 0.0f);
     EXPECT_EQ(player->velX, 0.0f);
-    EXPECT_EQ(player->powerTimer, 263);
+    EXPECT_EQ(player->powerTimer, kPoweredJumpTimer);
     frames(10);
-    EXPECT_EQ(player->posY, 240);
+    EXPECT_EQ(player->posY, kPoweredJumpRestY);
     EXPECT_TRUE(player->onGround);
 }
 
 TEST_F(LevelFrame, WalkingOffTheLeftGroundFallsIntoTheGap) {
     landFromSpawn();
     standAt(600);
+    // Frame 22 ends at 639, the last x on the strip; frame 23 steps off at 642, frame 30 takes
+    // the fall's eighth step, and at frame 55 the player is below the window and still left of
+    // x 760, where it would meet the right strip.
+    std::size_t next = 0;
     for (int f = 1; f <= 100; ++f) {
         frame(kRight);
-        // Frame 22 ends at 639, the last x on the strip; frame 23 steps off at 642.
-        ASSERT_EQ(player->onGround, f <= 22) << "frame " << f;
-        if (f == 23) {
-            EXPECT_EQ(player->posX, 642);
-            EXPECT_EQ(player->posY, 400);
-        }
-        if (f == 30) {
-            EXPECT_EQ(player->posY, 401);  // the eighth step of the fall
-        }
-        if (f == 55) {
-            // Below the window and still left of x 760, where it would meet the right strip.
-            EXPECT_EQ(player->posX, 738);
-            EXPECT_EQ(player->posY, 484);
+        ASSERT_EQ(player->onGround, f <= kWalkOffLastOnGround) << "frame " << f;
+        if (next < std::size(kWalkOff) && kWalkOff[next].frame == f) {
+            EXPECT_EQ(player->posX, kWalkOff[next].posX) << "frame " << f;
+            EXPECT_EQ(player->posY, kWalkOff[next].posY) << "frame " << f;
+            ++next;
         }
     }
-    EXPECT_EQ(player->posX, 873);
-    EXPECT_EQ(player->posY, 955);
+    EXPECT_EQ(next, std::size(kWalkOff));
+    EXPECT_EQ(player->posX, kWalkOffEndX);
+    EXPECT_EQ(player->posY, kWalkOffEndY);
     EXPECT_EQ(player->velX, 200.0f);
-    EXPECT_EQ(player->velY, -0x1.f3331ep+9f);
-    EXPECT_EQ(camera->getPosX(), 550);
+    EXPECT_EQ(player->velY, kWalkOffEndVelY);
+    EXPECT_EQ(camera->getPosX(), kWalkOffEndCamera);
 }
 
 TEST_F(LevelFrame, CameraStaysAtZeroOnTheLeft) {
@@ -311,24 +305,16 @@ TEST_F(LevelFrame, CameraStaysAtZeroOnTheLeft) {
         ASSERT_EQ(camera->getPosX(), 0) << "frame " << f;
     }
     // Walked off the level's left end and fell.
-    EXPECT_EQ(player->posX, -473);
-    EXPECT_EQ(player->posY, 2424);
+    EXPECT_EQ(player->posX, kWalkLeftEndX);
+    EXPECT_EQ(player->posY, kWalkLeftEndY);
 }
 
 TEST_F(LevelFrame, CameraFollowsThePlayerUpTo800) {
     frame();
     standAt(1000);
-    struct Step {
-        int frame;
-        int rectX;
-        int cameraX;
-    };
     // From rest at 1000 the run reaches 1021 in frame 16, then 3 pixels a frame.
-    const Step steps[] = {{1, 1000, 680},   {16, 1018, 698},  {17, 1021, 701},
-                          {49, 1117, 797},  {50, 1120, 800},  {51, 1123, 800},
-                          {156, 1438, 800}, {157, 1441, 800}, {300, 1870, 800}};
     int done = 0;
-    for (const Step& step : steps) {
+    for (const CameraStep& step : kCameraSteps) {
         while (done < step.frame) {
             ++done;
             frame(kRight);
@@ -340,7 +326,7 @@ TEST_F(LevelFrame, CameraFollowsThePlayerUpTo800) {
     }
     // Off the level's right end since frame 156, falling.
     EXPECT_FALSE(player->onGround);
-    EXPECT_EQ(player->posY, 2424);
+    EXPECT_EQ(player->posY, kRunRightEndY);
 }
 
 TEST_F(LevelFrame, ThePillarIsResolvedBeforeTheGround) {
@@ -351,7 +337,7 @@ TEST_F(LevelFrame, ThePillarIsResolvedBeforeTheGround) {
     landFromSpawn();
     standAt(62);
     frames(28, kRight);
-    ASSERT_EQ(player->posX, 119);
+    ASSERT_EQ(player->posX, kPillarRunX);
     ASSERT_EQ(player->velX, 200.0f);
     ASSERT_TRUE(player->onGround);
 
@@ -359,31 +345,31 @@ TEST_F(LevelFrame, ThePillarIsResolvedBeforeTheGround) {
     Player groundFirst = *player;
     const support::KeyboardState rightJump(kRightJump);
     groundFirst.print(100, 100, camera->getPosX(), rightJump.state);
-    ASSERT_EQ(groundFirst.posX, 122);
-    ASSERT_EQ(groundFirst.posY, 392);
+    ASSERT_EQ(groundFirst.posX, kJumpMoveX);
+    ASSERT_EQ(groundFirst.posY, kJumpMoveY);
     const int cameraX = camera->getPosX();
     const Block ground(kLeftGround.x, kLeftGround.y, kLeftGround.w, kLeftGround.h, &core.renderer,
                        &groundFirst, cameraX);
     const Block pillar(kLeftPillar.x, kLeftPillar.y, kLeftPillar.w, kLeftPillar.h, &core.renderer,
                        &groundFirst, cameraX);
     // The ground found no overlap, so the take-off survives.
-    EXPECT_EQ(groundFirst.posX, 120);
-    EXPECT_EQ(groundFirst.posY, 400);
-    EXPECT_EQ(groundFirst.velY, 0x1.e73334p+8f);
+    EXPECT_EQ(groundFirst.posX, kGroundFirstX);
+    EXPECT_EQ(groundFirst.posY, kGroundFirstY);
+    EXPECT_EQ(groundFirst.velY, kGroundFirstVelY);
     EXPECT_FALSE(groundFirst.onGround);
 
     frame(kRightJump);
-    EXPECT_EQ(player->posX, 120);
-    EXPECT_EQ(player->posY, 400);
+    EXPECT_EQ(player->posX, kPillarFirstX);
+    EXPECT_EQ(player->posY, kPillarFirstY);
     EXPECT_EQ(player->velX, 0.0f);
     EXPECT_EQ(player->velY, 0.0f);
     EXPECT_TRUE(player->onGround);
 
     // Already flush, the next jump has no x displacement into the pillar and goes up.
     frame(kRightJump);
-    EXPECT_EQ(player->posX, 120);
-    EXPECT_EQ(player->posY, 392);
-    EXPECT_EQ(player->velY, 0x1.e73334p+8f);
+    EXPECT_EQ(player->posX, kFlushJumpX);
+    EXPECT_EQ(player->posY, kFlushJumpY);
+    EXPECT_EQ(player->velY, kFlushJumpVelY);
     EXPECT_FALSE(player->onGround);
 }
 
@@ -400,7 +386,7 @@ TEST_F(LevelFrame, QuitRequestTakesEffectAfterTheFrameIsComplete) {
     EXPECT_TRUE(frame());
     // The frame ran to its end: spawned, moved, everything drawn and presented.
     EXPECT_EQ(player->posY, 100);
-    EXPECT_EQ(player->velY, -0x1.99999ap+3f);
+    EXPECT_EQ(player->velY, kGravityStep);
     EXPECT_TRUE(samePicture(capture(), levelPicture(0, 100, 100, kSheetNormal, true)));
     // All three events were drained in that frame.
     EXPECT_FALSE(frame());

@@ -4,10 +4,8 @@
 #include <climits>
 #include <iterator>
 
-constexpr int kPowerupFrames = 360;       // frames
-constexpr int kRunningTimer = 123;        // frames, a power-up timer that no solid block touches
-constexpr int kReachesTop = 144838;       // steps of free fall from rest at y 0 that pass INT_MAX
-constexpr int kVelocityStops = 18073720;  // steps of free fall after which velY stays put
+constexpr int kPowerupFrames = 360;  // frames
+constexpr int kRunningTimer = 123;   // frames, a power-up timer that no solid block touches
 
 namespace {
 
@@ -25,14 +23,9 @@ constexpr SDL_Rect kLedge = layout::kRightPillar;
 constexpr SDL_Rect kFarFloor = layout::kRightGround;
 constexpr SDL_Rect kPowerup = layout::kPowerup;
 
-// Velocities the motion step produces in play (from the Python model described in the motion
-// tests), and the fractions the contact trim leaves of them: v - trunc(v), exact in float.
-constexpr float kRun11 = 0x1.19999cp+7f;         // 140.80002, the run after 11 steps
-constexpr float kRun11Fraction = 0x1.999cp-1f;   // 0.80002
-constexpr float kRise6 = 0x1.a73338p+8f;         // 423.20007, six steps into a jump
-constexpr float kRise7 = 0x1.9a666cp+8f;         // 410.40009, seven steps into a jump
-constexpr float kRise7Fraction = 0x1.99bp-2f;    // 0.40009
-constexpr float kGravityStep = -0x1.99999ap+3f;  // -12.8, one step of gravity from rest
+// Velocities the motion step produces in play, the fractions the contact trim leaves of them
+// (v - trunc(v), exact in float), and the long free fall, all from the model in tests/model.
+#include "motion_values.inc"
 
 struct Motion {
     int prevX, prevY;  // pixels, at the start of the frame
@@ -164,7 +157,7 @@ const SolidCase kSolidCases[] = {
      {100, 400, 0.0f, 0.0f, true, false}},
     {"resting on a top face while rising",
      kFloor,
-     {100, 400, 100, 400, 0.0f, 0x1.e73334p+8f},
+     {100, 400, 100, 400, 0.0f, kTakeOff},
      {100, 400, 0.0f, 0.0f, true, false}},
     {"resting against a left face, pushing",
      kStep,
@@ -184,8 +177,8 @@ const SolidCase kSolidCases[] = {
      {200, 400, 50.0f, kGravityStep, false, false}},
     {"far from the block",
      kFloor,
-     {1000, 100, 1003, 95, 200.0f, 0x1.e73334p+8f},
-     {1003, 95, 200.0f, 0x1.e73334p+8f, false, false}},
+     {1000, 100, 1003, 95, 200.0f, kTakeOff},
+     {1003, 95, 200.0f, kTakeOff, false, false}},
     // Through the float working position: 2^24 + 1 and 2^24 + 3 are ties, rounded to even.
     {"beyond the floats' whole numbers, right",
      kFloor,
@@ -279,11 +272,11 @@ TEST_F(PlayerCollision, PushBackWithZeroHalfStepsEnds) {
         // pixel: one pass of (+1, -1) gives (280, 320), clear of the ledge.
         {"one pixel back and one down beside a ledge",
          kLedge,
-         {280, 320, 279, 321, kGravityStep, -0x1.99999cp+6f},
-         {280, 320, kGravityStep, -0x1.99999cp+6f, false, false}},
+         {280, 320, 279, 321, kGravityStep, kFallStep8},
+         {280, 320, kGravityStep, kFallStep8, false, false}},
         {"one pixel into the floor",
          kFloor,
-         {100, 400, 100, 401, 0.0f, -0x1.99999cp+6f},
+         {100, 400, 100, 401, 0.0f, kFallStep8},
          {100, 400, 0.0f, 0.0f, true, false}},
         {"one pixel into a left face",
          kStep,
@@ -303,8 +296,8 @@ TEST_F(PlayerCollision, PushBackWithZeroHalfStepsEnds) {
 
 // Falling for ever into the gap: posY first passes the int range 144,838 steps in (about 40
 // minutes of play), then stays at INT_MAX; velY stops changing when 12.8 falls below half a
-// float's spacing, at -2^28, 18,073,720 steps in. Both step counts and the velY of step
-// 144,838 come from the Python model of the motion tests, run without the int range.
+// float's spacing, at -2^28, 18,073,720 steps in. Both step counts and the two velocities
+// come from the motion model, run without the int range.
 TEST_F(PlayerCollision, FreeFallSaturatesAtTheTopOfTheIntRange) {
     const Keys none("");
     player.posX = 100;
@@ -316,7 +309,7 @@ TEST_F(PlayerCollision, FreeFallSaturatesAtTheTopOfTheIntRange) {
     EXPECT_GT(player.posY, 0);
     player.move(none.state);
     EXPECT_EQ(player.posY, INT_MAX);
-    EXPECT_PRED_FORMAT2(sameFloat, player.velY, -0x1.c406bcp+20f);
+    EXPECT_PRED_FORMAT2(sameFloat, player.velY, kVelYPastTop);
 
     for (int step = kReachesTop + 1; step <= kVelocityStops + 1000; ++step) {
         player.move(none.state);
@@ -325,7 +318,7 @@ TEST_F(PlayerCollision, FreeFallSaturatesAtTheTopOfTheIntRange) {
             break;
         }
     }
-    EXPECT_PRED_FORMAT2(sameFloat, player.velY, -0x1p+28f);
+    EXPECT_PRED_FORMAT2(sameFloat, player.velY, kVelYStopped);
     EXPECT_EQ(player.posX, 100);
 }
 

@@ -18,6 +18,8 @@ using render::samePicture;
 
 using PlayerFrame = PlayerTest;
 
+#include "motion_values.inc"
+
 // Colours as SDL_PIXELFORMAT_ARGB8888 values.
 constexpr Uint32 kBackground = 0xFF000064;  // the level's dark blue (0, 0, 100)
 constexpr Uint32 kNormal = 0xFFFF0000;      // opaque red
@@ -115,18 +117,19 @@ struct DrawCase {
 };
 
 // The player stands at (200, 300). velX after one step with right held is 12.8 (200 x 0.016f
-// x 4 in double, rounded to float: 0x1.99999ap+3f) with the normal limits and 16 (250 x 0.016f
-// x 4 = 16.0000008, rounded: 0x1p+4f) with the power-up's.
+// x 4 in double, rounded to float) with the normal limits and 16 (250 x 0.016f x 4 =
+// 16.0000008, rounded) with the power-up's: kRunStep and kPoweredRunStep of the model.
 const DrawCase kDrawCases[] = {
-    {"timer 0, not sprinting", 0, false, 0, kNormal, false, 0, 0x1.99999ap+3f},
-    {"timer 0, sprinting", 0, true, 30, kNormal, true, 0, 0x1.99999ap+3f},
-    {"timer 360", kPowerupFrames, false, 0, kPowered, true, 359, 0x1p+4f},
-    {"timer 2", 2, false, 150, kPowered, true, 1, 0x1p+4f},
-    {"timer 1, not sprinting", 1, false, 0, kPowered, false, 0, 0x1.99999ap+3f},
-    {"timer 1, sprinting", 1, true, 0, kPowered, true, 0, 0x1.99999ap+3f},
-    {"timer -1 counts as running", -1, false, 0, kPowered, false, -2, 0x1.99999ap+3f},
-    {"camera past the player's left edge", 0, true, 210, kNormal, true, 0, 0x1.99999ap+3f},
-    {"camera past the whole sprite", kPowerupFrames, false, 260, kPowered, true, 359, 0x1p+4f},
+    {"timer 0, not sprinting", 0, false, 0, kNormal, false, 0, kRunStep},
+    {"timer 0, sprinting", 0, true, 30, kNormal, true, 0, kRunStep},
+    {"timer 360", kPowerupFrames, false, 0, kPowered, true, 359, kPoweredRunStep},
+    {"timer 2", 2, false, 150, kPowered, true, 1, kPoweredRunStep},
+    {"timer 1, not sprinting", 1, false, 0, kPowered, false, 0, kRunStep},
+    {"timer 1, sprinting", 1, true, 0, kPowered, true, 0, kRunStep},
+    {"timer -1 counts as running", -1, false, 0, kPowered, false, -2, kRunStep},
+    {"camera past the player's left edge", 0, true, 210, kNormal, true, 0, kRunStep},
+    {"camera past the whole sprite", kPowerupFrames, false, 260, kPowered, true, 359,
+     kPoweredRunStep},
 };
 
 TEST_F(PlayerFrame, DrawsTheClipsOfTheTimerAndSprintAtTheCameraOffset) {
@@ -194,13 +197,13 @@ TEST_F(PlayerFrame, TimerCountsDownToTheLastPoweredFrame) {
         int timerAfter;
         float velX;  // pixels per second
     };
-    // velX from the same Python model as the motion tests: +16 while the timer left by the
-    // countdown is above 0, then +12.8 (0x1.99999a...p+3 in double) rounded to float.
+    // velX from the motion model: +16 while the timer left by the countdown is above 0, then
+    // +12.8 (0x1.99999a...p+3 in double) rounded to float.
     const Frame frames[] = {
-        {kPowered, true, 2, 0x1p+4f},
-        {kPowered, true, 1, 0x1p+5f},
-        {kPowered, false, 0, 0x1.666666p+5f},
-        {kNormal, false, 0, 0x1.ccccccp+5f},
+        {kPowered, true, 2, kCountdownRun[0]},
+        {kPowered, true, 1, kCountdownRun[1]},
+        {kPowered, false, 0, kCountdownRun[2]},
+        {kNormal, false, 0, kCountdownRun[3]},
     };
     int n = 0;
     for (const Frame& f : frames) {
@@ -276,11 +279,11 @@ TEST_F(PlayerFrame, ContactFlagsAreReadByTheMotionThenCleared) {
         float velYAfter;  // pixels per second
     };
     // With space held: a jump gives 500 less 800 x 0.016f (12.8000006 in double), rounded to
-    // float 0x1.e73334p+8f; no jump gives the gravity alone, -0x1.99999ap+3f.
+    // float; no jump gives the gravity alone.
     const FlagCase cases[] = {
-        {"on the ground", true, false, 0x1.e73334p+8f},
-        {"on the ground under a ceiling", true, true, -0x1.99999ap+3f},
-        {"under a ceiling in the air", false, true, -0x1.99999ap+3f},
+        {"on the ground", true, false, kTakeOff},
+        {"on the ground under a ceiling", true, true, kGravityStep},
+        {"under a ceiling in the air", false, true, kGravityStep},
     };
     const Keys jump("J");
     player.spawnPending = false;

@@ -1,0 +1,62 @@
+"""Writes the tests' tables of expected values from the model in this folder, or with --check
+says whether the committed tables are what the model gives.
+
+    python3 tests/model/regenerate.py [--check]
+"""
+
+import os
+import sys
+
+# The check runs from the test suite; it leaves nothing behind in the source tree.
+sys.dont_write_bytecode = True
+
+import level_tables  # noqa: E402
+import motion_tables  # noqa: E402
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+GENERATED = os.path.join(HERE, "generated")
+HEADER = "// Written by tests/model/regenerate.py from the model beside it; do not edit by hand.\n"
+
+
+def tables():
+    return {
+        "motion_cases.inc": motion_tables.motion_cases(),
+        "jumps.inc": motion_tables.jumps(),
+        "motion_values.inc": motion_tables.named_values(),
+        "level_scenarios.inc": level_tables.level_scenarios(),
+    }
+
+
+def main(argv):
+    check = argv[1:] == ["--check"]
+    if argv[1:] and not check:
+        print("usage: regenerate.py [--check]", file=sys.stderr)
+        return 2
+    stale = []
+    for name, lines in sorted(tables().items()):
+        text = HEADER + "\n".join(lines) + "\n"
+        path = os.path.join(GENERATED, name)
+        try:
+            with open(path, encoding="utf-8") as existing:
+                current = existing.read()
+        except FileNotFoundError:
+            current = None
+        if current == text:
+            continue
+        stale.append(name)
+        if not check:
+            temporary = path + ".tmp"
+            with open(temporary, "w", encoding="utf-8") as out:
+                out.write(text)
+            os.replace(temporary, path)
+    if check and stale:
+        print("not what the model gives: %s; run python3 tests/model/regenerate.py"
+              % ", ".join(stale), file=sys.stderr)
+        return 1
+    for name in stale:
+        print("wrote tests/model/generated/%s" % name)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
