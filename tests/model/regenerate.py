@@ -1,5 +1,6 @@
 """Writes the tests' tables of expected values from the model in this folder, or with --check
-says whether the committed tables are what the model gives.
+says whether the committed tables are what the model gives. Either way it also checks that the
+model reproduces the replay tool's golden traces, which it never writes.
 
     python3 tests/model/regenerate.py [--check]
 """
@@ -11,6 +12,7 @@ import sys
 sys.dont_write_bytecode = True
 
 import level_tables  # noqa: E402
+import replay_golden  # noqa: E402
 import motion_tables  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -49,13 +51,19 @@ def main(argv):
             with open(temporary, "w", encoding="utf-8") as out:
                 out.write(text)
             os.replace(temporary, path)
+    failed = False
     if check and stale:
         print("not what the model gives: %s; run python3 tests/model/regenerate.py"
               % ", ".join(stale), file=sys.stderr)
-        return 1
-    for name in stale:
-        print("wrote tests/model/generated/%s" % name)
-    return 0
+        failed = True
+    if not check:
+        for name in stale:
+            print("wrote tests/model/generated/%s" % name)
+    odd = replay_golden.differences()
+    if odd:
+        print("golden traces the model does not reproduce: %s" % ", ".join(odd), file=sys.stderr)
+        failed = True
+    return 1 if failed else 0
 
 
 if __name__ == "__main__":
