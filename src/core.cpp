@@ -89,15 +89,19 @@ void Core::close() {
 
 int Core::coreInit() {
     init();
+    waitingScreen();
+    map1();
+    close();
+    return 0;
+}
+
+void Core::waitingScreen() {
     FramePacer pacer;
     bool quit = false;
     while (!quit) {
         quit = waitingFrame();
         pacer.wait();
     }
-    map1();
-    close();
-    return 0;
 }
 
 void Core::map1() {

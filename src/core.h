@@ -19,6 +19,8 @@ class Core {
     void init();
     void close();
     int coreInit();
+    // The waiting screen: paced frames until the first quit request.
+    void waitingScreen();
     void map1();
 
     // One frame of level one: drains the events, draws and moves the player, follows it with

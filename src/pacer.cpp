@@ -2,28 +2,63 @@
 
 #include "constants.h"
 
+#include <cerrno>
+#include <cmath>
+#include <ctime>
+
 constexpr double kFramePeriod = kTimeStep;  // seconds per frame, the game's time step
-constexpr double kSpinMargin = 0.001;       // seconds left to the counter after SDL_Delay
+constexpr long kNanosPerSecond = 1000000000;
+constexpr double kSecondsPerNano = 1e-9;
 
 namespace {
 
-double nowSeconds() {
-    return static_cast<double>(SDL_GetPerformanceCounter()) /
-           static_cast<double>(SDL_GetPerformanceFrequency());
+double toSeconds(const timespec& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * kSecondsPerNano;
+}
+
+// The first whole nanosecond that reads back as no earlier than `seconds`.
+timespec fromSeconds(double seconds) {
+    const double whole = std::floor(seconds);
+    timespec time{};
+    time.tv_sec = static_cast<time_t>(whole);
+    time.tv_nsec = static_cast<long>(std::ceil((seconds - whole) * kNanosPerSecond));
+    while (toSeconds(time) < seconds) {
+        ++time.tv_nsec;
+    }
+    if (time.tv_nsec >= kNanosPerSecond) {
+        time.tv_sec += 1;
+        time.tv_nsec -= kNanosPerSecond;
+    }
+    return time;
+}
+
+// The deadline and the sleep read the same clock. SDL's performance counter may count on
+// CLOCK_MONOTONIC_RAW, whose seconds drift from these, so it is not used here.
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return toSeconds(now);
+}
+
+// The one place the frame waits: a single sleep to the absolute deadline, taken up again
+// when a signal interrupts it. A quit signal is seen by the next frame's event drain.
+void sleepUntil(double deadline) {
+    const timespec until = fromSeconds(deadline);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
+    }
 }
 
 }  // namespace
 
-FramePacer::FramePacer() : deadline(nowSeconds()) {}
+FramePacer::FramePacer() : FramePacer(systemClock()) {}
+
+FramePacer::FramePacer(Clock clock) : clock(clock), deadline(clock.now()) {}
 
 void FramePacer::wait() {
-    const Step step = next(deadline, nowSeconds(), kFramePeriod);
+    const Step step = next(deadline, clock.now(), kFramePeriod);
     deadline = step.deadline;
-    if (step.wait > kSpinMargin) {
-        // SDL_Delay may oversleep by a scheduler tick; the last millisecond is spun.
-        SDL_Delay(static_cast<Uint32>((step.wait - kSpinMargin) * 1000.0));
-    }
-    while (step.wait > 0.0 && nowSeconds() < deadline) {
+    if (step.wait > 0.0) {
+        clock.sleepUntil(deadline);
     }
 }
 
@@ -33,4 +68,8 @@ FramePacer::Step FramePacer::next(double deadline, double now, double period) {
         next = now;
     }
     return Step{next, next > now ? next - now : 0.0};
+}
+
+FramePacer::Clock FramePacer::systemClock() {
+    return Clock{monotonicSeconds, sleepUntil};
 }
