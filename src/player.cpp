@@ -6,16 +6,6 @@
 #include <cmath>
 #include <cstdint>
 
-constexpr int kAccelFactor = 4;            // velocity change per frame = top speed × step × 4
-constexpr int kTopSpeed = 200;             // pixels per second
-constexpr int kPoweredTopSpeed = 250;      // pixels per second
-constexpr int kJumpSpeed = 500;            // pixels per second
-constexpr int kPoweredJumpSpeed = 700;     // pixels per second
-constexpr int kGravity = 800;              // pixels per second squared
-constexpr float kSprintMultiplier = 1.5f;  // scales the horizontal displacement only
-constexpr double kRoundingBias = 0.5;      // pixels, added to the vertical displacement
-constexpr int kPowerupFrames = 360;        // frames
-
 namespace {
 
 int clampToInt(std::int64_t value) {
@@ -151,12 +141,12 @@ void Player::move() {
 
 void Player::move(const Uint8* keys) {
     int direction = 0;
-    float multiplier = kSprintMultiplier;
+    float multiplier = motion.sprintMultiplier;
     sprinting = false;
     const bool powered = powerTimer > 0;
-    const int topSpeed = powered ? kPoweredTopSpeed : kTopSpeed;
-    const int jumpSpeed = powered ? kPoweredJumpSpeed : kJumpSpeed;
-    const double speedChange = static_cast<double>(topSpeed) * kTimeStep * kAccelFactor;
+    const int topSpeed = powered ? motion.poweredTopSpeed : motion.topSpeed;
+    const int jumpSpeed = powered ? motion.poweredJumpSpeed : motion.jumpSpeed;
+    const double speedChange = static_cast<double>(topSpeed) * motion.timeStep * motion.accelFactor;
 
     const bool left = keys[SDL_SCANCODE_LEFT] != 0;
     const bool right = keys[SDL_SCANCODE_RIGHT] != 0;
@@ -213,11 +203,11 @@ void Player::move(const Uint8* keys) {
     }
     sprinting = multiplier != 1.0f;
 
-    velY = static_cast<float>(velY - static_cast<double>(kGravity) * kTimeStep);
-    const float dx = static_cast<float>(static_cast<double>(velX) * kTimeStep * multiplier);
-    const float dy = static_cast<float>(static_cast<double>(velY) * kTimeStep);
+    velY = static_cast<float>(velY - static_cast<double>(motion.gravity) * motion.timeStep);
+    const float dx = static_cast<float>(static_cast<double>(velX) * motion.timeStep * multiplier);
+    const float dy = static_cast<float>(static_cast<double>(velY) * motion.timeStep);
     posX = satAdd(posX, truncToInt(dx));
-    posY = satSub(posY, truncToInt(dy + kRoundingBias));
+    posY = satSub(posY, truncToInt(dy + motion.roundingBias));
 }
 
 int Player::intVelX() {
@@ -235,7 +225,7 @@ int Player::check(SDL_Rect box, int type) {
         const float y = static_cast<float>(posY);
         if (powerTimer == 0 && overlapsInclusive(x, width, left, right) &&
             overlapsInclusive(y, height, top, bottom)) {
-            powerTimer = kPowerupFrames;
+            powerTimer = motion.powerupFrames;
         }
         return powerTimer;
     }

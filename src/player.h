@@ -2,6 +2,7 @@
 
 #include "dt.h"
 #include "entity.h"
+#include "motion.h"
 #include "texture.h"
 
 #include <SDL.h>
@@ -26,7 +27,8 @@ class Player : public Entity {
     bool spawnPending = true;
     int powerTimer = 0;  // frames of power-up left
     VantuTexture texture;
-    SDL_Rect clips[3];  // normal, overlay, powered
+    SDL_Rect clips[3];    // normal, overlay, powered
+    MotionParams motion;  // the game's values unless a tool changes them
 
     explicit Player(SDL_Renderer** renderer);
     // For tools: loads the sheet at `sheet`, reporting a failure to `report`.
