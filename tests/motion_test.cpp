@@ -1,0 +1,213 @@
+#include "motion.h"
+
+#include "level_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+
+namespace {
+
+struct BadValue {
+    const char* name;
+    const char* text;
+    const char* reason;
+};
+
+// Every parameter's value as text, which tells the bits of each apart.
+std::string allText(const MotionParams& params) {
+    std::string text;
+    for (int i = 0; i < kMotionParamCount; ++i) {
+        text += std::string(kMotionParams[i].name) + "=" +
+                motionParamText(params, kMotionParams[i]) + " ";
+    }
+    return text;
+}
+
+TEST(MotionParams, BadValuesAreRefusedAndLeaveTheRecordAlone) {
+    const BadValue cases[] = {
+        {"gravity", "", "is not a whole number"},
+        {"gravity", "abc", "is not a whole number"},
+        {"gravity", "12x", "is not a whole number"},
+        {"gravity", "1.5", "is not a whole number"},
+        {"gravity", "0x10", "is not a whole number"},
+        {"gravity", "1000001", "is out of range (-1000000 to 1000000)"},
+        {"gravity", "99999999999999999999", "is out of range (-1000000 to 1000000)"},
+        {"topSpeed", "-1", "is out of range (0 to 1000000)"},
+        {"powerupFrames", "100000001", "is out of range (0 to 100000000)"},
+        {"timeStep", "inf", "is not a finite number"},
+        {"timeStep", "nan", "is not a finite number"},
+        {"timeStep", "1e39", "is not a finite number"},
+        {"timeStep", "0.016s", "is not a finite number"},
+        {"sprintMultiplier", "", "is not a finite number"},
+        {"roundingBias", "-inf", "is not a finite number"},
+        {"roundingBias", "1e400", "is not a finite number"},
+    };
+    for (const BadValue& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.text);
+        const MotionParam* param = findMotionParam(c.name);
+        ASSERT_NE(param, nullptr);
+        MotionParams params;
+        std::string error;
+        EXPECT_FALSE(setMotionParam(params, *param, c.text, error));
+        EXPECT_EQ(error, c.reason);
+        EXPECT_EQ(allText(params), allText(MotionParams{}));
+    }
+    EXPECT_EQ(findMotionParam("Gravity"), nullptr);
+    EXPECT_EQ(findMotionParam("speed"), nullptr);
+}
+
+TEST(MotionParams, GoodValuesAreStoredExactly) {
+    MotionParams params;
+    std::string error;
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("gravity"), "-1600", error)) << error;
+    EXPECT_EQ(params.gravity, -1600);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("timeStep"), "0.02", error)) << error;
+    EXPECT_EQ(params.timeStep, 0.02f);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("roundingBias"), "0.1", error)) << error;
+    EXPECT_EQ(params.roundingBias, 0.1);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("powerupFrames"), "0", error)) << error;
+    EXPECT_EQ(params.powerupFrames, 0);
+}
+
+// Level one played headless with each frame's keys drawn from a seeded generator; the player's
+// whole simulated state is compared after every frame.
+class MotionRun : public level::LevelTest {
+  protected:
+    static level::Keys randomKeys(std::mt19937& random) {
+        const unsigned bits = random() % 16;
+        return level::Keys{(bits & 1u) != 0, (bits & 2u) != 0, (bits & 4u) != 0, (bits & 8u) != 0};
+    }
+};
+
+TEST_F(MotionRun, EveryParameterSetToItsOwnTextChangesNothing) {
+    Player reset(&core.renderer);
+    for (int i = 0; i < kMotionParamCount; ++i) {
+        const MotionParam& param = kMotionParams[i];
+        std::string error;
+        ASSERT_TRUE(
+            setMotionParam(reset.motion, param, motionParamText(reset.motion, param), error))
+            << param.name << ": " << error;
+    }
+    Camera resetCamera(36 * core.unit, core.screenWidth);
+    std::mt19937 random(20261230);
+    for (int frame = 1; frame <= 5000; ++frame) {
+        const level::Keys held = randomKeys(random);
+        this->frame(held);
+        core.levelOneFrame(reset, resetCamera, keys.data());
+        ASSERT_EQ(reset.posX, player->posX) << "frame " << frame;
+        ASSERT_EQ(reset.posY, player->posY) << "frame " << frame;
+        ASSERT_EQ(std::memcmp(&reset.velX, &player->velX, sizeof(float)), 0) << "frame " << frame;
+        ASSERT_EQ(std::memcmp(&reset.velY, &player->velY, sizeof(float)), 0) << "frame " << frame;
+        ASSERT_EQ(reset.onGround, player->onGround) << "frame " << frame;
+        ASSERT_EQ(reset.powerTimer, player->powerTimer) << "frame " << frame;
+        ASSERT_EQ(resetCamera.posX, camera->posX) << "frame " << frame;
+    }
+}
+
+// Values worked out from the motion rules alone, for the game's values and for changed ones.
+struct FallCase {
+    const char* what;
+    int gravity;
+    int firstPixelFrame;  // the first frame after the spawn whose motion moves the player down
+    int landingFrame;     // the frame that ends with the player resting on the ground at y 400
+};
+
+TEST_F(MotionRun, SpawnFallFollowsGravity) {
+    const FallCase cases[] = {
+        {"the game's gravity", 800, 8, 59},
+        {"twice the gravity", 1600, 4, 41},
+        {"half the gravity", 400, 15, 86},
+    };
+    for (const FallCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.emplace(&core.renderer);
+        camera.emplace(36 * core.unit, core.screenWidth);
+        player->motion.gravity = c.gravity;
+        int firstPixel = 0;
+        int landing = 0;
+        for (int frame = 1; frame <= 200 && landing == 0; ++frame) {
+            this->frame();
+            if (firstPixel == 0 && player->posY != 100) {
+                firstPixel = frame;
+            }
+            if (player->onGround) {
+                landing = frame;
+                EXPECT_EQ(player->posY, 400);
+            }
+        }
+        EXPECT_EQ(firstPixel, c.firstPixelFrame);
+        EXPECT_EQ(landing, c.landingFrame);
+    }
+}
+
+struct JumpCase {
+    const char* what;
+    int jumpSpeed;
+    int height;    // pixels above the take-off
+    int topSteps;  // steps from the take-off, counted from 1, to the first one at the top
+};
+
+TEST_F(MotionRun, JumpHeightFollowsTheJumpSpeedWithoutThePowerUp) {
+    const JumpCase cases[] = {
+        {"the game's jump", 500, 152, 36},
+        {"the powered jump's speed, unpowered", 700, 301, 52},
+    };
+    for (const JumpCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.emplace(&core.renderer);
+        camera.emplace(36 * core.unit, core.screenWidth);
+        landFromSpawn();
+        ASSERT_TRUE(player->onGround);
+        player->motion.jumpSpeed = c.jumpSpeed;
+        frame(level::kJump);
+        int top = player->posY;
+        int topStep = 1;
+        for (int step = 2; step <= 120; ++step) {
+            frame();
+            if (player->posY < top) {
+                top = player->posY;
+                topStep = step;
+            }
+        }
+        EXPECT_EQ(player->powerTimer, 0);
+        EXPECT_EQ(400 - top, c.height);
+        EXPECT_EQ(topStep, c.topSteps);
+    }
+}
+
+struct SprintCase {
+    const char* what;
+    const char* multiplier;
+    int pixelsPerStep;  // at the top speed of 200 pixels per second, on the ground
+};
+
+TEST_F(MotionRun, SprintDistancePerStepFollowsTheMultiplier) {
+    const SprintCase cases[] = {
+        {"the game's sprint", "1.5", 4},
+        {"a double sprint", "2", 6},
+        {"no sprint at all", "1", 3},
+    };
+    const level::Keys sprintRight{false, true, false, true};
+    for (const SprintCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        player.emplace(&core.renderer);
+        camera.emplace(36 * core.unit, core.screenWidth);
+        landFromSpawn();
+        standAt(820);
+        std::string error;
+        ASSERT_TRUE(setMotionParam(player->motion, *findMotionParam("sprintMultiplier"),
+                                   c.multiplier, error));
+        frames(20, sprintRight);
+        ASSERT_EQ(player->velX, 200.0f);
+        for (int step = 0; step < 10; ++step) {
+            const int before = player->posX;
+            frame(sprintRight);
+            EXPECT_EQ(player->posX - before, c.pixelsPerStep) << "step " << step;
+        }
+    }
+}
+
+}  // namespace
