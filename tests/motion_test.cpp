@@ -91,12 +91,12 @@ TEST_F(MotionRun, EveryParameterSetToItsOwnTextChangesNothing) {
             setMotionParam(reset.motion, param, motionParamText(reset.motion, param), error))
             << param.name << ": " << error;
     }
-    Camera resetCamera(36 * core.unit, core.screenWidth);
+    Camera resetCamera(layout::kLevelWidth, core.screenWidth);
     std::mt19937 random(20261230);
     for (int frame = 1; frame <= 5000; ++frame) {
         const level::Keys held = randomKeys(random);
         this->frame(held);
-        core.levelOneFrame(reset, resetCamera, keys.data());
+        core.levelOneFrame(reset, resetCamera, keys.state);
         ASSERT_EQ(reset.posX, player->posX) << "frame " << frame;
         ASSERT_EQ(reset.posY, player->posY) << "frame " << frame;
         ASSERT_EQ(std::memcmp(&reset.velX, &player->velX, sizeof(float)), 0) << "frame " << frame;
@@ -124,7 +124,7 @@ TEST_F(MotionRun, SpawnFallFollowsGravity) {
     for (const FallCase& c : cases) {
         SCOPED_TRACE(c.what);
         player.emplace(&core.renderer);
-        camera.emplace(36 * core.unit, core.screenWidth);
+        camera.emplace(layout::kLevelWidth, core.screenWidth);
         player->motion.gravity = c.gravity;
         int firstPixel = 0;
         int landing = 0;
@@ -158,7 +158,7 @@ TEST_F(MotionRun, JumpHeightFollowsTheJumpSpeedWithoutThePowerUp) {
     for (const JumpCase& c : cases) {
         SCOPED_TRACE(c.what);
         player.emplace(&core.renderer);
-        camera.emplace(36 * core.unit, core.screenWidth);
+        camera.emplace(layout::kLevelWidth, core.screenWidth);
         landFromSpawn();
         ASSERT_TRUE(player->onGround);
         player->motion.jumpSpeed = c.jumpSpeed;
@@ -194,7 +194,7 @@ TEST_F(MotionRun, SprintDistancePerStepFollowsTheMultiplier) {
     for (const SprintCase& c : cases) {
         SCOPED_TRACE(c.what);
         player.emplace(&core.renderer);
-        camera.emplace(36 * core.unit, core.screenWidth);
+        camera.emplace(layout::kLevelWidth, core.screenWidth);
         landFromSpawn();
         standAt(820);
         std::string error;

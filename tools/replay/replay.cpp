@@ -32,7 +32,6 @@ constexpr int kExitBadInput = 2;                // a bad script or bad options
 constexpr int kExitInterrupted = 130;           // a quit request (SIGINT, SIGTERM) stopped the run
 constexpr std::size_t kStdoutBuffer = 1 << 16;  // bytes
 constexpr const char* kProgram = "platform-replay";
-constexpr const char* kSpriteSheet = "textures/player.png";
 constexpr const char* kStdinName = "standard input";
 
 constexpr const char* kUsage =
