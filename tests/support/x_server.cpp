@@ -32,14 +32,14 @@ XServer::~XServer() {
     stop();
 }
 
-bool XServer::start(std::string* error) {
+bool XServer::start(std::string* error, const std::string& screen) {
     int displayPipe[2];
     if (pipe2(displayPipe, O_CLOEXEC) != 0) {
         *error = "pipe failed";
         return false;
     }
     const bool spawned = process_.start({"/usr/bin/Xvfb", "-displayfd", std::to_string(kPassedFd),
-                                         "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                                         "-screen", "0", screen, "-nolisten", "tcp"},
                                         {}, "/", displayPipe[1]);
     close(displayPipe[1]);
     if (!spawned) {

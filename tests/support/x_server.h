@@ -21,8 +21,8 @@ class XServer {
     XServer& operator=(const XServer&) = delete;
     ~XServer();
 
-    // Starts Xvfb with one 1024 x 768 screen and connects to it.
-    bool start(std::string* error);
+    // Starts Xvfb with one screen, width x height x depth, and connects to it.
+    bool start(std::string* error, const std::string& screen = "1024x768x24");
     void stop();
     Display* display() const { return display_; }
     // The display's name, ":N".
