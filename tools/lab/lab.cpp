@@ -19,7 +19,7 @@ constexpr int kClockCheckEvery = 256;  // frames between two looks at the clock 
 constexpr SDL_Color kBoxColour{255, 0, 0, 255};
 constexpr SDL_Color kPathColour{255, 255, 255, 255};
 constexpr SDL_Color kObjectColour{255, 0, 255, 255};
-constexpr SDL_Color kPanelBackground{30, 30, 30, 255};
+constexpr SDL_Color kPanelBackground{15, 15, 15, 255};              // ImGui's dark window colour
 constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
 constexpr int kMaxDefaultSaves = 10000;
 
@@ -53,6 +53,8 @@ void setColour(SDL_Renderer* renderer, SDL_Color colour) {
 
 Lab::Lab()
     : renderer(nullptr),
+      viewPicture(nullptr),
+      viewDrawer(nullptr),
       view(nullptr),
       camera(0, 0),
       scriptRun(0),
@@ -75,14 +77,21 @@ bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::
     SDL_SetWindowTitle(core.window, kLabTitle);
     SDL_SetWindowSize(core.window, kLabWidth, kLabHeight);
     SDL_SetWindowPosition(core.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    view = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                             core.screenWidth, core.screenHeight);
-    if (view == nullptr) {
+    // The window's own format, so that the game's drawing blends as it does in its window.
+    viewPicture = SDL_CreateRGBSurfaceWithFormat(0, core.screenWidth, core.screenHeight, 32,
+                                                 SDL_GetWindowPixelFormat(core.window));
+    viewDrawer = viewPicture != nullptr ? SDL_CreateSoftwareRenderer(viewPicture) : nullptr;
+    view = viewPicture != nullptr
+               ? SDL_CreateTexture(renderer, viewPicture->format->format,
+                                   SDL_TEXTUREACCESS_STREAMING, core.screenWidth, core.screenHeight)
+               : nullptr;
+    if (view == nullptr || viewDrawer == nullptr) {
         error = std::string("cannot make the game's view: ") + SDL_GetError();
         return false;
     }
     // Copied as it is: the view is opaque, and blending would only cost time.
     SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
+    core.renderer = viewDrawer;
     player.emplace(&core.renderer, sheet, stderr);
     core.renderer = nullptr;
     camera = Camera(kLevelWidthUnits * core.unit, core.screenWidth);
@@ -97,6 +106,9 @@ bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::
     io.IniFilename = nullptr;  // the lab stores nothing of its own
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
+    // The window is cleared to the panel's colour; ImGui then skips its own backgrounds, which
+    // the software renderer would fill pixel by pixel as textured triangles.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
     ImGui_ImplSDL2_InitForSDLRenderer(core.window);
     ImGui_ImplSDLRenderer_Init(renderer);
     return true;
@@ -114,6 +126,12 @@ void Lab::stop() {
         SDL_DestroyTexture(view);
         view = nullptr;
     }
+    if (viewDrawer != nullptr) {
+        SDL_DestroyRenderer(viewDrawer);
+        viewDrawer = nullptr;
+    }
+    SDL_FreeSurface(viewPicture);
+    viewPicture = nullptr;
     core.renderer = renderer;
 }
 
@@ -242,23 +260,23 @@ void Lab::dropScript() {
 }
 
 void Lab::drawView() {
-    SDL_SetRenderTarget(renderer, view);
     const std::int64_t frame = recording.position;
     if (frame == 0) {
-        setColour(renderer, kBackground);
-        SDL_RenderClear(renderer);
+        SDL_FillRect(viewPicture, nullptr,
+                     SDL_MapRGBA(viewPicture->format, kBackground.r, kBackground.g, kBackground.b,
+                                 kBackground.a));
     } else {
         // The frame is run again from the state before it, this time drawing, so that the view
         // is the game's own picture of it; it ends in the state already recorded.
         Uint8 keys[SDL_NUM_SCANCODES] = {};
         holdKeys(keys, recording.keysOf(frame));
         restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
-        core.renderer = renderer;
+        core.renderer = viewDrawer;
         core.levelOneFrame(*player, camera, keys);
         core.renderer = nullptr;
         restoreState(recording.current(), *player, camera);
     }
-    SDL_SetRenderTarget(renderer, nullptr);
+    SDL_UpdateTexture(view, nullptr, viewPicture->pixels, viewPicture->pitch);
     viewFrame = frame;
 }
 

@@ -25,9 +25,13 @@ class Lab {
   public:
     enum class Mode { kLive, kPlay, kPaused };
 
-    Core core;               // its renderer slot holds the renderer only while a frame draws
+    Core core;  // its renderer slot holds viewDrawer while a frame draws, null otherwise
     SDL_Renderer* renderer;  // the window's renderer
-    SDL_Texture* view;       // the game's view, 640 x 480, drawn exactly as the game draws it
+    // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
+    // own, whose present shows nothing, and the window shows it through a texture.
+    SDL_Surface* viewPicture;
+    SDL_Renderer* viewDrawer;
+    SDL_Texture* view;
     std::optional<Player> player;
     Camera camera;
     Recording recording;

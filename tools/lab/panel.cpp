@@ -152,10 +152,7 @@ void drawControls(Lab& lab) {
         ImGui::TextWrapped("%s", lab.message.c_str());
     }
     ImGui::Separator();
-    ImGui::TextUnformatted("Keys: arrows run, left shift sprints, space jumps");
-    for (const ControlKey& control : kControlKeys) {
-        ImGui::Text("%-6s %s", control.keyName, control.what);
-    }
+    ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
 }
 
 void drawPlots(Lab& lab) {
