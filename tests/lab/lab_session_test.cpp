@@ -1,0 +1,282 @@
+// The lab end to end: the real binary in a private 1280 x 720 Xvfb, played with real key
+// presses through XTEST and closed as a window manager closes it; what it saves is checked
+// against the replay tool.
+#include "child.h"
+#include "files.h"
+#include "picture.h"
+#include "temp_folder.h"
+#include "x_input.h"
+#include "x_server.h"
+#include "x_window.h"
+
+#include <X11/keysym.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using support::Millis;
+
+constexpr const char* kLab = LAB_BINARY;
+constexpr const char* kReplay = REPLAY_BINARY;
+constexpr const char* kGolden = REPLAY_GOLDEN_DIR "/power-up.script";
+constexpr const char* kTitle = "Platform Test! lab";
+constexpr const char* kScreen = "1280x720x24";  // the smallest screen the lab is made for
+constexpr int kScreenWidth = 1280;              // pixels
+constexpr int kScreenHeight = 720;              // pixels
+constexpr int kViewWidth = 640;                 // pixels, the game's view in the window
+constexpr int kViewHeight = 480;                // pixels
+constexpr int kGoldenFrames = 211;
+constexpr Millis kStartTimeout{15000};
+constexpr Millis kExitTimeout{20000};
+constexpr Millis kTap{40};      // a key held for a press and release
+constexpr Millis kSettle{150};  // several of the lab's frames
+constexpr std::uint32_t kRgb = 0x00FFFFFF;
+
+namespace {
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+// The keys column of a trace's rows.
+std::vector<std::string> keysColumn(const std::vector<std::string>& trace) {
+    std::vector<std::string> keys;
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        const std::size_t first = trace[i].find(',');
+        keys.push_back(trace[i].substr(first + 1, trace[i].find(',', first + 1) - first - 1));
+    }
+    return keys;
+}
+
+bool contains(const std::vector<std::string>& keys, const std::string& wanted) {
+    return std::find(keys.begin(), keys.end(), wanted) != keys.end();
+}
+
+std::vector<support::EnvChange> labEnvironment(const std::string& display) {
+    std::vector<support::EnvChange> env{{"DISPLAY", display},
+                                        {"SDL_VIDEODRIVER", std::nullopt},
+                                        {"SDL_RENDER_DRIVER", std::nullopt}};
+#ifdef PLATFORM_E2E_SANITIZED
+    // LeakSanitizer's exit-time scan trips over the X and D-Bus libraries' threads; the lab's
+    // own code is leak-checked in process. ASan and UBSan stay on.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env.push_back({"ASAN_OPTIONS", std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"});
+#endif
+    return env;
+}
+
+class LabSession : public ::testing::Test {
+  protected:
+    support::TempFolder folder;
+    support::XServer x;
+    support::Child lab;
+    Window window = 0;
+
+    void SetUp() override {
+        std::string error;
+        ASSERT_TRUE(x.start(&error, kScreen)) << error;
+    }
+
+    void startLab(const std::vector<std::string>& args) {
+        std::vector<std::string> argv{kLab};
+        argv.insert(argv.end(), args.begin(), args.end());
+        ASSERT_TRUE(lab.start(argv, labEnvironment(x.name()), folder.path));
+        // Made at the game's size, the window is then grown to the lab's.
+        const std::optional<Window> found =
+            support::waitForWindow(x.display(), kTitle, kStartTimeout, [&](Window w) {
+                const std::optional<support::WindowSize> size = support::windowSize(x.display(), w);
+                return size && size->viewable && size->width > kViewWidth;
+            });
+        ASSERT_TRUE(found.has_value()) << "no lab window; " << lab.err();
+        window = *found;
+        const std::optional<support::WindowSize> size = support::windowSize(x.display(), window);
+        ASSERT_TRUE(size.has_value());
+        EXPECT_LE(size->width, kScreenWidth);
+        EXPECT_LE(size->height, kScreenHeight);
+        support::focus(x.display(), window);
+    }
+
+    void hold(std::initializer_list<unsigned long> keys, Millis duration) {
+        for (const unsigned long key : keys) {
+            support::setKey(x.display(), key, true);
+        }
+        std::this_thread::sleep_for(duration);
+        for (const unsigned long key : keys) {
+            support::setKey(x.display(), key, false);
+        }
+    }
+
+    void tap(unsigned long key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            hold({key}, kTap);
+            std::this_thread::sleep_for(kTap);
+        }
+        std::this_thread::sleep_for(kSettle);
+    }
+
+    // One close request; the lab must end by itself, with status 0.
+    void closeLab() {
+        support::sendCloseRequests(x.display(), window);
+        expectCleanExit();
+    }
+
+    void expectCleanExit() {
+        const std::optional<int> status = lab.waitExit(kExitTimeout);
+        ASSERT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << support::describeStatus(status) << "\n"
+            << lab.err();
+    }
+
+    // The replay tool's trace of a script, and its pictures when `frames` is given.
+    std::string replay(const fs::path& script, const fs::path& frames = {}) {
+        std::vector<std::string> argv{kReplay};
+        if (!frames.empty()) {
+            argv.insert(argv.end(), {"--frames", frames.string()});
+        }
+        argv.push_back(script.string());
+        support::Child tool;
+        EXPECT_TRUE(tool.start(argv, {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+        const std::optional<int> status = tool.waitExit(kExitTimeout);
+        EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+            << support::describeStatus(status) << tool.err();
+        return tool.out();
+    }
+};
+
+TEST_F(LabSession, ALiveSessionSavedOnCloseReplaysToTheLabsOwnTrace) {
+    startLab({"--record", "live.script", "--trace", "live.csv"});
+    hold({XK_Right}, Millis{600});
+    hold({XK_Right, XK_Shift_L}, Millis{500});
+    hold({XK_Right, XK_space}, Millis{900});
+    hold({XK_Right, XK_Shift_L, XK_space}, Millis{900});
+    hold({XK_Left}, Millis{400});
+    hold({XK_space}, Millis{300});
+    hold({XK_Right, XK_space}, Millis{1500});
+    closeLab();
+
+    const std::vector<std::string> trace = lines(support::readFile(folder.file("live.csv")));
+    ASSERT_GT(trace.size(), 200u) << "a few hundred frames were played";
+    const std::vector<std::string> keys = keysColumn(trace);
+    for (const char* wanted : {"R", "RS", "RJ", "RJS", "L", "J"}) {
+        EXPECT_TRUE(contains(keys, wanted)) << "no frame with " << wanted;
+    }
+    EXPECT_EQ(lines(replay(folder.file("live.script"))), trace);
+}
+
+TEST_F(LabSession, StepsForwardAndBackThenLiveReplaceTheRestOfTheRecording) {
+    constexpr int kForward = 5;
+    constexpr int kBack = 3;
+    startLab({"--record", "rec.script", "--trace", "rec.csv"});
+    hold({XK_Right}, Millis{500});
+    std::this_thread::sleep_for(kSettle);
+    tap(XK_p);
+    tap(XK_n, kForward);
+    tap(XK_w);
+    ASSERT_TRUE(
+        support::pollUntil(kStartTimeout, [&] { return fs::exists(folder.file("rec.script")); }));
+    fs::copy_file(folder.file("rec.script"), folder.file("before.script"));
+    tap(XK_b, kBack);
+    tap(XK_p);
+    hold({XK_Left}, Millis{400});
+    std::this_thread::sleep_for(kSettle);
+    closeLab();
+
+    const std::vector<std::string> before = lines(replay(folder.file("before.script")));
+    const std::vector<std::string> after = lines(support::readFile(folder.file("rec.csv")));
+    const std::vector<std::string> beforeKeys = keysColumn(before);
+    ASSERT_GT(beforeKeys.size(), static_cast<std::size_t>(kForward));
+    for (std::size_t i = beforeKeys.size() - kForward; i < beforeKeys.size(); ++i) {
+        EXPECT_EQ(beforeKeys[i], "-") << "stepped frame " << i + 1 << " had no key held";
+    }
+    // Rows 1 to k + 2: the frames up to where play went on again, unchanged.
+    const std::size_t kept = beforeKeys.size() - kBack;
+    ASSERT_GT(after.size(), kept + 1);
+    for (std::size_t row = 0; row <= kept; ++row) {
+        EXPECT_EQ(after[row], before[row]) << "row " << row;
+    }
+    const std::vector<std::string> afterKeys = keysColumn(after);
+    EXPECT_TRUE(contains(
+        std::vector<std::string>(afterKeys.begin() + static_cast<long>(kept), afterKeys.end()),
+        "L"));
+    EXPECT_EQ(lines(replay(folder.file("rec.script"))), after);
+    const std::string saved = support::readFile(folder.file("rec.script"));
+    EXPECT_NE(saved.find(", 1 rerecords."), std::string::npos) << saved;
+    EXPECT_NE(support::readFile(folder.file("before.script")).find(", 0 rerecords."),
+              std::string::npos);
+}
+
+TEST_F(LabSession, AScriptPlaysToItsLastFrameAsTheReplayToolPlaysIt) {
+    const std::string expected = replay(kGolden, folder.file("frames"));
+    std::string error;
+    const std::optional<support::Picture> last =
+        support::loadPng(folder.file("frames") / "frame-000211.png", &error);
+    ASSERT_TRUE(last.has_value()) << error;
+    startLab({"--trace", "script.csv", kGolden});
+
+    // The view shows the script's last frame once it has played, and stays there.
+    const auto showsLastFrame = [&] {
+        const std::optional<support::Picture> shot = support::capture(x.display(), window);
+        if (!shot || shot->width < kViewWidth || shot->height < kViewHeight) {
+            return false;
+        }
+        for (int y = 0; y < kViewHeight; ++y) {
+            for (int xx = 0; xx < kViewWidth; ++xx) {
+                if ((shot->at(xx, y) & kRgb) != (last->at(xx, y) & kRgb)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    };
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, showsLastFrame));
+    std::this_thread::sleep_for(Millis{300});
+    EXPECT_TRUE(showsLastFrame());
+    closeLab();
+    EXPECT_EQ(support::readFile(folder.file("script.csv")), expected);
+    EXPECT_EQ(lines(expected).size(), static_cast<std::size_t>(kGoldenFrames) + 1);
+}
+
+struct Closing {
+    const char* name;
+    int signal;  // 0: a close request
+};
+
+class LabClosing : public LabSession, public ::testing::WithParamInterface<Closing> {};
+
+// One close request, SIGINT or SIGTERM ends the lab at once, and the recording is written.
+TEST_P(LabClosing, EndsTheLabWithTheRecordingSaved) {
+    startLab({"--record", "r.script"});
+    hold({XK_Right}, Millis{300});
+    if (GetParam().signal == 0) {
+        closeLab();
+    } else {
+        lab.signal(GetParam().signal);
+        expectCleanExit();
+    }
+    const std::string saved = support::readFile(folder.file("r.script"));
+    EXPECT_EQ(saved.rfind("# Level one of Platform Test!, recorded by platform-lab:\n", 0), 0u);
+    EXPECT_NE(saved.find(" R\n"), std::string::npos) << saved;
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, LabClosing,
+                         ::testing::Values(Closing{"CloseRequest", 0}, Closing{"SIGINT", SIGINT},
+                                           Closing{"SIGTERM", SIGTERM}),
+                         [](const ::testing::TestParamInfo<Closing>& info) {
+                             return std::string(info.param.name);
+                         });
+
+}  // namespace
