@@ -17,32 +17,33 @@ Uint32 bits(float value) {
 
 }  // namespace
 
-// Expected floats were rounded from the exact integers by hand-written integer arithmetic
-// (round to 24 significant bits, ties to even), not through a double.
+namespace {
+
+struct CounterCase {
+    Uint64 count;
+    float expected;
+};
+
+struct StepCase {
+    const char* what;
+    Uint64 prev;
+    Uint64 last;
+    Uint64 frequency;
+    float expected;
+};
+
+// From the timer's model in tests/model: each count rounded from the exact integer to 24
+// significant bits, ties to even, in integer arithmetic and not through a double (through a
+// double 0x1000001000000001 would round twice and land on 2^60); the top bit set is a large
+// positive value, never a negative one. The steps convert both readings and the frequency so,
+// then take float differences and quotients; read as signed, the reading across the top bit
+// would be negative and the step a large negative number.
+#include "dt_cases.inc"
+
+}  // namespace
+
 TEST(DeltaTime, CounterToFloatRoundsTheExactValueOnce) {
-    struct Case {
-        Uint64 count;
-        float expected;
-    };
-    const Case cases[] = {
-        {0, 0.0f},
-        {1, 0x1p0f},
-        {16777216, 0x1p24f},
-        {16777217, 0x1p24f},         // tie, the even neighbour is below
-        {16777219, 0x1.000004p24f},  // tie, the even neighbour is above
-        {123456789, 0x1.d6f346p26f},
-        {1000000000, 0x1.dcd65p29f},  // a nanosecond counter's frequency, exact
-        {5016666667, 0x1.2b0442p32f},
-        // Through a double this would round twice and land on 2^60.
-        {0x1000001000000001, 0x1.000002p60f},
-        // The top bit set: large positive values, never negative ones.
-        {0x8000000000000000, 0x1p63f},
-        {0x8000008000000000, 0x1p63f},  // tie, to even
-        {0x8000008000000001, 0x1.000002p63f},
-        {0xffffff7fffffffff, 0x1.fffffep63f},
-        {0xffffffffffffffff, 0x1p64f},
-    };
-    for (const Case& c : cases) {
+    for (const CounterCase& c : kCounterCases) {
         EXPECT_EQ(bits(DeltaTime::counterToFloat(c.count)), bits(c.expected))
             << "count " << c.count << " gave " << DeltaTime::counterToFloat(c.count);
     }
@@ -50,28 +51,7 @@ TEST(DeltaTime, CounterToFloatRoundsTheExactValueOnce) {
 
 // Two counter readings and a frequency, converted as getDt converts them, then stepped.
 TEST(DeltaTime, StepFromCounterReadings) {
-    struct Case {
-        const char* what;
-        Uint64 prev;
-        Uint64 last;
-        Uint64 frequency;
-        float expected;
-    };
-    const Case cases[] = {
-        {"a 60 Hz frame from zero", 0, 16666667, 1000000000, 0x1.111112p-6f},
-        {"both readings rounded at 5 s", 5000000000, 5016666667, 1000000000, 0x1.1110e4p-6f},
-        {"a 144 Hz frame, 10 MHz counter", 123456789, 123526233, 10000000, 0x1.c714fcp-8f},
-        {"same float at 2^40", 0x10000000000, 0x10000000000 + 30000, 1000000000, 0.0f},
-        {"one float step at 2^40", 0x10000000000, 0x10000000000 + 100000, 1000000000,
-         0x1.12e0bep-13f},
-        {"a 60 Hz frame at 2^40, coarse", 0x10000000000, 0x10000000000 + 16666667, 1000000000,
-         0x1.10bafep-6f},
-        {"0.2 s, capped", 0, 200000000, 1000000000, kCap},
-        {"0.15 s rounds to the cap", 0, 150000000, 1000000000, kCap},
-        // Read as signed, `last` would be negative and the step a large negative number.
-        {"across the top bit", 0x7fffff8000000000, 0x8000010000000000, 1000000000, kCap},
-    };
-    for (const Case& c : cases) {
+    for (const StepCase& c : kStepCases) {
         const float step =
             DeltaTime::step(DeltaTime::counterToFloat(c.prev), DeltaTime::counterToFloat(c.last),
                             DeltaTime::counterToFloat(c.frequency));

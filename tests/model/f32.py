@@ -1,4 +1,4 @@
-"""32-bit float rounding, truncation and C++ literals for the tables."""
+"""32-bit float rounding, truncation, and the C++ lines the tables are written in."""
 
 import math
 import struct
@@ -37,3 +37,15 @@ def float_literal(value):
 
 def bool_literal(value):
     return "true" if value else "false"
+
+
+def int_line(name, value, why):
+    return "constexpr int %s = %d;  // %s" % (name, value, why)
+
+
+def float_line(name, value, why):
+    return "constexpr float %s = %s;  // %s" % (name, float_literal(value), why)
+
+
+def int_array(name, values, why):
+    return "constexpr int %s[] = {%s};  // %s" % (name, ", ".join(str(v) for v in values), why)

@@ -2,7 +2,7 @@
 
 import dataclasses
 
-from f32 import bool_literal, float_literal
+from f32 import bool_literal, float_line, float_literal, int_array, int_line
 from level import Level
 from player import SOLID_BLOCK, Keys
 
@@ -24,18 +24,6 @@ def landed():
     while not level.player.onGround:
         level.frame(NONE)
     return level
-
-
-def int_line(name, value, why):
-    return "constexpr int %s = %d;  // %s" % (name, value, why)
-
-
-def float_line(name, value, why):
-    return "constexpr float %s = %s;  // %s" % (name, float_literal(value), why)
-
-
-def int_array(name, values, why):
-    return "constexpr int %s[] = {%s};  // %s" % (name, ", ".join(str(v) for v in values), why)
 
 
 def spawn_fall():
@@ -109,8 +97,8 @@ def powerup_shots():
         sprite_y = level.player.posY
         powered_clip = level.frame(JUMP if frame == 1 else NONE)
         if frame in POWERUP_SHOT_FRAMES:
-            rows.append("    {%d, %d, %s, %s}," % (frame, sprite_y,
-                                                   "kSheetPowered" if powered_clip else "kSheetNormal",
+            sprite = "kSheetPowered" if powered_clip else "kSheetNormal"
+            rows.append("    {%d, %d, %s, %s}," % (frame, sprite_y, sprite,
                                                    bool_literal(level.powerup_shown)))
     return ["const Shot kPowerupShots[] = {"] + rows + ["};"]
 

@@ -2,7 +2,7 @@
 
 import math
 
-from f32 import INT_MAX, bool_literal, f32, float_literal, trunc
+from f32 import INT_MAX, bool_literal, f32, float_line, float_literal, int_line, trunc
 from player import GRAVITY, POWERUP_FRAMES, TIME_STEP, Keys, Player
 
 START = 1000  # pixels, any position clear of the int range's ends
@@ -194,15 +194,11 @@ def named_values():
     ]
     countdown = countdown_run(COUNTDOWN_TIMER, COUNTDOWN_FRAMES)
     return ([float_line(name, value, why) for name, value, why in floats] +
-            ["constexpr int %s = %d;  // %s" % (name, value, why) for name, value, why in ints] +
+            [int_line(name, value, why) for name, value, why in ints] +
             ["// velX in each frame step with right held from rest, the power-up timer at %d."
              % COUNTDOWN_TIMER,
              "constexpr float kCountdownRun[] = {%s};"
              % ", ".join(float_literal(v) for v in countdown)])
-
-
-def float_line(name, value, why):
-    return "constexpr float %s = %s;  // %s" % (name, float_literal(value), why)
 
 
 def fall_past_int_range():

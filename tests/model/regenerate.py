@@ -11,9 +11,10 @@ import sys
 # The check runs from the test suite; it leaves nothing behind in the source tree.
 sys.dont_write_bytecode = True
 
+import dt_tables  # noqa: E402
 import level_tables  # noqa: E402
-import replay_golden  # noqa: E402
 import motion_tables  # noqa: E402
+import replay_golden  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATED = os.path.join(HERE, "generated")
@@ -26,6 +27,7 @@ def tables():
         "jumps.inc": motion_tables.jumps(),
         "motion_values.inc": motion_tables.named_values(),
         "level_scenarios.inc": level_tables.level_scenarios(),
+        "dt_cases.inc": dt_tables.dt_tables(),
     }
 
 
