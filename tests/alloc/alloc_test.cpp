@@ -1,6 +1,6 @@
 // Counts every heap allocation of the process, SDL's included, over 10,000 frames of level
-// one. The malloc family is defined in this executable, so the dynamic linker binds SDL's and
-// the C++ runtime's calls to it; each call forwards to glibc's own entry points.
+// one, drawn and headless. The malloc family is defined in this executable, so the dynamic linker
+// binds SDL's and the C++ runtime's calls to it; each call forwards to glibc's own entry points.
 
 #include "camera.h"
 #include "core.h"
@@ -179,23 +179,18 @@ int lapFrames() {
     return frames;
 }
 
-TEST(Allocation, LevelOneFramesAllocateNothing) {
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
-    Core core;
-    core.init();
-    SDL_RendererInfo info;
-    ASSERT_EQ(SDL_GetRendererInfo(core.renderer, &info), 0);
-    ASSERT_STREQ(info.name, "software");
-    Player player(&core.renderer);
-    ASSERT_NE(player.texture.texture, nullptr) << "textures/player.png not found";
-
+// Runs a warm-up lap, then counts the allocations and frees of the counted frames, printing
+// the stacks of the first few.
+void expectNoAllocations(Core& core, Player& player) {
     LevelLaps laps(core, player);
     laps.run(lapFrames());
     // backtrace() loads the unwinder on its first call, which allocates.
     std::array<void*, kTraceDepth> warm;
     backtrace(warm.data(), kTraceDepth);
 
+    allocations = 0;
+    releases = 0;
+    tracesTaken = 0;
     counting = true;
     laps.run(kCountedFrames);
     counting = false;
@@ -207,6 +202,36 @@ TEST(Allocation, LevelOneFramesAllocateNothing) {
     }
     EXPECT_EQ(allocations.load(), 0) << "allocations in " << kCountedFrames << " frames";
     EXPECT_EQ(releases.load(), 0) << "frees in " << kCountedFrames << " frames";
+}
+
+void startSoftwareRenderer(Core& core) {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    core.init();
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(core.renderer, &info), 0);
+    ASSERT_STREQ(info.name, "software");
+}
+
+TEST(Allocation, LevelOneFramesAllocateNothing) {
+    Core core;
+    startSoftwareRenderer(core);
+    Player player(&core.renderer);
+    ASSERT_NE(player.texture.texture, nullptr) << "textures/player.png not found";
+    expectNoAllocations(core, player);
+    core.close();
+}
+
+// The same with no renderer in the slot, as a headless tool runs the frame.
+TEST(Allocation, HeadlessFramesAllocateNothing) {
+    Core core;
+    startSoftwareRenderer(core);
+    Player player(&core.renderer);
+    ASSERT_NE(player.texture.texture, nullptr) << "textures/player.png not found";
+    SDL_Renderer* renderer = core.renderer;
+    core.renderer = nullptr;
+    expectNoAllocations(core, player);
+    core.renderer = renderer;
     core.close();
 }
 
