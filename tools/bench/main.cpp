@@ -2,6 +2,7 @@
 // calls they make, and the summary of every goal with its figure.
 
 #include "frame_bench.h"
+#include "pacing_bench.h"
 #include "scene.h"
 #include "summary.h"
 
@@ -10,7 +11,8 @@
 #include <cstdlib>
 
 constexpr double kFrameRatioGoal = 1.05;    // level frame over same calls
-constexpr double kSimulationGoal = 150e-9;  // seconds per headless frame
+constexpr double kSimulationGoal = 150e-9;  // seconds per frame of the rules alone
+constexpr double kPacingGoal = 1.1;         // CPU per paced frame, game over bare loop
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -21,12 +23,14 @@ int main(int argc, char** argv) {
 
     std::vector<std::string> order;
     registerFrameBenchmarks(order);
+    registerPacingBenchmarks(order);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printTimes(order);
     reporter.printRatio(kLevelFrame, kSameCalls, kFrameRatioGoal);
     reporter.printRatio(kLevelFrameSpawn, kSameCallsSpawn, kFrameRatioGoal);
+    reporter.printRatio(kPacingGame, kPacingBare, kPacingGoal);
     reporter.printAtMost(kSimulation, kSimulationGoal, 1e9, "ns per frame");
     benchmark::Shutdown();
     tearDownScene();
