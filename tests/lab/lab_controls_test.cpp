@@ -1,0 +1,166 @@
+// The lab's controls in process, on SDL's dummy driver: speeds, stepping and seeking,
+// re-recording, the recording's bound and saving. No key is held, so live frames hold none.
+#include "lab.h"
+
+#include "constants.h"
+#include "files.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class LabControls : public ::testing::Test {
+  protected:
+    support::TempFolder folder;
+    Lab lab;
+
+    void SetUp() override {
+        lab.core.init();
+        std::string error;
+        ASSERT_TRUE(lab.start({}, kSpriteSheet, error)) << error;
+        ASSERT_EQ(lab.mode, Lab::Mode::kLive);
+    }
+
+    void TearDown() override {
+        lab.stop();
+        lab.core.close();
+    }
+
+    void ticks(int count) {
+        for (int i = 0; i < count; ++i) {
+            lab.tick();
+        }
+    }
+};
+
+TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
+    const struct {
+        const char* name;
+        int ticks;
+        std::int64_t frames;
+    } cases[] = {{"1/8x", 16, 2}, {"1/4x", 8, 2}, {"1/2x", 4, 2}, {"1x", 3, 3},
+                 {"2x", 3, 6},    {"4x", 2, 8},   {"8x", 2, 16}};
+    for (int speed = 0; speed < kSpeedCount - 1; ++speed) {
+        const auto& c = cases[speed];
+        lab.perform(Action::kRestart);
+        lab.speed = speed;
+        lab.heldFor = 0;
+        ticks(c.ticks);
+        EXPECT_STREQ(kSpeeds[speed].name, c.name);
+        EXPECT_EQ(lab.recording.total(), c.frames) << c.name;
+    }
+    // As fast as it goes: many frames to one drawn frame.
+    lab.perform(Action::kRestart);
+    lab.speed = kSpeedCount - 1;
+    ticks(1);
+    EXPECT_GT(lab.recording.total(), 256);
+}
+
+TEST_F(LabControls, FasterAndSlowerStopAtTheEnds) {
+    for (int i = 0; i < kSpeedCount + 2; ++i) {
+        lab.perform(Action::kFaster);
+    }
+    EXPECT_STREQ(kSpeeds[lab.speed].name, "max");
+    for (int i = 0; i < kSpeedCount + 2; ++i) {
+        lab.perform(Action::kSlower);
+    }
+    EXPECT_STREQ(kSpeeds[lab.speed].name, "1/8x");
+}
+
+TEST_F(LabControls, PauseStepSeekAndGoOnLive) {
+    ticks(10);
+    ASSERT_EQ(lab.recording.total(), 10);
+    lab.perform(Action::kPauseResume);
+    ticks(5);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.recording.total(), 10) << "no frame while paused";
+
+    lab.perform(Action::kStepForward);
+    EXPECT_EQ(lab.recording.total(), 11);
+    EXPECT_EQ(lab.recording.position, 11);
+    lab.perform(Action::kStepBack);
+    lab.perform(Action::kStepBack);
+    EXPECT_EQ(lab.recording.position, 9);
+    lab.perform(Action::kFirst);
+    EXPECT_EQ(lab.recording.position, 1);
+    lab.perform(Action::kLast);
+    EXPECT_EQ(lab.recording.position, 11);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+
+    // Live again from frame 8: frames 9 on are played anew.
+    lab.recording.seek(8);
+    lab.perform(Action::kPauseResume);
+    EXPECT_EQ(lab.mode, Lab::Mode::kLive);
+    ticks(1);
+    EXPECT_EQ(lab.recording.total(), 9);
+    EXPECT_EQ(lab.recording.rerecords, 1);
+
+    lab.perform(Action::kRestart);
+    EXPECT_EQ(lab.recording.total(), 0);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_TRUE(lab.recording.current().spawnPending);
+}
+
+TEST_F(LabControls, PlayGoesThroughTheRecordingAndPausesAtItsEnd) {
+    ticks(12);
+    lab.perform(Action::kPauseResume);
+    lab.recording.seek(3);
+    lab.perform(Action::kPlay);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPlay);
+    ticks(5);
+    EXPECT_EQ(lab.recording.position, 8);
+    ticks(10);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.recording.position, 12);
+    EXPECT_EQ(lab.recording.total(), 12);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+}
+
+TEST_F(LabControls, AFullRecordingPausesWithAMessage) {
+    lab.recording.capacity = 5;
+    ticks(8);
+    EXPECT_EQ(lab.recording.total(), 5);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.message, "the recording is full (5 frames): save it, then restart");
+}
+
+TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
+    ticks(7);
+    const std::string missing = folder.file("missing/r.script").string();
+    lab.recordPath = missing;
+    ::testing::internal::CaptureStderr();
+    lab.perform(Action::kSave);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string reason = "cannot write '" + missing + "': No such file or directory";
+    EXPECT_EQ(err, "platform-lab: " + reason + "\n");
+    EXPECT_EQ(lab.message, reason + "; the recording is kept");
+    EXPECT_EQ(lab.recording.total(), 7);
+
+    // The same recording is saved once the folder is there.
+    fs::create_directory(folder.file("missing"));
+    lab.perform(Action::kSave);
+    EXPECT_EQ(lab.message, "saved 7 frames to '" + missing + "'");
+    EXPECT_NE(support::readFile(missing).find("\n7 -\n"), std::string::npos);
+}
+
+TEST_F(LabControls, WithoutARecordFileEachSaveTakesANewName) {
+    const fs::path before = fs::current_path();
+    fs::current_path(folder.path);
+    ASSERT_TRUE(support::writeFile(folder.file("platform-lab-1.script"), "mine\n"));
+    ticks(3);
+    lab.perform(Action::kSave);
+    lab.perform(Action::kSave);
+    fs::current_path(before);
+    EXPECT_EQ(support::readFile(folder.file("platform-lab-1.script")), "mine\n");
+    EXPECT_TRUE(fs::exists(folder.file("platform-lab-2.script")));
+    EXPECT_TRUE(fs::exists(folder.file("platform-lab-3.script")));
+    EXPECT_EQ(lab.message, "saved 3 frames to 'platform-lab-3.script'");
+}
+
+}  // namespace
