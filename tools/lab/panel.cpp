@@ -153,6 +153,9 @@ void drawControls(Lab& lab) {
     }
     ImGui::Separator();
     ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
+    for (const ControlKey& control : kControlKeys) {
+        ImGui::Text("%-6s %s", control.keyName, control.what);
+    }
 }
 
 void drawPlots(Lab& lab) {

@@ -1,0 +1,103 @@
+// Measures one lab frame (the game's view drawn afresh, the overlays, the panel and its plots,
+// the present) against the game's own frame, side by side in one run, on SDL's dummy driver
+// with the software renderer: build/lab-frame-cost [FRAMES]
+#include "camera.h"
+#include "constants.h"
+#include "core.h"
+#include "lab.h"
+#include "level.h"
+#include "player.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+constexpr int kDefaultFrames = 2000;
+constexpr double kGoalMs = 4.0;  // milliseconds, a quarter of the time step
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// The replay tool's power-up run: standing, sprint-jumps, the pillars on screen, scrolling.
+const std::vector<KeyRun> kRuns{{60, 0u},
+                                {1, kKeyRight | kKeyJump | kKeySprint},
+                                {129, kKeyRight | kKeySprint},
+                                {1, kKeyRight | kKeyJump | kKeySprint},
+                                {20, kKeyRight | kKeySprint}};
+
+double millisSince(Clock::time_point start, int frames) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
+}
+
+// The game's frame in its own 640 x 480 window, drawn and presented, the keys of kRuns looped.
+double gameFrame(int frames) {
+    Core game;
+    game.init();
+    SDL_RenderSetVSync(game.renderer, 0);
+    double cost = 0.0;
+    {
+        Player player(&game.renderer);
+        Camera camera(kLevelWidthUnits * game.unit, game.screenWidth);
+        Uint8 keys[SDL_NUM_SCANCODES] = {};
+        const Clock::time_point start = Clock::now();
+        for (int done = 0; done < frames;) {
+            for (const KeyRun& run : kRuns) {
+                keys[SDL_SCANCODE_RIGHT] = (run.keys & kKeyRight) != 0 ? 1 : 0;
+                keys[SDL_SCANCODE_SPACE] = (run.keys & kKeyJump) != 0 ? 1 : 0;
+                keys[SDL_SCANCODE_LSHIFT] = (run.keys & kKeySprint) != 0 ? 1 : 0;
+                for (std::int64_t i = 0; i < run.count && done < frames; ++i, ++done) {
+                    game.levelOneFrame(player, camera, keys);
+                }
+            }
+        }
+        cost = millisSince(start, frames);
+    }
+    game.close();
+    return cost;
+}
+
+// The lab paused on the recording of kRuns, every overlay on, each frame of it shown in turn.
+double labFrame(int frames) {
+    Lab lab;
+    lab.core.init();
+    std::string error;
+    if (!lab.start(kRuns, kSpriteSheet, error)) {
+        std::fprintf(stderr, "lab-frame-cost: %s\n", error.c_str());
+        std::exit(EXIT_FAILURE);
+    }
+    lab.speed = kSpeedCount - 1;
+    while (lab.mode == Lab::Mode::kPlay) {
+        lab.tick();
+    }
+    lab.showBox = lab.showPath = lab.showObjects = true;
+    const Clock::time_point start = Clock::now();
+    for (int i = 0; i < frames; ++i) {
+        lab.recording.seek(1 + i % lab.recording.total());
+        lab.render();
+    }
+    const double cost = millisSince(start, frames);
+    lab.stop();
+    lab.core.close();
+    return cost;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int frames = argc > 1 ? std::atoi(argv[1]) : kDefaultFrames;
+    if (frames <= 0) {
+        std::fprintf(stderr, "usage: lab-frame-cost [FRAMES]\n");
+        return 2;
+    }
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+    const double game = gameFrame(frames);
+    const double lab = labFrame(frames);
+    std::printf(
+        "game frame %.3f ms, lab frame %.3f ms: %.1f times the game's; goal <= %.1f ms: %s\n", game,
+        lab, lab / game, kGoalMs, lab <= kGoalMs ? "met" : "NOT met");
+    return 0;
+}
