@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the game and starts it from the project root.
+# Builds the game and the programs beside it (the replay tool, the lab) and starts the game
+# from the project root.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
