@@ -51,12 +51,15 @@ void bareLoop(benchmark::State& state) {
 }  // namespace
 
 void registerPacingBenchmarks(std::vector<std::string>& order) {
-    for (const auto& [name, loop] :
-         {std::pair{kPacingGame, waitingScreen}, std::pair{kPacingBare, bareLoop}}) {
-        benchmark::RegisterBenchmark(name, loop)
+    struct Loop {
+        const char* name;
+        void (*run)(benchmark::State&);
+    };
+    for (const Loop& loop : {Loop{kPacingGame, waitingScreen}, Loop{kPacingBare, bareLoop}}) {
+        benchmark::RegisterBenchmark(loop.name, loop.run)
             ->Iterations(kPacedFrames)
             ->MeasureProcessCPUTime()
             ->Unit(benchmark::kMicrosecond);
-        order.push_back(name);
+        order.push_back(loop.name);
     }
 }
