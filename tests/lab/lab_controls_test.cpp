@@ -62,6 +62,35 @@ TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
     EXPECT_GT(lab.recording.total(), 256);
 }
 
+void pressKey(SDL_Keycode key, bool repeat) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.state = SDL_PRESSED;
+    event.key.repeat = repeat ? 1 : 0;
+    event.key.keysym.sym = key;
+    SDL_PushEvent(&event);
+}
+
+// A held key repeats: the steps go on, a switch does not flip back and forth.
+TEST_F(LabControls, OnlySteppingAndSpeedKeysActAgainWhileHeld) {
+    ticks(4);
+    pressKey(SDLK_p, false);
+    pressKey(SDLK_p, true);
+    pressKey(SDLK_p, true);
+    pressKey(SDLK_1, false);
+    pressKey(SDLK_1, true);
+    ticks(1);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_TRUE(lab.showBox);
+    pressKey(SDLK_n, false);
+    pressKey(SDLK_n, true);
+    pressKey(SDLK_n, true);
+    pressKey(SDLK_b, true);
+    ticks(1);
+    EXPECT_EQ(lab.recording.total(), 7);
+    EXPECT_EQ(lab.recording.position, 6);
+}
+
 TEST_F(LabControls, FasterAndSlowerStopAtTheEnds) {
     for (int i = 0; i < kSpeedCount + 2; ++i) {
         lab.perform(Action::kFaster);

@@ -14,8 +14,10 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -85,6 +87,7 @@ class LabSession : public ::testing::Test {
     support::XServer x;
     support::Child lab;
     Window window = 0;
+    std::map<int, support::Picture> expected;  // the replay tool's pictures, by frame
 
     void SetUp() override {
         std::string error;
@@ -141,6 +144,34 @@ class LabSession : public ::testing::Test {
             << lab.err();
     }
 
+    // Whether the window's game view shows the replay tool's picture of `frame`, saved into
+    // the folder's frames/ by replay().
+    bool showsFrame(int frame) {
+        if (!expected.count(frame)) {
+            char name[32];
+            std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+            std::string error;
+            std::optional<support::Picture> picture =
+                support::loadPng(folder.file("frames") / name, &error);
+            EXPECT_TRUE(picture.has_value()) << error;
+            expected[frame] = picture ? *picture : support::Picture();
+        }
+        const support::Picture& want = expected[frame];
+        const std::optional<support::Picture> shot = support::capture(x.display(), window);
+        if (!shot || shot->width < kViewWidth || shot->height < kViewHeight ||
+            want.width != kViewWidth || want.height != kViewHeight) {
+            return false;
+        }
+        for (int y = 0; y < kViewHeight; ++y) {
+            for (int column = 0; column < kViewWidth; ++column) {
+                if ((shot->at(column, y) & kRgb) != (want.at(column, y) & kRgb)) {
+                    return false;
+                }
+            }
+        }
+        return true;
+    }
+
     // The replay tool's trace of a script, and its pictures when `frames` is given.
     std::string replay(const fs::path& script, const fs::path& frames = {}) {
         std::vector<std::string> argv{kReplay};
@@ -157,22 +188,44 @@ class LabSession : public ::testing::Test {
     }
 };
 
+// The power-up run's script up to the frame before the power-up, then live: its first live
+// frame, sprinting right, takes it.
 TEST_F(LabSession, ALiveSessionSavedOnCloseReplaysToTheLabsOwnTrace) {
-    startLab({"--record", "live.script", "--trace", "live.csv"});
-    hold({XK_Right}, Millis{600});
-    hold({XK_Right, XK_Shift_L}, Millis{500});
+    constexpr int kScriptFrames = 198;
+    ASSERT_TRUE(
+        support::writeFile(folder.file("start.script"), "60 -\n1 RJS\n129 RS\n1 RJS\n7 RS\n"));
+    const std::vector<std::string> scripted =
+        lines(replay(folder.file("start.script"), folder.file("frames")));
+    startLab({"--record", "live.script", "--trace", "live.csv", "start.script"});
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return showsFrame(kScriptFrames); }));
+
+    // Held before going on live, so that the first live frame has them.
+    support::setKey(x.display(), XK_Right, true);
+    support::setKey(x.display(), XK_Shift_L, true);
+    std::this_thread::sleep_for(kSettle);
+    tap(XK_p);
+    std::this_thread::sleep_for(Millis{500});
+    support::setKey(x.display(), XK_Right, false);
+    support::setKey(x.display(), XK_Shift_L, false);
     hold({XK_Right, XK_space}, Millis{900});
-    hold({XK_Right, XK_Shift_L, XK_space}, Millis{900});
-    hold({XK_Left}, Millis{400});
+    hold({XK_Left}, Millis{600});
     hold({XK_space}, Millis{300});
-    hold({XK_Right, XK_space}, Millis{1500});
+    hold({XK_Left, XK_Shift_L, XK_space}, Millis{900});
+    hold({XK_Right}, Millis{600});
     closeLab();
 
     const std::vector<std::string> trace = lines(support::readFile(folder.file("live.csv")));
-    ASSERT_GT(trace.size(), 200u) << "a few hundred frames were played";
+    ASSERT_GT(trace.size(), static_cast<std::size_t>(kScriptFrames) + 150)
+        << "a few hundred frames were played live";
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + kScriptFrames + 1), scripted);
+    EXPECT_EQ(trace[kScriptFrames + 1].rfind("199,RS,500,337,", 0), 0u)
+        << "the first live frame takes the power-up: " << trace[kScriptFrames + 1];
+    EXPECT_NE(trace[kScriptFrames + 1].find(",360,"), std::string::npos);
     const std::vector<std::string> keys = keysColumn(trace);
-    for (const char* wanted : {"R", "RS", "RJ", "RJS", "L", "J"}) {
-        EXPECT_TRUE(contains(keys, wanted)) << "no frame with " << wanted;
+    for (const char* wanted : {"RS", "RJ", "L", "J", "LJS", "R"}) {
+        EXPECT_TRUE(
+            contains(std::vector<std::string>(keys.begin() + kScriptFrames, keys.end()), wanted))
+            << "no live frame with " << wanted;
     }
     EXPECT_EQ(lines(replay(folder.file("live.script"))), trace);
 }
@@ -220,34 +273,15 @@ TEST_F(LabSession, StepsForwardAndBackThenLiveReplaceTheRestOfTheRecording) {
 }
 
 TEST_F(LabSession, AScriptPlaysToItsLastFrameAsTheReplayToolPlaysIt) {
-    const std::string expected = replay(kGolden, folder.file("frames"));
-    std::string error;
-    const std::optional<support::Picture> last =
-        support::loadPng(folder.file("frames") / "frame-000211.png", &error);
-    ASSERT_TRUE(last.has_value()) << error;
+    const std::string expectedTrace = replay(kGolden, folder.file("frames"));
     startLab({"--trace", "script.csv", kGolden});
-
     // The view shows the script's last frame once it has played, and stays there.
-    const auto showsLastFrame = [&] {
-        const std::optional<support::Picture> shot = support::capture(x.display(), window);
-        if (!shot || shot->width < kViewWidth || shot->height < kViewHeight) {
-            return false;
-        }
-        for (int y = 0; y < kViewHeight; ++y) {
-            for (int xx = 0; xx < kViewWidth; ++xx) {
-                if ((shot->at(xx, y) & kRgb) != (last->at(xx, y) & kRgb)) {
-                    return false;
-                }
-            }
-        }
-        return true;
-    };
-    ASSERT_TRUE(support::pollUntil(kExitTimeout, showsLastFrame));
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return showsFrame(kGoldenFrames); }));
     std::this_thread::sleep_for(Millis{300});
-    EXPECT_TRUE(showsLastFrame());
+    EXPECT_TRUE(showsFrame(kGoldenFrames));
     closeLab();
-    EXPECT_EQ(support::readFile(folder.file("script.csv")), expected);
-    EXPECT_EQ(lines(expected).size(), static_cast<std::size_t>(kGoldenFrames) + 1);
+    EXPECT_EQ(support::readFile(folder.file("script.csv")), expectedTrace);
+    EXPECT_EQ(lines(expectedTrace).size(), static_cast<std::size_t>(kGoldenFrames) + 1);
 }
 
 struct Closing {

@@ -23,24 +23,25 @@ enum class Action {
 struct ControlKey {
     SDL_Keycode key;
     Action action;
+    bool repeats;  // whether a held key acts again at the keyboard's repeat rate
     const char* keyName;
     const char* what;
 };
 
 constexpr ControlKey kControlKeys[] = {
-    {SDLK_p, Action::kPauseResume, "P", "pause; resume live from this frame (re-records)"},
-    {SDLK_RETURN, Action::kPlay, "Enter", "play the recording from this frame"},
-    {SDLK_n, Action::kStepForward, "N", "step one frame forward with the keys held now"},
-    {SDLK_b, Action::kStepBack, "B", "step one frame back"},
-    {SDLK_MINUS, Action::kSlower, "-", "slower"},
-    {SDLK_EQUALS, Action::kFaster, "=", "faster"},
-    {SDLK_HOME, Action::kFirst, "Home", "first frame"},
-    {SDLK_END, Action::kLast, "End", "last frame"},
-    {SDLK_r, Action::kRestart, "R", "restart: spawn again, recording cleared"},
-    {SDLK_w, Action::kSave, "W", "save the recording"},
-    {SDLK_1, Action::kToggleBox, "1", "collision box"},
-    {SDLK_2, Action::kTogglePath, "2", "path"},
-    {SDLK_3, Action::kToggleObjects, "3", "objects"},
+    {SDLK_p, Action::kPauseResume, false, "P", "pause; resume live from this frame (re-records)"},
+    {SDLK_RETURN, Action::kPlay, false, "Enter", "play the recording from this frame"},
+    {SDLK_n, Action::kStepForward, true, "N", "step one frame forward with the keys held now"},
+    {SDLK_b, Action::kStepBack, true, "B", "step one frame back"},
+    {SDLK_MINUS, Action::kSlower, true, "-", "slower"},
+    {SDLK_EQUALS, Action::kFaster, true, "=", "faster"},
+    {SDLK_HOME, Action::kFirst, false, "Home", "first frame"},
+    {SDLK_END, Action::kLast, false, "End", "last frame"},
+    {SDLK_r, Action::kRestart, false, "R", "restart: spawn again, recording cleared"},
+    {SDLK_w, Action::kSave, false, "W", "save the recording"},
+    {SDLK_1, Action::kToggleBox, false, "1", "collision box"},
+    {SDLK_2, Action::kTogglePath, false, "2", "path"},
+    {SDLK_3, Action::kToggleObjects, false, "3", "objects"},
 };
 
 // A speed: how many drawn frames each simulated frame is held for, and how many frames are

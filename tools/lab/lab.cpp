@@ -158,7 +158,8 @@ void Lab::takeEvents() {
         } else if (event.type == SDL_KEYDOWN &&
                    (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
             for (const ControlKey& control : kControlKeys) {
-                if (control.key == event.key.keysym.sym) {
+                if (control.key == event.key.keysym.sym &&
+                    (event.key.repeat == 0 || control.repeats)) {
                     perform(control.action);
                 }
             }
