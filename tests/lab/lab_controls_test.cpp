@@ -4,10 +4,13 @@
 
 #include "constants.h"
 #include "files.h"
+#include "picture.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -81,7 +84,7 @@ TEST_F(LabControls, OnlySteppingAndSpeedKeysActAgainWhileHeld) {
     pressKey(SDLK_1, true);
     ticks(1);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_TRUE(lab.showBox);
+    EXPECT_TRUE(lab.overlays.box);
     pressKey(SDLK_n, false);
     pressKey(SDLK_n, true);
     pressKey(SDLK_n, true);
@@ -89,6 +92,28 @@ TEST_F(LabControls, OnlySteppingAndSpeedKeysActAgainWhileHeld) {
     ticks(1);
     EXPECT_EQ(lab.recording.total(), 7);
     EXPECT_EQ(lab.recording.position, 6);
+}
+
+// A player that has fallen for a long time is at the end of the int range; the overlays'
+// arithmetic must not overflow (the sanitizer build checks) and draw nothing in the view.
+TEST_F(LabControls, OverlaysOfAPlayerFarAwayDrawNothingInTheView) {
+    FrameState far = spawnState();
+    far.spawnPending = false;
+    far.posX = far.rectX = far.prevX = INT_MIN;
+    far.posY = far.rectY = far.prevY = INT_MAX;
+    far.velY = -1.0e9f;
+    far.cameraX = 800;
+    lab.mode = Lab::Mode::kPaused;
+    ASSERT_TRUE(lab.recording.add(0u, far));
+    ASSERT_TRUE(lab.recording.add(0u, far));
+    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
+    lab.render();
+    const support::Picture view = support::readPicture(lab.renderer, kScreenWidth, kScreenHeight);
+    int red = 0;
+    for (const std::uint32_t pixel : view.pixels) {
+        red += (pixel & 0x00FFFFFFu) == 0x00FF0000u ? 1 : 0;
+    }
+    EXPECT_EQ(red, 0);
 }
 
 TEST_F(LabControls, FasterAndSlowerStopAtTheEnds) {

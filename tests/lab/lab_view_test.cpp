@@ -140,7 +140,7 @@ TEST_F(LabView, TheGamesViewIsTheGamesFramePixelForPixel) {
 }
 
 TEST_F(LabView, TheCollisionBoxOutlinesTheRectangleThePlayerWasDrawnAt) {
-    lab.showBox = true;
+    lab.overlays.box = true;
     for (const std::int64_t frame : kFrames) {
         // Drawn at the start of the frame: where the last frame left the player, shifted by
         // the last frame's camera.
@@ -168,7 +168,7 @@ TEST_F(LabView, OverlaysStayInsideTheGamesView) {
     lab.recording.seek(211);
     lab.render();
     const support::Picture plain = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
-    lab.showBox = lab.showPath = lab.showObjects = true;
+    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
     lab.render();
     const support::Picture overlaid = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
     int changedInView = 0;

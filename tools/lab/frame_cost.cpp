@@ -72,7 +72,7 @@ double labFrame(int frames) {
     while (lab.mode == Lab::Mode::kPlay) {
         lab.tick();
     }
-    lab.showBox = lab.showPath = lab.showObjects = true;
+    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
     const Clock::time_point start = Clock::now();
     for (int i = 0; i < frames; ++i) {
         lab.recording.seek(1 + i % lab.recording.total());

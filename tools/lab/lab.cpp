@@ -6,9 +6,6 @@
 #include "panel.h"
 #include "recording_file.h"
 
-#include <imgui.h>
-#include <imgui_impl_sdl.h>
-#include <imgui_impl_sdlrenderer.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -16,10 +13,6 @@
 constexpr const char* kLabTitle = "Platform Test! lab";
 constexpr double kFastBudget = 0.010;  // seconds of frames per drawn frame at the top speed
 constexpr int kClockCheckEvery = 256;  // frames between two looks at the clock at that speed
-constexpr SDL_Color kBoxColour{255, 0, 0, 255};
-constexpr SDL_Color kPathColour{255, 255, 255, 255};
-constexpr SDL_Color kObjectColour{255, 0, 255, 255};
-constexpr SDL_Color kPanelBackground{15, 15, 15, 255};              // ImGui's dark window colour
 constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
 constexpr int kMaxDefaultSaves = 10000;
 
@@ -63,9 +56,6 @@ Lab::Lab()
       speed(kNormalSpeed),
       heldFor(0),
       liveKeys(0),
-      showBox(false),
-      showPath(false),
-      showObjects(false),
       quit(false),
       viewFrame(-1) {}
 
@@ -100,27 +90,13 @@ bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::
     mode = script.empty() ? Mode::kLive : Mode::kPlay;
 
     SDL_AddEventWatch(collect, this);
-    IMGUI_CHECKVERSION();
-    ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;  // the lab stores nothing of its own
-    io.LogFilename = nullptr;
-    ImGui::StyleColorsDark();
-    // The window is cleared to the panel's colour; ImGui then skips its own backgrounds, which
-    // the software renderer would fill pixel by pixel as textured triangles.
-    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
-    ImGui_ImplSDL2_InitForSDLRenderer(core.window);
-    ImGui_ImplSDLRenderer_Init(renderer);
+    startPanel(core.window, renderer);
     return true;
 }
 
 void Lab::stop() {
     SDL_DelEventWatch(collect, this);
-    if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui_ImplSDLRenderer_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext();
-    }
+    stopPanel();
     player.reset();
     if (view != nullptr) {
         SDL_DestroyTexture(view);
@@ -152,7 +128,7 @@ void Lab::takeEvents() {
         taken.swap(events);
     }
     for (const SDL_Event& event : taken) {
-        ImGui_ImplSDL2_ProcessEvent(&event);
+        panelEvent(event);
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN &&
@@ -186,11 +162,11 @@ void Lab::render() {
 }
 
 void Lab::compose() {
-    setColour(renderer, kPanelBackground);
+    setColour(renderer, kPanelColour);
     SDL_RenderClear(renderer);
     const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
     SDL_RenderCopy(renderer, view, nullptr, &whole);
-    drawOverlays();
+    overlays.draw(renderer, recording, core.unit, whole);
     drawPanel(*this);
     SDL_RenderPresent(renderer);
 }
@@ -281,43 +257,6 @@ void Lab::drawView() {
     viewFrame = frame;
 }
 
-void Lab::drawOverlays() {
-    const std::int64_t frame = recording.position;
-    if (frame == 0 || !(showBox || showPath || showObjects)) {
-        return;
-    }
-    const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
-    SDL_RenderSetClipRect(renderer, &whole);
-    const FrameState& now = recording.current();
-    const FrameState& before = recording.states[static_cast<std::size_t>(frame - 1)];
-    if (showObjects) {
-        setColour(renderer, kObjectColour);
-        for (const LevelObject& object : kLevelOne) {
-            SDL_Rect r = worldRect(object, core.unit);
-            r.x -= now.cameraX;
-            SDL_RenderDrawRect(renderer, &r);
-        }
-    }
-    if (showPath) {
-        setColour(renderer, kPathColour);
-        const std::int64_t first = frame > kPathFrames ? frame - kPathFrames : 1;
-        const int half = kPlayerSize / 2;
-        for (std::int64_t f = first; f < frame; ++f) {
-            const FrameState& a = recording.states[static_cast<std::size_t>(f)];
-            const FrameState& b = recording.states[static_cast<std::size_t>(f + 1)];
-            SDL_RenderDrawLine(renderer, a.posX - now.cameraX + half, a.posY + half,
-                               b.posX - now.cameraX + half, b.posY + half);
-        }
-    }
-    if (showBox) {
-        // Where this frame drew the player: its rectangle at the previous frame's camera.
-        setColour(renderer, kBoxColour);
-        const SDL_Rect box{now.rectX - before.cameraX, now.rectY, kPlayerSize, kPlayerSize};
-        SDL_RenderDrawRect(renderer, &box);
-    }
-    SDL_RenderSetClipRect(renderer, nullptr);
-}
-
 void Lab::perform(Action action) {
     switch (action) {
         case Action::kPauseResume:
@@ -373,13 +312,13 @@ void Lab::perform(Action action) {
             break;
         }
         case Action::kToggleBox:
-            showBox = !showBox;
+            overlays.box = !overlays.box;
             break;
         case Action::kTogglePath:
-            showPath = !showPath;
+            overlays.path = !overlays.path;
             break;
         case Action::kToggleObjects:
-            showObjects = !showObjects;
+            overlays.objects = !overlays.objects;
             break;
     }
 }

@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "controls.h"
 #include "core.h"
+#include "overlays.h"
 #include "player.h"
 #include "recording.h"
 #include "script.h"
@@ -15,9 +16,8 @@
 #include <string>
 #include <vector>
 
-constexpr int kLabWidth = 1180;   // pixels: the game's 640 and the panel beside it
-constexpr int kLabHeight = 660;   // pixels: the game's 480 and the plots below it
-constexpr int kPathFrames = 300;  // frames of path shown by the overlay
+constexpr int kLabWidth = 1180;  // pixels: the game's 640 and the panel beside it
+constexpr int kLabHeight = 660;  // pixels: the game's 480 and the plots below it
 
 // The lab: level one played through the game's own frame function, every frame recorded, and
 // the controls that move about in the recording.
@@ -42,9 +42,7 @@ class Lab {
     int speed;  // index into kSpeeds
     int heldFor;
     unsigned liveKeys;  // the game keys held now, as key bits
-    bool showBox;
-    bool showPath;
-    bool showObjects;
+    Overlays overlays;
     bool quit;
     std::string recordPath;
     std::string message;     // the last thing the panel reports: a save, a bound reached
@@ -79,5 +77,4 @@ class Lab {
     void dropScript();
     void drawView();
     void compose();
-    void drawOverlays();
 };

@@ -142,11 +142,11 @@ void drawControls(Lab& lab) {
     actionButton(lab, "Restart (R)", Action::kRestart);
     ImGui::SameLine();
     actionButton(lab, "Save (W)", Action::kSave);
-    ImGui::Checkbox("Collision box (1)", &lab.showBox);
+    ImGui::Checkbox("Collision box (1)", &lab.overlays.box);
     ImGui::SameLine();
-    ImGui::Checkbox("Path (2)", &lab.showPath);
+    ImGui::Checkbox("Path (2)", &lab.overlays.path);
     ImGui::SameLine();
-    ImGui::Checkbox("Objects (3)", &lab.showObjects);
+    ImGui::Checkbox("Objects (3)", &lab.overlays.objects);
     if (!lab.message.empty()) {
         ImGui::Separator();
         ImGui::TextWrapped("%s", lab.message.c_str());
@@ -184,6 +184,32 @@ void drawPlots(Lab& lab) {
 }
 
 }  // namespace
+
+void startPanel(SDL_Window* window, SDL_Renderer* renderer) {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;  // the lab stores nothing of its own
+    io.LogFilename = nullptr;
+    ImGui::StyleColorsDark();
+    // The software renderer would fill ImGui's window backgrounds pixel by pixel as textured
+    // triangles; the window's clear gives the same colour for almost nothing.
+    ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
+    ImGui_ImplSDL2_InitForSDLRenderer(window);
+    ImGui_ImplSDLRenderer_Init(renderer);
+}
+
+void stopPanel() {
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui_ImplSDLRenderer_Shutdown();
+        ImGui_ImplSDL2_Shutdown();
+        ImGui::DestroyContext();
+    }
+}
+
+void panelEvent(const SDL_Event& event) {
+    ImGui_ImplSDL2_ProcessEvent(&event);
+}
 
 void drawPanel(Lab& lab) {
     ImGui_ImplSDLRenderer_NewFrame();

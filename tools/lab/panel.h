@@ -1,8 +1,19 @@
 #pragma once
 
+#include <SDL.h>
+
 class Lab;
 
+constexpr SDL_Color kPanelColour{15, 15, 15, 255};  // ImGui's dark window colour
+
 constexpr int kPlotFrames = 240;  // frames shown by the plots
+
+// Starts ImGui for the window. The window is to be cleared to kPanelColour before the panel is
+// drawn: ImGui draws no backgrounds of its own.
+void startPanel(SDL_Window* window, SDL_Renderer* renderer);
+void stopPanel();
+// Hands ImGui one of the window's events.
+void panelEvent(const SDL_Event& event);
 
 // The panel beside the game's view and the plots below it, drawn with ImGui; its buttons act
 // on the lab at once.

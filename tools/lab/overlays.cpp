@@ -1,0 +1,67 @@
+#include "overlays.h"
+
+#include "constants.h"
+#include "level.h"
+
+#include <algorithm>
+#include <cstdint>
+
+constexpr SDL_Color kBoxColour{255, 0, 0, 255};
+constexpr SDL_Color kPathColour{255, 255, 255, 255};
+constexpr SDL_Color kObjectColour{255, 0, 255, 255};
+// Pixels: far beyond the view on every side, and far from the int range's ends.
+constexpr std::int64_t kFarOff = 1 << 20;
+
+namespace {
+
+void setColour(SDL_Renderer* renderer, SDL_Color colour) {
+    SDL_SetRenderDrawColor(renderer, colour.r, colour.g, colour.b, colour.a);
+}
+
+// A world coordinate shifted by `offset`, in 64 bits: a player fallen for a long time is near
+// the end of the int range. Anything that far away is off the view either way.
+int onScreen(std::int64_t world, std::int64_t offset) {
+    return static_cast<int>(std::clamp(world + offset, -kFarOff, kFarOff));
+}
+
+}  // namespace
+
+void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, int unit,
+                    const SDL_Rect& view) const {
+    const std::int64_t frame = recording.position;
+    if (frame == 0 || !(box || path || objects)) {
+        return;
+    }
+    SDL_RenderSetClipRect(renderer, &view);
+    const FrameState& now = recording.current();
+    const FrameState& before = recording.states[static_cast<std::size_t>(frame - 1)];
+    // The objects are drawn with this frame's camera, the player with the one before it.
+    const std::int64_t left = std::int64_t{view.x} - now.cameraX;
+    if (objects) {
+        setColour(renderer, kObjectColour);
+        for (const LevelObject& object : kLevelOne) {
+            SDL_Rect r = worldRect(object, unit);
+            r.x = onScreen(r.x, left);
+            SDL_RenderDrawRect(renderer, &r);
+        }
+    }
+    if (path) {
+        setColour(renderer, kPathColour);
+        const std::int64_t half = kPlayerSize / 2;
+        const std::int64_t first = std::max<std::int64_t>(1, frame - kPathFrames);
+        for (std::int64_t f = first; f < frame; ++f) {
+            const FrameState& a = recording.states[static_cast<std::size_t>(f)];
+            const FrameState& b = recording.states[static_cast<std::size_t>(f + 1)];
+            SDL_RenderDrawLine(renderer, onScreen(a.posX, left + half),
+                               onScreen(a.posY, view.y + half), onScreen(b.posX, left + half),
+                               onScreen(b.posY, view.y + half));
+        }
+    }
+    if (box) {
+        setColour(renderer, kBoxColour);
+        const SDL_Rect drawn{onScreen(now.rectX, std::int64_t{view.x} - before.cameraX),
+                             onScreen(now.rectY, view.y), kPlayerSize, kPlayerSize};
+        SDL_RenderDrawRect(renderer, &drawn);
+    }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "recording.h"
+
+#include <SDL.h>
+
+constexpr int kPathFrames = 300;  // frames of path shown
+
+// What can be drawn over the game's view, each switched on its own; all off at the start, so
+// that the view is the game's.
+class Overlays {
+  public:
+    bool box = false;      // the player's collision box, where the frame drew the player
+    bool path = false;     // the path of the player's centre over the last kPathFrames frames
+    bool objects = false;  // the level objects' rectangles
+
+    // Draws the switched-on overlays for the recording's current frame, clipped to `view`,
+    // the game's view in the window; `unit` is the level's grid unit.
+    void draw(SDL_Renderer* renderer, const Recording& recording, int unit,
+              const SDL_Rect& view) const;
+};
