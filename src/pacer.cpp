@@ -6,9 +6,17 @@
 #include <cmath>
 #include <ctime>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 constexpr double kFramePeriod = kTimeStep;  // seconds per frame, the game's time step
-constexpr long kNanosPerSecond = 1000000000;
 constexpr double kSecondsPerNano = 1e-9;
+#ifdef __EMSCRIPTEN__
+constexpr double kMillisPerSecond = 1000.0;  // the browser's timers count milliseconds
+#else
+constexpr long kNanosPerSecond = 1000000000;
+#endif
 
 namespace {
 
@@ -16,6 +24,23 @@ double toSeconds(const timespec& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * kSecondsPerNano;
 }
 
+// The deadline and the sleep read the same clock. SDL's performance counter may count on
+// CLOCK_MONOTONIC_RAW, whose seconds drift from these, so it is not used here.
+double monotonicSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return toSeconds(now);
+}
+
+#ifdef __EMSCRIPTEN__
+// The browser's page cannot block: the sleep hands control back to it (Asyncify) until a timer
+// calls the game again, whole milliseconds later; a timer that comes early sleeps again.
+void sleepUntil(double deadline) {
+    for (double now = monotonicSeconds(); now < deadline; now = monotonicSeconds()) {
+        emscripten_sleep(static_cast<unsigned>(std::ceil((deadline - now) * kMillisPerSecond)));
+    }
+}
+#else
 // The first whole nanosecond that reads back as no earlier than `seconds`.
 timespec fromSeconds(double seconds) {
     const double whole = std::floor(seconds);
@@ -32,14 +57,6 @@ timespec fromSeconds(double seconds) {
     return time;
 }
 
-// The deadline and the sleep read the same clock. SDL's performance counter may count on
-// CLOCK_MONOTONIC_RAW, whose seconds drift from these, so it is not used here.
-double monotonicSeconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return toSeconds(now);
-}
-
 // The one place the frame waits: a single sleep to the absolute deadline, taken up again
 // when a signal interrupts it. A quit signal is seen by the next frame's event drain.
 void sleepUntil(double deadline) {
@@ -47,6 +64,7 @@ void sleepUntil(double deadline) {
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &until, nullptr) == EINTR) {
     }
 }
+#endif
 
 }  // namespace
 
