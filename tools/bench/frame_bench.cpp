@@ -54,11 +54,7 @@ void sameCalls(benchmark::State& state, const LevelRun& run) {
 void bareFrame(benchmark::State& state) {
     SDL_Renderer* renderer = scene.core.renderer;
     for (auto _ : state) {
-        drainEvents();
-        SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b,
-                               kBackground.a);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        issueBareFrame(renderer);
     }
 }
 

@@ -33,11 +33,7 @@ void bareLoop(benchmark::State& state) {
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
     for (auto _ : state) {
-        drainEvents();
-        SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b,
-                               kBackground.a);
-        SDL_RenderClear(renderer);
-        SDL_RenderPresent(renderer);
+        issueBareFrame(renderer);
         deadline.tv_nsec += kPeriodNanos;
         if (deadline.tv_nsec >= kNanosPerSecond) {
             deadline.tv_sec += 1;

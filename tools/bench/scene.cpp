@@ -24,6 +24,13 @@ void drainEvents() {
     }
 }
 
+void issueBareFrame(SDL_Renderer* renderer) {
+    drainEvents();
+    SDL_SetRenderDrawColor(renderer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(renderer);
+    SDL_RenderPresent(renderer);
+}
+
 void issue(SDL_Renderer* renderer, const FrameCalls& frame) {
     SDL_Texture* texture = scene.player->texture.texture;
     drainEvents();

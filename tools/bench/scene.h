@@ -51,6 +51,9 @@ void drainEvents();
 void setUpScene();
 void tearDownScene();
 
+// A frame of SDL calls with nothing in it: drain the events, clear, present.
+void issueBareFrame(SDL_Renderer* renderer);
+
 // Issues one recorded frame's SDL calls.
 void issue(SDL_Renderer* renderer, const FrameCalls& frame);
 
