@@ -73,12 +73,7 @@ void playLevelOne() {
 int main() {
     core.init();
     pagePhase("waiting");
-    FramePacer pacer;
-    bool quit = false;
-    while (!quit) {
-        quit = core.waitingFrame();
-        pacer.wait();
-    }
+    core.waitingScreen();
     pagePhase("level");
     playLevelOne();
     core.close();
