@@ -1,15 +1,17 @@
 // The sprite-sheet generator as a user runs it: its command line, and what it writes.
+// The sprite-sheet generator as a user runs it: its command line, and what it writes.
+#include "child.h"
+#include "temp_folder.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -17,45 +19,41 @@ namespace {
 
 constexpr int kSheetWidth = 120;  // pixels: three 40 x 40 frames side by side
 constexpr int kSheetHeight = 40;  // pixels
+constexpr support::Millis kRunTimeout{10000};
 
 struct Outcome {
-    int status;
+    int status;  // the exit status, or -1 when it did not exit in time
     std::string out;
     std::string err;
 };
 
-std::string readAll(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 class MakeSprite : public ::testing::Test {
   protected:
-    fs::path folder;
+    support::TempFolder folder{"make-sprite"};
 
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "make-sprite-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        fs::create_directory(folder / "work");
+        ASSERT_FALSE(folder.path.empty());
+        fs::create_directory(folder.file("work"));
     }
-    void TearDown() override { fs::remove_all(folder); }
 
-    // Runs the tool in `work/` with the arguments, already quoted for the shell.
-    Outcome run(const std::string& arguments) {
-        const std::string command = "cd '" + (folder / "work").string() + "' && '" +
-                                    PLATFORM_MAKE_SPRITE + "' " + arguments + " >'" +
-                                    (folder / "out").string() + "' 2>'" +
-                                    (folder / "err").string() + "'";
-        const int status = std::system(command.c_str());
-        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, readAll(folder / "out"),
-                       readAll(folder / "err")};
+    // Runs the tool in `work/` with the arguments.
+    Outcome run(const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{PLATFORM_MAKE_SPRITE};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        support::Child child;
+        if (!child.start(argv, {}, folder.file("work"))) {
+            ADD_FAILURE() << "make-sprite did not start";
+            return Outcome{-1, "", ""};
+        }
+        const std::optional<int> status = child.waitExit(kRunTimeout);
+        const bool exited = status.has_value() && WIFEXITED(*status);
+        return Outcome{exited ? WEXITSTATUS(*status) : -1, child.out(), child.err()};
     }
 
     // Names of what the working folder holds.
     std::string listing() {
         std::string names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder / "work")) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder.file("work"))) {
             names += entry.path().filename().string() + " ";
         }
         return names;
@@ -64,19 +62,19 @@ class MakeSprite : public ::testing::Test {
 
 TEST_F(MakeSprite, HelpAndMistypedOptionsWriteNothing) {
     struct Case {
-        const char* arguments;
+        std::vector<std::string> arguments;
         int status;
         const char* message;  // expected on stderr, or on stdout for --help
     };
     const Case cases[] = {
-        {"--help", 0, "usage: make-sprite [FILE]"},
-        {"-h", 2, "make-sprite: unknown option -h"},
-        {"--out=sheet.png", 2, "make-sprite: unknown option --out=sheet.png"},
-        {"-", 2, "make-sprite: unknown option -"},
-        {"a.png b.png", 2, "make-sprite: one file name at most"},
+        {{"--help"}, 0, "usage: make-sprite [FILE]"},
+        {{"-h"}, 2, "make-sprite: unknown option -h"},
+        {{"--out=sheet.png"}, 2, "make-sprite: unknown option --out=sheet.png"},
+        {{"-"}, 2, "make-sprite: unknown option -"},
+        {{"a.png", "b.png"}, 2, "make-sprite: one file name at most"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
+        SCOPED_TRACE(c.arguments.front());
         const Outcome result = run(c.arguments);
         EXPECT_EQ(result.status, c.status);
         const std::string& shown = c.status == 0 ? result.out : result.err;
@@ -90,9 +88,9 @@ TEST_F(MakeSprite, HelpAndMistypedOptionsWriteNothing) {
 }
 
 TEST_F(MakeSprite, WritesTheSheetUnderItsNameAndNothingElse) {
-    const fs::path sheet = folder / "work" / "sheet.png";
+    const fs::path sheet = folder.file("work") / "sheet.png";
     std::ofstream(sheet) << "an older sheet";
-    const Outcome result = run("sheet.png");
+    const Outcome result = run({"sheet.png"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
@@ -105,18 +103,18 @@ TEST_F(MakeSprite, WritesTheSheetUnderItsNameAndNothingElse) {
 }
 
 TEST_F(MakeSprite, WithoutAFileNameWritesTheGamesSheetPath) {
-    fs::create_directory(folder / "work" / "textures");
-    const Outcome result = run("");
+    fs::create_directory(folder.file("work") / "textures");
+    const Outcome result = run({});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_TRUE(fs::is_regular_file(folder / "work" / "textures" / "player.png"));
+    EXPECT_TRUE(fs::is_regular_file(folder.file("work") / "textures" / "player.png"));
 }
 
 // A failed write names the file and the reason, and leaves neither a partial sheet nor a
 // temporary file; a link or a device is not replaced by the rename.
 TEST_F(MakeSprite, FailedWritesLeaveEverythingAsItWas) {
-    fs::create_symlink("elsewhere.png", folder / "work" / "link.png");
+    fs::create_symlink("elsewhere.png", folder.file("work") / "link.png");
     struct Case {
-        const char* arguments;
+        const char* argument;
         const char* message;
     };
     const Case cases[] = {
@@ -124,12 +122,12 @@ TEST_F(MakeSprite, FailedWritesLeaveEverythingAsItWas) {
         {"link.png", "make-sprite: cannot write link.png: not a regular file"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.arguments);
-        const Outcome result = run(c.arguments);
+        SCOPED_TRACE(c.argument);
+        const Outcome result = run({c.argument});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
         EXPECT_EQ(listing(), "link.png ");
-        EXPECT_TRUE(fs::is_symlink(folder / "work" / "link.png"));
+        EXPECT_TRUE(fs::is_symlink(folder.file("work") / "link.png"));
     }
 }
 
