@@ -1,5 +1,6 @@
 # The browser build's setup; sourced after scripts/setup.sh by web.sh and test.sh.
-# Provides web_ensure_packages, web_environment, web_sdl_prefix and web_configure_and_build.
+# Provides web_ensure_packages, web_environment, web_sdl_prefix, web_configure_and_build and
+# web_run_tests.
 
 # emscripten compiles, chromium runs the page tests, node-acorn serves emscripten's optimizer,
 # dpkg-dev unpacks Debian's SDL sources.
@@ -18,12 +19,6 @@ web_ensure_packages() {
 
 web_environment() {
     export NODE_PATH=$WEB_NODE_PATH${NODE_PATH:+:$NODE_PATH}
-    # emscripten 3.1.6 runs parts of its build under node; node 18+ breaks it with its own fetch.
-    export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
-    # Not every node knows the flag above; Debian's 18 and newer ones do.
-    if ! node -e '' 2>/dev/null; then
-        unset NODE_OPTIONS
-    fi
 }
 
 # The source version of the installed package a binary package came from, e.g. 2.26.5+dfsg-1.
