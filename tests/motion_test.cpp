@@ -107,21 +107,34 @@ TEST_F(MotionRun, EveryParameterSetToItsOwnTextChangesNothing) {
     }
 }
 
-// Values worked out from the motion rules alone, for the game's values and for changed ones.
+// Level one with changed parameters, worked out by the model in tests/model.
 struct FallCase {
     const char* what;
-    int gravity;
+    int gravity;          // pixels per second squared
     int firstPixelFrame;  // the first frame after the spawn whose motion moves the player down
-    int landingFrame;     // the frame that ends with the player resting on the ground at y 400
+    int landingFrame;     // the frame that ends with the player resting on the ground
+    int landingY;         // posY there
 };
 
+struct JumpHeightCase {
+    const char* what;
+    int jumpSpeed;   // pixels per second, without the power-up
+    int height;      // pixels above the take-off
+    int topSteps;    // steps from the take-off, counted from 1, to the first one at the top
+    int powerTimer;  // after the jump: the power-up stays untaken
+};
+
+struct SprintCase {
+    const char* what;
+    const char* multiplier;  // as a script writes it
+    int velX;                // pixels per second after the run-up
+    int pixelsPerStep[10];   // posX's change in each step after it, on the ground
+};
+
+#include "motion_params.inc"
+
 TEST_F(MotionRun, SpawnFallFollowsGravity) {
-    const FallCase cases[] = {
-        {"the game's gravity", 800, 8, 59},
-        {"twice the gravity", 1600, 4, 41},
-        {"half the gravity", 400, 15, 86},
-    };
-    for (const FallCase& c : cases) {
+    for (const FallCase& c : kFallCases) {
         SCOPED_TRACE(c.what);
         player.emplace(&core.renderer);
         camera.emplace(layout::kLevelWidth, core.screenWidth);
@@ -130,12 +143,12 @@ TEST_F(MotionRun, SpawnFallFollowsGravity) {
         int landing = 0;
         for (int frame = 1; frame <= 200 && landing == 0; ++frame) {
             this->frame();
-            if (firstPixel == 0 && player->posY != 100) {
+            if (firstPixel == 0 && player->posY != layout::kSpawnY) {
                 firstPixel = frame;
             }
             if (player->onGround) {
                 landing = frame;
-                EXPECT_EQ(player->posY, 400);
+                EXPECT_EQ(player->posY, c.landingY);
             }
         }
         EXPECT_EQ(firstPixel, c.firstPixelFrame);
@@ -143,69 +156,48 @@ TEST_F(MotionRun, SpawnFallFollowsGravity) {
     }
 }
 
-struct JumpCase {
-    const char* what;
-    int jumpSpeed;
-    int height;    // pixels above the take-off
-    int topSteps;  // steps from the take-off, counted from 1, to the first one at the top
-};
-
 TEST_F(MotionRun, JumpHeightFollowsTheJumpSpeedWithoutThePowerUp) {
-    const JumpCase cases[] = {
-        {"the game's jump", 500, 152, 36},
-        {"the powered jump's speed, unpowered", 700, 301, 52},
-    };
-    for (const JumpCase& c : cases) {
+    for (const JumpHeightCase& c : kJumpHeightCases) {
         SCOPED_TRACE(c.what);
         player.emplace(&core.renderer);
         camera.emplace(layout::kLevelWidth, core.screenWidth);
         landFromSpawn();
         ASSERT_TRUE(player->onGround);
+        const int ground = player->posY;
         player->motion.jumpSpeed = c.jumpSpeed;
         frame(level::kJump);
         int top = player->posY;
         int topStep = 1;
-        for (int step = 2; step <= 120; ++step) {
+        for (int step = 2; step <= kJumpSteps; ++step) {
             frame();
             if (player->posY < top) {
                 top = player->posY;
                 topStep = step;
             }
         }
-        EXPECT_EQ(player->powerTimer, 0);
-        EXPECT_EQ(400 - top, c.height);
+        EXPECT_EQ(player->powerTimer, c.powerTimer);
+        EXPECT_EQ(ground - top, c.height);
         EXPECT_EQ(topStep, c.topSteps);
     }
 }
 
-struct SprintCase {
-    const char* what;
-    const char* multiplier;
-    int pixelsPerStep;  // at the top speed of 200 pixels per second, on the ground
-};
-
 TEST_F(MotionRun, SprintDistancePerStepFollowsTheMultiplier) {
-    const SprintCase cases[] = {
-        {"the game's sprint", "1.5", 4},
-        {"a double sprint", "2", 6},
-        {"no sprint at all", "1", 3},
-    };
     const level::Keys sprintRight{false, true, false, true};
-    for (const SprintCase& c : cases) {
+    for (const SprintCase& c : kSprintCases) {
         SCOPED_TRACE(c.what);
         player.emplace(&core.renderer);
         camera.emplace(layout::kLevelWidth, core.screenWidth);
         landFromSpawn();
-        standAt(820);
+        standAt(kSprintStartX);
         std::string error;
         ASSERT_TRUE(setMotionParam(player->motion, *findMotionParam("sprintMultiplier"),
                                    c.multiplier, error));
-        frames(20, sprintRight);
-        ASSERT_EQ(player->velX, 200.0f);
+        frames(kSprintRunUp, sprintRight);
+        ASSERT_EQ(player->velX, static_cast<float>(c.velX));
         for (int step = 0; step < 10; ++step) {
             const int before = player->posX;
             frame(sprintRight);
-            EXPECT_EQ(player->posX - before, c.pixelsPerStep) << "step " << step;
+            EXPECT_EQ(player->posX - before, c.pixelsPerStep[step]) << "step " << step;
         }
     }
 }

@@ -54,9 +54,9 @@ class Camera:
 class Level:
     """Level one as Core's frame runs it, one frame at a time."""
 
-    def __init__(self):
+    def __init__(self, params=None):
         self.width, self.spawn, self.objects, self.rects = read_layout()
-        self.player = Player()
+        self.player = Player() if params is None else Player(params=params)
         self.camera = Camera(self.width, SCREEN_WIDTH)
         self.powerup_shown = True
 

@@ -5,7 +5,7 @@ precision (Python floats) from the exact operands and rounded to float32 only wh
 stores it. Positions are Python ints; the game's are 32-bit, held at the ends of their range.
 """
 
-from dataclasses import dataclass
+from dataclasses import dataclass, field
 
 from f32 import f32, to_int32, trunc
 
@@ -20,6 +20,24 @@ SPRINT = f32(1.5)
 ROUNDING_BIAS = 0.5  # pixels, added to the vertical displacement before truncation
 SIZE = 40  # pixels, the player's width and height
 POWERUP_FRAMES = 360
+
+
+
+@dataclass
+class MotionParams:
+    """Every constant of the motion step and the power-up; the game's values by default."""
+
+    timeStep: float = TIME_STEP
+    accelFactor: int = ACCELERATION_FACTOR
+    topSpeed: int = TOP_SPEED
+    poweredTopSpeed: int = POWERED_TOP_SPEED
+    jumpSpeed: int = JUMP_SPEED
+    poweredJumpSpeed: int = POWERED_JUMP_SPEED
+    gravity: int = GRAVITY
+    sprintMultiplier: float = SPRINT  # a float32 value
+    roundingBias: float = ROUNDING_BIAS
+    powerupFrames: int = POWERUP_FRAMES
+
 
 SOLID_BLOCK = 1
 POWERUP = 2
@@ -56,18 +74,20 @@ class Player:
     spawnPending: bool = True
     # Positions are kept in the 32-bit range unless told otherwise, for long free falls.
     int_range: bool = True
+    params: MotionParams = field(default_factory=MotionParams)
 
     def _position(self, value):
         return to_int32(value) if self.int_range else trunc(value)
 
     def move(self, keys):
         """One motion step."""
-        multiplier = SPRINT
+        p = self.params
+        multiplier = p.sprintMultiplier
         self.sprinting = False
         powered = self.powerTimer > 0
-        top = POWERED_TOP_SPEED if powered else TOP_SPEED
-        jump = POWERED_JUMP_SPEED if powered else JUMP_SPEED
-        change = top * TIME_STEP * ACCELERATION_FACTOR
+        top = p.poweredTopSpeed if powered else p.topSpeed
+        jump = p.poweredJumpSpeed if powered else p.jumpSpeed
+        change = top * p.timeStep * p.accelFactor
 
         direction = (-1 if keys.left else 0) + (1 if keys.right else 0)
         if not keys.sprint and not self.sprintJump:
@@ -103,11 +123,11 @@ class Player:
             multiplier = 1.0
         self.sprinting = multiplier != 1.0
 
-        self.velY = f32(self.velY - GRAVITY * TIME_STEP)
-        dx = f32(self.velX * TIME_STEP * multiplier)
-        dy = f32(self.velY * TIME_STEP)
+        self.velY = f32(self.velY - p.gravity * p.timeStep)
+        dx = f32(self.velX * p.timeStep * multiplier)
+        dy = f32(self.velY * p.timeStep)
         self.posX = self._position(self.posX + trunc(dx))
-        self.posY = self._position(self.posY - trunc(dy + ROUNDING_BIAS))
+        self.posY = self._position(self.posY - trunc(dy + p.roundingBias))
 
     def frame_step(self, spawn_x, spawn_y, keys):
         """The frame step without its drawing; says which clips it draws."""
@@ -134,7 +154,7 @@ class Player:
             if inclusive(x, SIZE, rect.x, rect.x + rect.w) and inclusive(
                 y, SIZE, rect.y, rect.y + rect.h
             ):
-                self.powerTimer = POWERUP_FRAMES
+                self.powerTimer = self.params.powerupFrames
         return self.powerTimer
 
     def _resolve_solid(self, rect):

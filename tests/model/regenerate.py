@@ -15,6 +15,7 @@ import dt_tables  # noqa: E402
 import level_tables  # noqa: E402
 import motion_tables  # noqa: E402
 import replay_golden  # noqa: E402
+import param_tables  # noqa: E402
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 GENERATED = os.path.join(HERE, "generated")
@@ -28,6 +29,7 @@ def tables():
         "motion_values.inc": motion_tables.named_values(),
         "level_scenarios.inc": level_tables.level_scenarios(),
         "dt_cases.inc": dt_tables.dt_tables(),
+        "motion_params.inc": param_tables.param_cases(),
     }
 
 
