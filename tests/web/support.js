@@ -22,22 +22,26 @@ const replayOutputLimit = 256 * 1024 * 1024;  // bytes of CSV a run may print
 const replayTimeout = 240000;                  // ms for one replay run
 const pageTimeout = 30000;                     // ms for the page to reach a phase or a frame
 
-// Runs the native tool or the Node build on a script; resolves to its status and outputs.
-function runReplay(kind, scriptText) {
+// Runs the native tool or the Node build on a script; resolves to its status, its outputs and,
+// with `picture`, the pixels of the level picture it drew (--png).
+function runReplay(kind, scriptText, {picture = false} = {}) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-web-'));
   const scriptPath = path.join(dir, 'keys.script');
+  const picturePath = path.join(dir, 'level.png');
   fs.writeFileSync(scriptPath, scriptText);
+  const options = picture ? ['--png', picturePath, scriptPath] : [scriptPath];
   const [file, args, cwd] = kind === 'native' ?
-      [path.join(nativeBuild, 'platform-replay'), [scriptPath], nativeBuild] :
+      [path.join(nativeBuild, 'platform-replay'), options, nativeBuild] :
       // emscripten 3.1.6's loader mistakes newer nodes for browsers when they have fetch.
       [process.execPath, ['--no-experimental-fetch', path.join(webBuild, 'platform-replay.js'),
-        scriptPath], webBuild];
+        ...options], webBuild];
   return new Promise((resolve) => {
     execFile(file, args, {cwd, encoding: 'buffer', maxBuffer: replayOutputLimit,
       timeout: replayTimeout}, (error, stdout, stderr) => {
-      fs.rmSync(dir, {recursive: true, force: true});
       const status = error ? (error.code ?? error.signal ?? 'failed') : 0;
-      resolve({status, stdout, stderr: stderr.toString()});
+      const pixels = picture && status === 0 ? PNG.sync.read(fs.readFileSync(picturePath)) : null;
+      fs.rmSync(dir, {recursive: true, force: true});
+      resolve({status, stdout, stderr: stderr.toString(), pixels});
     });
   });
 }
@@ -66,7 +70,8 @@ function scriptFromRows(rows) {
 function parseRow(row) {
   const names = csvHeader.trim().split(',');
   const values = row.trim().split(',');
-  return Object.fromEntries(names.map((name, i) => [name, i === 1 ? values[i] : Number(values[i])]));
+  return Object.fromEntries(
+      names.map((name, i) => [name, i === 1 ? values[i] : Number(values[i])]));
 }
 
 async function startServer() {
@@ -85,10 +90,12 @@ function launchBrowser() {
 // Opens a page of the build and waits for the waiting screen. The session keeps every console
 // message and uncaught page error.
 async function openGame(browser, url, options = {}) {
-  const context = await browser.newContext({viewport: options.viewport || {width: 800, height: 720}});
+  const viewport = options.viewport || {width: 800, height: 720};
+  const context = await browser.newContext({viewport});
   const page = await context.newPage();
   const session = {context, page, messages: [], pageErrors: []};
-  page.on('console', (message) => session.messages.push({type: message.type(), text: message.text()}));
+  page.on('console',
+      (message) => session.messages.push({type: message.type(), text: message.text()}));
   page.on('pageerror', (error) => session.pageErrors.push(error.message));
   await page.goto(url);
   await waitForPhase(page, 'waiting');
