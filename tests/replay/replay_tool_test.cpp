@@ -1,8 +1,5 @@
-#include "files.h"
-#include "temp_folder.h"
+#include "tool_fixture.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -10,249 +7,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
 extern char** environ;
 
-constexpr const char* kBinary = REPLAY_BINARY;
-constexpr const char* kGoldenDir = REPLAY_GOLDEN_DIR;
-constexpr int kLevelWidth = 1440;   // pixels
-constexpr int kLevelHeight = 480;   // pixels
-constexpr int kPlayerSize = 40;     // pixels
-constexpr int kStatusBadInput = 2;  // exit status of a bad script or bad options
-constexpr int kStatusInterrupted = 130;
-constexpr Uint32 kBackground = 0xFF000064;  // ARGB: the level's dark blue
-constexpr Uint32 kBlockColour = 0xFF00FF00;
-constexpr Uint32 kPowerupColour = 0xFFFFFF00;
-constexpr Uint32 kPathColour = 0xFFFF0000;
-constexpr Uint32 kOutlineColour = 0xFFFFFFFF;
-
+using namespace replay_test;
 namespace fs = std::filesystem;
-
-namespace {
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-struct Frame {
-    long long frame;
-    std::string keys;
-    int posX, posY;
-    float velX, velY;
-    int onGround, hitCeiling, sprinting, sprintJump, powerTimer, cameraX;
-};
-
-using support::readFile;
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        result.push_back(line);
-    }
-    return result;
-}
-
-// Rows after the header; frame n is element n - 1.
-std::vector<Frame> parseCsv(const std::string& text) {
-    std::vector<Frame> frames;
-    const std::vector<std::string> all = lines(text);
-    for (std::size_t i = 1; i < all.size(); ++i) {
-        Frame f{};
-        char keys[8] = {};
-        const int fields =
-            std::sscanf(all[i].c_str(), "%lld,%7[^,],%d,%d,%f,%f,%d,%d,%d,%d,%d,%d", &f.frame, keys,
-                        &f.posX, &f.posY, &f.velX, &f.velY, &f.onGround, &f.hitCeiling,
-                        &f.sprinting, &f.sprintJump, &f.powerTimer, &f.cameraX);
-        EXPECT_EQ(fields, 12) << all[i];
-        f.keys = keys;
-        frames.push_back(f);
-    }
-    return frames;
-}
-
-std::string quote(const std::string& text) {
-    return "'" + text + "'";
-}
-
-Uint32 pixelAt(SDL_Surface* surface, int x, int y) {
-    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
-    return reinterpret_cast<const Uint32*>(row)[x];
-}
-
-SDL_Surface* loadPicture(const fs::path& path) {
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (loaded == nullptr) {
-        return nullptr;
-    }
-    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
-    SDL_FreeSurface(loaded);
-    return converted;
-}
-
-class ReplayTool : public ::testing::Test {
-  protected:
-    fs::path work;     // where the tool's outputs go
-    fs::path capture;  // the tool's standard streams
-    support::TempFolder folder{"replay-test"};
-
-    void SetUp() override {
-        ASSERT_FALSE(folder.path.empty());
-        capture = folder.path;
-        work = capture / "work";
-        fs::create_directory(work);
-    }
-
-    // `tool` is the shell's command for the tool; by default the built binary.
-    ToolRun run(const std::string& arguments, const std::string& input = "",
-                const std::string& tool = quote(kBinary)) {
-        const fs::path in = capture / "stdin";
-        EXPECT_TRUE(support::writeFile(in, input));
-        const std::string command = tool + " " + arguments + " < " + quote(in) + " > " +
-                                    quote(capture / "stdout") + " 2> " + quote(capture / "stderr");
-        const int raw = std::system(command.c_str());
-        ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
-                       readFile(capture / "stderr")};
-        return result;
-    }
-
-    fs::path script(const std::string& text) {
-        const fs::path path = capture / "script";
-        EXPECT_TRUE(support::writeFile(path, text));
-        return path;
-    }
-
-    std::vector<std::string> workEntries() {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::recursive_directory_iterator(work)) {
-            names.push_back(entry.path().lexically_relative(work).string());
-        }
-        return names;
-    }
-
-    // Runs a golden script and compares its CSV with the committed one, as text. With
-    // REPLAY_REGENERATE=1 the committed CSV is rewritten instead.
-    std::vector<Frame> golden(const std::string& name) {
-        const fs::path scriptPath = fs::path(kGoldenDir) / (name + ".script");
-        const fs::path csvPath = fs::path(kGoldenDir) / (name + ".csv");
-        const ToolRun result = run(quote(scriptPath));
-        EXPECT_EQ(result.status, 0) << result.err;
-        EXPECT_EQ(result.err, "");
-        const char* regenerate = std::getenv("REPLAY_REGENERATE");
-        if (regenerate != nullptr && std::string(regenerate) == "1") {
-            EXPECT_TRUE(support::writeFile(csvPath, result.out));
-        }
-        EXPECT_EQ(result.out, readFile(csvPath)) << "golden trace " << csvPath;
-        return parseCsv(result.out);
-    }
-};
-
-}  // namespace
-
-// Falling from rest, frame k moves the player down by trunc(k · 0.2048 − 0.5) pixels (gravity
-// takes 12.8 from velY every frame, dy = velY × 0.016): nothing in frames 1 to 7, the first
-// pixel in frame 8, and 100 + 294 = 394 after frame 58. Frame 59 moves 11 pixels to 405,
-// 5 pixels into the ground (top 440); one push-back of half the move, 5, leaves it flush.
-TEST_F(ReplayTool, GoldenFirstLanding) {
-    const std::vector<Frame> f = golden("first-landing");
-    ASSERT_EQ(f.size(), 60u);
-    for (int n = 1; n <= 7; ++n) {
-        EXPECT_EQ(f[n - 1].posY, 100) << "frame " << n;
-    }
-    EXPECT_EQ(f[7].posY, 101);
-    for (int n = 1; n <= 58; ++n) {
-        EXPECT_EQ(f[n - 1].onGround, 0) << "frame " << n;
-        EXPECT_EQ(f[n - 1].posX, 100) << "frame " << n;
-    }
-    EXPECT_EQ(f[57].posY, 394);
-    for (int n = 59; n <= 60; ++n) {
-        EXPECT_EQ(f[n - 1].posY, 400) << "frame " << n;
-        EXPECT_EQ(f[n - 1].onGround, 1) << "frame " << n;
-        EXPECT_EQ(f[n - 1].velY, 0.0f) << "frame " << n;
-        EXPECT_EQ(f[n - 1].cameraX, 0) << "frame " << n;
-    }
-}
-
-// Space in frame 61, which starts on the ground: velY 500 less one frame of gravity, 487.2,
-// lifts the player 8 pixels. Free flight rises 152 pixels in 36 frames (apex y 248 in frame
-// 96), holds it for 10 frames, and comes down the same way: 392 after frame 141, then 8 more
-// pixels to exactly 400 in frame 142, on the ground without a push-back.
-TEST_F(ReplayTool, GoldenStandingJump) {
-    const std::vector<Frame> f = golden("standing-jump");
-    ASSERT_EQ(f.size(), 146u);
-    EXPECT_EQ(f[60].keys, "J");
-    EXPECT_EQ(f[60].posY, 392);
-    EXPECT_EQ(f[60].velY, 0x1.e73334p+8f);
-    EXPECT_EQ(f[60].onGround, 0);
-    EXPECT_EQ(f[94].posY, 249);
-    for (int n = 96; n <= 106; ++n) {
-        EXPECT_EQ(f[n - 1].posY, 248) << "frame " << n;
-    }
-    EXPECT_EQ(f[106].posY, 249);
-    for (int n = 61; n <= 141; ++n) {
-        EXPECT_GE(f[n - 1].posY, 248) << "frame " << n;
-        EXPECT_EQ(f[n - 1].onGround, 0) << "frame " << n;
-    }
-    EXPECT_EQ(f[140].posY, 392);
-    EXPECT_EQ(f[141].posY, 400);
-    EXPECT_EQ(f[141].onGround, 1);
-    EXPECT_EQ(f[141].velY, 0.0f);
-}
-
-// Right from frame 61: velX grows by 12.8 a frame and moves trunc(0.2048 · k) pixels in the
-// k-th frame, 18 pixels in 15 frames (x 118). The 16th clamps velX to 200 and moves 3 to 121,
-// one pixel into the pillar at 160; the push-back of 3 / 2 = 1 leaves it flush at 120, and the
-// side contact trims velX to its fraction, 0. From then on each frame adds 12.8 and the
-// contact trims it again, so the player stays at 120.
-TEST_F(ReplayTool, GoldenWalkIntoThePillar) {
-    const std::vector<Frame> f = golden("first-pillar");
-    ASSERT_EQ(f.size(), 80u);
-    EXPECT_EQ(f[74].posX, 118);
-    EXPECT_EQ(f[74].velX, 0x1.800004p+7f);
-    EXPECT_EQ(f[75].posX, 120);
-    EXPECT_EQ(f[75].velX, 0.0f);
-    EXPECT_EQ(f[76].velX, 0x1.9999ap-1f);
-    for (int n = 76; n <= 80; ++n) {
-        EXPECT_EQ(f[n - 1].posX, 120) << "frame " << n;
-        EXPECT_EQ(f[n - 1].posY, 400) << "frame " << n;
-        EXPECT_EQ(f[n - 1].onGround, 1) << "frame " << n;
-    }
-}
-
-// The second jump rises through the power-up (520, 320, 20, 20): after frame 198 the player is
-// at (496, 343), its top below the power-up's bottom (340); frame 199 brings it to (500, 337),
-// overlapping, and starts the 360-frame power-up. The next frame counts it down and already
-// accelerates at the powered rate: velX 200 + 16.
-TEST_F(ReplayTool, GoldenPowerUpPickup) {
-    const std::vector<Frame> f = golden("power-up");
-    ASSERT_EQ(f.size(), 211u);
-    EXPECT_EQ(f[197].posX, 496);
-    EXPECT_EQ(f[197].posY, 343);
-    EXPECT_EQ(f[197].powerTimer, 0);
-    EXPECT_EQ(f[198].posX, 500);
-    EXPECT_EQ(f[198].posY, 337);
-    EXPECT_EQ(f[198].powerTimer, 360);
-    EXPECT_EQ(f[199].powerTimer, 359);
-    EXPECT_EQ(f[199].velX, 216.0f);
-    EXPECT_EQ(f[210].powerTimer, 348);
-    for (int n = 1; n <= 198; ++n) {
-        EXPECT_EQ(f[n - 1].powerTimer, 0) << "frame " << n;
-    }
-}
 
 TEST_F(ReplayTool, ReadsTheScriptFromStandardInput) {
     const std::string text = readFile(fs::path(kGoldenDir) / "standing-jump.script");
@@ -308,6 +72,8 @@ TEST_F(ReplayTool, RejectsBadLinesBeforeAnyFrame) {
         {"5 RR", "key 'R' given twice"},
         {"5 JSLJ", "key 'J' given twice"},
         {"5 -R", "'-' (no key) cannot be combined with keys"},
+        {"5 R-", "'-' (no key) cannot be combined with keys"},
+        {"5 --", "'-' (no key) given more than once"},
         {"5 R -", "unexpected '-' after the keys"},
         {"5 R S # two fields of keys", "unexpected 'S' after the keys"},
     };
@@ -325,7 +91,7 @@ TEST_F(ReplayTool, RejectsBadLinesBeforeAnyFrame) {
 // Each failure is one line on standard error and leaves no file behind, temporary or final.
 TEST_F(ReplayTool, RefusesWhatItCannotDoWithoutLeavingFiles) {
     const std::string good = quote(script("5 R\n"));
-    EXPECT_TRUE(support::writeFile(work / "plain-file", "x"));
+    writeFile(work / "plain-file", "x");
     fs::create_directory(work / "a-directory");
     struct Case {
         std::string arguments;
@@ -342,7 +108,13 @@ TEST_F(ReplayTool, RefusesWhatItCannotDoWithoutLeavingFiles) {
         {"--png " + quote(work / "a-directory") + " " + good, "cannot write"},
         {"--png " + quote(work / "plain-file" / "p.png") + " " + good, "cannot write"},
         {"--frames " + quote(work / "plain-file") + " " + good, "cannot write frames into"},
-        {"--frames " + quote(work / "no-such-dir" / "frames") + " " + good, "cannot make"},
+        {"--frames " + quote(work / "plain-file" / "frames") + " " + good, "cannot write"},
+        {"--every 0 " + good, "--every needs a whole number of frames, at least 1, not '0'"},
+        {"--every x " + good, "--every needs a whole number of frames, at least 1, not 'x'"},
+        {"--last=1 " + good, "--last takes no value"},
+        {"--last --last " + good, "--last given twice"},
+        {"--every 2 --last " + good, "--every and --last cannot be combined"},
+        {"--expect " + good + " --last " + good, "--expect compares every frame"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -362,12 +134,28 @@ TEST_F(ReplayTool, HelpDescribesTheUsageAndTheScript) {
     const ToolRun result = run("--help");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out.rfind("Usage: platform-replay [--png FILE] [--frames DIR] [SCRIPT]\n", 0),
-              0u);
-    for (const char* part : {"COUNT KEYS", "L (left arrow)", "R (right arrow)", "J (space",
-                             "S (left shift", "100000000", "# starts a comment"}) {
+    EXPECT_EQ(result.out.rfind("Usage: platform-replay [OPTION]... [SCRIPT]\n", 0), 0u);
+    for (const char* part :
+         {"--png FILE", "--frames DIR", "--every N", "--last", "--expect FILE", "L (left arrow)",
+          "R (right arrow)", "J (space", "S (left shift", "100000000", "# starts a comment",
+          "leading zeros are allowed", "each at most once"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
     }
+}
+
+// The README shows the golden power-up script as it is, comments included, and the grammar
+// exactly as --help prints it.
+TEST_F(ReplayTool, ReadmeQuotesTheExampleAndTheGrammar) {
+    const std::string readme = readFile(REPLAY_README);
+    const std::string example = readFile(fs::path(kGoldenDir) / "power-up.script");
+    EXPECT_NE(readme.find("```text\n" + example + "```\n"), std::string::npos);
+    const std::string help = run("--help").out;
+    const std::size_t start = help.find("  line   =");
+    const std::size_t end = help.find("For example:");
+    ASSERT_NE(start, std::string::npos);
+    ASSERT_NE(end, std::string::npos);
+    EXPECT_NE(readme.find("```text\n" + help.substr(start, end - start) + "```\n"),
+              std::string::npos);
 }
 
 // The picture is the whole level unscrolled; the path's line passes through every frame's

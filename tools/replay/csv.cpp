@@ -4,8 +4,31 @@
 #include "player.h"
 #include "script.h"
 
-#include <cinttypes>
+#include <charconv>
 #include <cstdio>
+#include <cstring>
+
+constexpr int kSignificantDigits = 9;  // digits of a float that read back as the same float
+
+namespace {
+
+char* put(char* at, std::string_view text) {
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* putFlag(char* at, bool flag) {
+    *at++ = flag ? '1' : '0';
+    *at++ = ',';
+    return at;
+}
+
+template <typename Integer>
+char* putInteger(char* at, char* end, Integer value) {
+    return std::to_chars(at, end, value).ptr;
+}
+
+}  // namespace
 
 FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const Camera& camera) {
     return FrameRow{frame,
@@ -22,12 +45,50 @@ FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const
                     camera.posX};
 }
 
+char* formatFloat(float value, char* buffer, char* end) {
+    // The float is widened as printf's variadic argument widens it; both are exact.
+    const double wide = static_cast<double>(value);
+#if defined(__cpp_lib_to_chars)
+    return std::to_chars(buffer, end, wide, std::chars_format::general, kSignificantDigits).ptr;
+#else
+    // A C++ library without floating-point to_chars (the browser build's): printf itself.
+    const int length = std::snprintf(buffer, static_cast<std::size_t>(end - buffer), "%.*g",
+                                     kSignificantDigits, wide);
+    return buffer + (length < 0 ? 0 : length);
+#endif
+}
+
 std::size_t formatRow(const FrameRow& row, char* buffer) {
-    // %.9g gives every float back exactly when it is read again.
-    const int length = std::snprintf(
-        buffer, kCsvRowCapacity, "%" PRId64 ",%s,%d,%d,%.9g,%.9g,%d,%d,%d,%d,%d,%d\n", row.frame,
-        keyNames(row.keys).c_str(), row.posX, row.posY, static_cast<double>(row.velX),
-        static_cast<double>(row.velY), row.onGround ? 1 : 0, row.hitCeiling ? 1 : 0,
-        row.sprinting ? 1 : 0, row.sprintJump ? 1 : 0, row.powerTimer, row.cameraX);
-    return length < 0 ? 0 : static_cast<std::size_t>(length);
+    char* const end = buffer + kCsvRowCapacity;
+    char* at = putInteger(buffer, end, row.frame);
+    *at++ = ',';
+    at = put(at, keyNamesView(row.keys));
+    *at++ = ',';
+    at = putInteger(at, end, row.posX);
+    *at++ = ',';
+    at = putInteger(at, end, row.posY);
+    *at++ = ',';
+    at = formatFloat(row.velX, at, end);
+    *at++ = ',';
+    at = formatFloat(row.velY, at, end);
+    *at++ = ',';
+    at = putFlag(at, row.onGround);
+    at = putFlag(at, row.hitCeiling);
+    at = putFlag(at, row.sprinting);
+    at = putFlag(at, row.sprintJump);
+    at = putInteger(at, end, row.powerTimer);
+    *at++ = ',';
+    at = putInteger(at, end, row.cameraX);
+    *at++ = '\n';
+    *at = '\0';  // for callers that hand the row on as a C string
+    return static_cast<std::size_t>(at - buffer);
+}
+
+std::string_view columnName(int column) {
+    std::string_view names(kCsvHeader);
+    names.remove_suffix(1);  // the line end
+    for (int i = 0; i < column; ++i) {
+        names.remove_prefix(names.find(',') + 1);
+    }
+    return names.substr(0, names.find(','));
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 class Camera;
 class Player;
@@ -9,7 +10,9 @@ class Player;
 constexpr const char* kCsvHeader =
     "frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"
     "cameraX\n";
-constexpr std::size_t kCsvRowCapacity = 256;  // bytes, enough for the widest row
+constexpr int kCsvColumns = 12;
+constexpr std::size_t kCsvRowCapacity = 256;    // bytes, enough for the widest row
+constexpr std::size_t kFloatTextCapacity = 32;  // bytes, enough for any float as %.9g writes it
 
 // The state printed for one frame, taken after the frame is complete.
 struct FrameRow {
@@ -29,5 +32,13 @@ struct FrameRow {
 
 FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const Camera& camera);
 
-// Writes the row and its line end into `buffer` (kCsvRowCapacity bytes); returns its length.
+// Writes the row, its line end and a terminating NUL into `buffer` (kCsvRowCapacity bytes);
+// returns its length without the NUL.
 std::size_t formatRow(const FrameRow& row, char* buffer);
+
+// Writes `value` exactly as printf's "%.9g" does (nine significant digits, which read back as
+// the same float) into `buffer`; returns the end of the text. Nothing is terminated.
+char* formatFloat(float value, char* buffer, char* end);
+
+// The name of a column, counted from 0.
+std::string_view columnName(int column);

@@ -1,5 +1,30 @@
+#include "exit_status.h"
+#include "options.h"
 #include "replay.h"
+#include "script.h"
+#include "steps.h"
+
+#include <vector>
 
 int main(int argc, char** argv) {
-    return replayMain(argc, argv);
+    int status = checkStandardStreams();
+    if (status != 0) {
+        return status;
+    }
+    Options options;
+    bool done = false;
+    status = readOptions(argc, argv, options, done);
+    if (status != 0 || done) {
+        return status;
+    }
+    std::vector<KeyRun> runs;
+    status = readScript(options, runs);
+    if (status != 0) {
+        return status;
+    }
+    status = checkOutputs(options);
+    if (status != 0) {
+        return status;
+    }
+    return runReplay(options, runs);
 }

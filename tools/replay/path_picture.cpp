@@ -1,11 +1,15 @@
 #include "path_picture.h"
 
-#include <SDL_image.h>
+#include "block.h"
+#include "constants.h"
+#include "level.h"
+#include "output_file.h"
+#include "png_file.h"
+#include "powerup.h"
 
 #include <cmath>
 
 constexpr int kOutlineEvery = 10;  // frames between two outlines
-constexpr int kPlayerSize = 40;    // pixels
 constexpr SDL_Color kPathColour = {255, 0, 0, 255};
 constexpr SDL_Color kOutlineColour = {255, 255, 255, 255};
 
@@ -93,8 +97,17 @@ bool PathPicture::create(int width, int height) {
     return true;
 }
 
-SDL_Renderer* PathPicture::levelRenderer() {
-    return levelDrawer;
+void PathPicture::drawLevel(int unit) {
+    SDL_SetRenderDrawColor(levelDrawer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
+    SDL_RenderClear(levelDrawer);
+    // The picture is not scrolled: every object is drawn at camera x 0, the power-up too.
+    for (const LevelObject& object : kLevelOne) {
+        if (object.kind == kSolidBlock) {
+            Block::draw(levelDrawer, worldRect(object, unit), 0);
+        } else {
+            Powerup::draw(levelDrawer, worldRect(object, unit), 0);
+        }
+    }
 }
 
 void PathPicture::add(int x, int y) {
@@ -127,16 +140,17 @@ void PathPicture::outline(int x, int y) {
     SDL_RenderDrawRect(levelDrawer, &box);
 }
 
-bool PathPicture::save(const char* path) {
+bool PathPicture::save(OutputFile& file, std::string& reason) {
     if (points > 0) {
         outline(lastX, lastY);
     }
     SDL_RenderPresent(levelDrawer);
     SDL_RenderPresent(lineDrawer);
     if (SDL_BlitSurface(line, nullptr, level, nullptr) != 0) {
+        reason = SDL_GetError();
         return false;
     }
-    return IMG_SavePNG(level, path) == 0;
+    return savePng(level, file, reason);
 }
 
 void PathPicture::destroy() {

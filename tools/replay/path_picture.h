@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
+
+class OutputFile;
 
 // Clips the segment to the pixels of a width × height picture. Returns false when no part of it
 // lies inside; an end inside the picture is kept as it is.
@@ -15,12 +18,14 @@ class PathPicture {
     PathPicture();
     // Makes the picture; false when SDL cannot.
     bool create(int width, int height);
-    // The renderer that draws the level itself, under the path.
-    SDL_Renderer* levelRenderer();
+    // Draws level one from its table as the game draws its objects, for a grid unit of `unit`
+    // pixels, under the path.
+    void drawLevel(int unit);
     // Adds one frame's position: the top-left corner of the player's rectangle.
     void add(int x, int y);
-    // Draws the last frame's outline and writes the picture as PNG.
-    bool save(const char* path);
+    // Draws the last frame's outline and writes the picture as PNG into the open file, which
+    // it commits; on failure `reason` says why.
+    bool save(OutputFile& file, std::string& reason);
     void destroy();
 
   private:

@@ -1,12 +1,14 @@
 #include "script.h"
 
-#include <cctype>
-#include <cstdio>
+#include "message.h"
+
+#include <iterator>
 
 namespace {
 
 constexpr char kNoKeys = '-';
 constexpr char kComment = '#';
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct KeyLetter {
     char letter;
@@ -15,12 +17,16 @@ struct KeyLetter {
 constexpr KeyLetter kKeyLetters[] = {
     {'L', kKeyLeft}, {'R', kKeyRight}, {'J', kKeyJump}, {'S', kKeySprint}};
 
+// Every subset's name, by its bits, so that writing a row makes no string.
+constexpr std::string_view kKeyNames[] = {"-", "L",  "R",  "LR",  "J",  "LJ",  "RJ",  "LRJ",
+                                          "S", "LS", "RS", "LRS", "JS", "LJS", "RJS", "LRJS"};
+
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::vector<std::string> splitFields(const std::string& text) {
-    std::vector<std::string> fields;
+std::vector<std::string_view> splitFields(std::string_view text) {
+    std::vector<std::string_view> fields;
     std::size_t i = 0;
     while (i < text.size()) {
         while (i < text.size() && isBlank(text[i])) {
@@ -37,7 +43,7 @@ std::vector<std::string> splitFields(const std::string& text) {
     return fields;
 }
 
-bool allDigits(const std::string& text) {
+bool allDigits(std::string_view text) {
     if (text.empty()) {
         return false;
     }
@@ -59,8 +65,8 @@ unsigned keyBit(char c) {
 }
 
 // Whether a lone field reads as keys, so that the line lacks its count rather than has a bad one.
-bool looksLikeKeys(const std::string& text) {
-    if (text == std::string(1, kNoKeys)) {
+bool looksLikeKeys(std::string_view text) {
+    if (text == std::string_view(&kNoKeys, 1)) {
         return true;
     }
     for (const char c : text) {
@@ -71,21 +77,12 @@ bool looksLikeKeys(const std::string& text) {
     return true;
 }
 
-std::string quoted(char c) {
-    if (std::isprint(static_cast<unsigned char>(c))) {
-        return std::string("'") + c + "'";
-    }
-    char text[16];
-    std::snprintf(text, sizeof text, "byte 0x%02X", static_cast<unsigned char>(c));
-    return text;
-}
-
-bool parseCount(const std::string& field, std::int64_t& count, std::string& message) {
+bool parseCount(std::string_view field, std::int64_t& count, std::string& message) {
     if (!allDigits(field)) {
         if (field.size() > 1 && field[0] == '-' && allDigits(field.substr(1))) {
-            message = "negative count " + field;
+            message = "negative count " + echoed(field, kFieldEchoLimit);
         } else {
-            message = "count '" + field + "' is not a whole number";
+            message = "count " + inQuotes(field, kFieldEchoLimit) + " is not a whole number";
         }
         return false;
     }
@@ -94,7 +91,7 @@ bool parseCount(const std::string& field, std::int64_t& count, std::string& mess
     for (const char c : field) {
         value = value * 10 + (c - '0');
         if (value > kMaxRunFrames) {
-            message = "count " + field + " is more than 100000000";
+            message = "count " + echoed(field, kFieldEchoLimit) + " is more than 100000000";
             return false;
         }
     }
@@ -106,23 +103,29 @@ bool parseCount(const std::string& field, std::int64_t& count, std::string& mess
     return true;
 }
 
-bool parseKeys(const std::string& field, unsigned& keys, std::string& message) {
+bool parseKeys(std::string_view field, unsigned& keys, std::string& message) {
     keys = 0;
-    if (field == std::string(1, kNoKeys)) {
+    if (field == std::string_view(&kNoKeys, 1)) {
         return true;
     }
-    for (const char c : field) {
+    for (std::size_t i = 0; i < field.size(); ++i) {
+        const char c = field[i];
         if (c == kNoKeys) {
-            message = "'-' (no key) cannot be combined with keys";
+            message = field.find_first_not_of(kNoKeys) == std::string_view::npos
+                          ? "'-' (no key) given more than once"
+                          : "'-' (no key) cannot be combined with keys";
             return false;
         }
         const unsigned bit = keyBit(c);
         if (bit == 0) {
-            message = "unknown key " + quoted(c) + " (keys are L, R, J, S, or - for none)";
+            // The whole character, when it is one, so that a letter from another script reads.
+            const std::size_t length = utf8Length(field, i);
+            message = "unknown key " + inQuotes(field.substr(i, length == 0 ? 1 : length)) +
+                      " (keys are L, R, J, S, or - for none)";
             return false;
         }
         if ((keys & bit) != 0) {
-            message = "key " + quoted(c) + " given twice";
+            message = "key " + inQuotes(field.substr(i, 1)) + " given twice";
             return false;
         }
         keys |= bit;
@@ -132,13 +135,16 @@ bool parseKeys(const std::string& field, unsigned& keys, std::string& message) {
 
 }  // namespace
 
-LineKind parseLine(const std::string& line, KeyRun& run, std::string& message) {
-    std::string text = line.substr(0, line.find(kComment));
+LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
     // A script saved with CRLF line ends reads the same.
-    if (!text.empty() && text.back() == '\r' && text.size() == line.size()) {
-        text.pop_back();
+    if (!line.empty() && line.back() == '\r') {
+        line.remove_suffix(1);
     }
-    const std::vector<std::string> fields = splitFields(text);
+    if (line.find('\r') != std::string_view::npos) {
+        message = "the file uses carriage returns without line feeds; save it with LF line ends";
+        return LineKind::kBad;
+    }
+    const std::vector<std::string_view> fields = splitFields(line.substr(0, line.find(kComment)));
     if (fields.empty()) {
         return LineKind::kBlank;
     }
@@ -146,14 +152,14 @@ LineKind parseLine(const std::string& line, KeyRun& run, std::string& message) {
         if (allDigits(fields[0])) {
             message = "missing keys after the count";
         } else if (looksLikeKeys(fields[0])) {
-            message = "missing count before the keys '" + fields[0] + "'";
+            message = "missing count before the keys " + inQuotes(fields[0], kFieldEchoLimit);
         } else {
             parseCount(fields[0], run.count, message);
         }
         return LineKind::kBad;
     }
     if (fields.size() > 2) {
-        message = "unexpected '" + fields[2] + "' after the keys";
+        message = "unexpected " + inQuotes(fields[2], kFieldEchoLimit) + " after the keys";
         return LineKind::kBad;
     }
     if (!parseCount(fields[0], run.count, message) || !parseKeys(fields[1], run.keys, message)) {
@@ -162,10 +168,15 @@ LineKind parseLine(const std::string& line, KeyRun& run, std::string& message) {
     return LineKind::kRun;
 }
 
-bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error) {
-    std::string line;
+bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error) {
+    if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
+        text.remove_prefix(kByteOrderMark.size());
+    }
     std::int64_t number = 0;
-    while (std::getline(in, line)) {
+    while (!text.empty()) {
+        const std::size_t end = text.find('\n');
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
         KeyRun run{};
         std::string message;
@@ -181,12 +192,33 @@ bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error
     return true;
 }
 
+bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error) {
+    const std::string text(std::istreambuf_iterator<char>(in), {});
+    return parseScript(std::string_view(text), runs, error);
+}
+
+std::int64_t totalFrames(const std::vector<KeyRun>& runs) {
+    std::int64_t total = 0;
+    for (const KeyRun& run : runs) {
+        total += run.count;
+    }
+    return total;
+}
+
 std::string keyNames(unsigned keys) {
-    std::string names;
-    for (const KeyLetter& key : kKeyLetters) {
-        if ((keys & key.bit) != 0) {
-            names += key.letter;
+    return std::string(keyNamesView(keys));
+}
+
+std::string_view keyNamesView(unsigned keys) {
+    return kKeyNames[keys & kAllKeys];
+}
+
+bool keysFromNames(std::string_view names, unsigned& keys) {
+    for (unsigned bits = 0; bits <= kAllKeys; ++bits) {
+        if (kKeyNames[bits] == names) {
+            keys = bits;
+            return true;
         }
     }
-    return names.empty() ? std::string(1, kNoKeys) : names;
+    return false;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <istream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Keys of a script line, as bits; the CSV names them in this order.
@@ -10,8 +11,18 @@ constexpr unsigned kKeyLeft = 1u;
 constexpr unsigned kKeyRight = 2u;
 constexpr unsigned kKeyJump = 4u;
 constexpr unsigned kKeySprint = 8u;
+constexpr unsigned kAllKeys = kKeyLeft | kKeyRight | kKeyJump | kKeySprint;
 
 constexpr std::int64_t kMaxRunFrames = 100000000;  // frames on one script line
+
+// What the parser accepts, as printed by --help and quoted in the README.
+constexpr const char* kScriptGrammar =
+    "  line   = [blanks] count blanks keys [blanks] [# comment]   (or a blank line)\n"
+    "  count  = decimal digits, 1 to 100000000; leading zeros are allowed (007 is 7)\n"
+    "  keys   = - for no key, or one to four of L (left arrow), R (right arrow),\n"
+    "           J (space, jump), S (left shift, sprint), each at most once, in any order\n"
+    "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
+    "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start is skipped.\n";
 
 // One script line: hold these keys for this many frames.
 struct KeyRun {
@@ -27,10 +38,20 @@ struct ScriptError {
 enum class LineKind { kBlank, kRun, kBad };
 
 // Reads one line (without its line end). A bad line leaves its reason in `message`.
-LineKind parseLine(const std::string& line, KeyRun& run, std::string& message);
+LineKind parseLine(std::string_view line, KeyRun& run, std::string& message);
 
-// Reads the whole script. Stops at the first bad line and describes it in `error`.
+// Reads a whole script. Stops at the first bad line and describes it in `error`.
+bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error);
+// The same for a script read from a stream to its end.
 bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error);
+
+// The number of frames the runs play together.
+std::int64_t totalFrames(const std::vector<KeyRun>& runs);
 
 // The keys as the CSV prints them: a subset of "LRJS" in that order, or "-".
 std::string keyNames(unsigned keys);
+// The same without making a string, for writing rows.
+std::string_view keyNamesView(unsigned keys);
+
+// The keys of a CSV keys field; false when the field is not one keyNames gives.
+bool keysFromNames(std::string_view names, unsigned& keys);

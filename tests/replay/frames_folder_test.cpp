@@ -1,0 +1,36 @@
+#include "frames_folder.h"
+#include "input_file.h"
+#include "output_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <utility>
+
+TEST(ReplayFrames, NamesHaveTheDigitsOfTheLastFrame) {
+    const std::pair<std::int64_t, int> cases[] = {
+        {0, 6}, {1, 6}, {999999, 6}, {1000000, 7}, {9999999, 7}, {100000000, 9}, {INT64_MAX, 19}};
+    for (const auto& [last, digits] : cases) {
+        EXPECT_EQ(frameDigits(last), digits) << last;
+    }
+    const support::TempFolder scratch("replay-frames");
+    ASSERT_FALSE(scratch.path.empty());
+    const std::string dir = (scratch.path / "frames").string();
+    {
+        FramesFolder folder;
+        std::string error;
+        ASSERT_TRUE(folder.open(dir, 1234567, error)) << error;
+        EXPECT_EQ(folder.finalPath(89), dir + "/frame-0000089.png");
+        EXPECT_EQ(folder.tempPath(89).rfind(dir + ".tmp-", 0), 0u);
+        ASSERT_TRUE(writeWholeFile(folder.tempPath(89), "x", 1));
+        ASSERT_TRUE(folder.commit());
+    }
+    std::string text;
+    ASSERT_TRUE(readWholeFile(dir + "/frame-0000089.png", text));
+    EXPECT_EQ(text, "x");
+}

@@ -1,0 +1,213 @@
+// The CSV of long runs: headless and drawn runs agree, rows can be thinned out, a run can be
+// compared with a stored trace, and a reader that stops early ends the run quietly.
+
+#include "tool_fixture.h"
+
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace replay_test;
+
+namespace {
+
+constexpr unsigned kMixSeed = 14;  // chosen so that the run does all that is asked below
+constexpr int kMixFrames = 100000;
+
+// Runs of random keys and lengths, biased to the right so that the player gets across the level.
+std::string mixedScript(unsigned seed, int frames) {
+    const char* const keys[] = {"R", "RS", "RJ", "RJS", "RS", "L", "LS", "LJ", "-", "J", "RJS"};
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> pick(0, static_cast<int>(std::size(keys)) - 1);
+    std::uniform_int_distribution<int> length(1, 90);
+    std::string text;
+    int total = 0;
+    while (total < frames) {
+        const int count = std::min(length(random), frames - total);
+        text += std::to_string(count) + " " + keys[pick(random)] + "\n";
+        total += count;
+    }
+    return text;
+}
+
+std::vector<std::string> rows(const std::string& csv) {
+    std::vector<std::string> all = lines(csv);
+    if (!all.empty()) {
+        all.erase(all.begin());
+    }
+    return all;
+}
+
+}  // namespace
+
+// The drawn path (the picture asks for it) and the headless path print the same bytes over a
+// long mixed run that hits a pillar, takes the power-up and gets over the gap.
+TEST_F(ReplayTool, HeadlessAndDrawnRunsPrintTheSameCsv) {
+    const fs::path path = script(mixedScript(kMixSeed, kMixFrames));
+    const ToolRun headless = run(quote(path));
+    ASSERT_EQ(headless.status, 0) << headless.err;
+    const ToolRun drawn = run("--png " + quote(work / "mix.png") + " " + quote(path));
+    ASSERT_EQ(drawn.status, 0) << drawn.err;
+    EXPECT_TRUE(headless.out == drawn.out) << "the traces differ";
+
+    const std::vector<Frame> frames = parseCsv(headless.out);
+    ASSERT_EQ(frames.size(), static_cast<std::size_t>(kMixFrames));
+    bool pillar = false;
+    bool powerUp = false;
+    bool overTheGap = false;
+    for (const Frame& f : frames) {
+        // Flush against a pillar's side (the pillars span x 160-200 and 240-280) on the ground.
+        pillar = pillar || (f.onGround == 1 && f.posY == 400 &&
+                            (f.posX == 120 || f.posX == 200 || f.posX == 280));
+        powerUp = powerUp || f.powerTimer == 360;
+        overTheGap = overTheGap || (f.onGround == 1 && f.posY == 400 && f.posX >= 800);
+    }
+    EXPECT_TRUE(pillar);
+    EXPECT_TRUE(powerUp);
+    EXPECT_TRUE(overTheGap);
+}
+
+// --every N keeps frame 1, every Nth frame and the last; --last only the last; both keep the
+// header, and each row is the full trace's row.
+TEST_F(ReplayTool, EveryAndLastSelectRows) {
+    const fs::path path = fs::path(kGoldenDir) / "power-up.script";
+    const std::vector<std::string> full = rows(readFile(fs::path(kGoldenDir) / "power-up.csv"));
+    ASSERT_EQ(full.size(), 211u);
+    struct Case {
+        std::string options;
+        std::vector<int> frames;
+    };
+    const Case cases[] = {
+        {"--every 50", {1, 50, 100, 150, 200, 211}},
+        {"--every=100", {1, 100, 200, 211}},
+        {"--every 211", {1, 211}},
+        {"--every 1000", {1, 211}},
+        {"--last", {211}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.options);
+        const ToolRun result = run(c.options + " " + quote(path));
+        EXPECT_EQ(result.status, 0) << result.err;
+        std::vector<std::string> expected;
+        for (const int frame : c.frames) {
+            expected.push_back(full[static_cast<std::size_t>(frame - 1)]);
+        }
+        EXPECT_EQ(lines(result.out).front(),
+                  lines(readFile(fs::path(kGoldenDir) / "power-up.csv")).front());
+        EXPECT_EQ(rows(result.out), expected);
+    }
+    const ToolRun every = run("--every 1 " + quote(path));
+    EXPECT_EQ(every.out, readFile(fs::path(kGoldenDir) / "power-up.csv"));
+    const ToolRun empty = run("--last " + quote(script("# nothing\n")));
+    EXPECT_EQ(rows(empty.out), std::vector<std::string>{});
+    EXPECT_EQ(lines(empty.out).size(), 1u);
+}
+
+namespace {
+
+// The stored trace with one field of one frame replaced.
+std::string withField(const std::string& csv, int frame, int column, const std::string& value) {
+    std::vector<std::string> all = lines(csv);
+    std::string& row = all[static_cast<std::size_t>(frame)];
+    std::size_t start = 0;
+    for (int i = 0; i < column; ++i) {
+        start = row.find(',', start) + 1;
+    }
+    const std::size_t end = row.find(',', start);
+    row.replace(start, (end == std::string::npos ? row.size() : end) - start, value);
+    std::string text;
+    for (const std::string& line : all) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+// The stored trace with the last field of one frame taken away.
+std::string withoutLastField(const std::string& csv, int frame) {
+    std::vector<std::string> all = lines(csv);
+    std::string& row = all[static_cast<std::size_t>(frame)];
+    row.erase(row.rfind(','));
+    std::string text;
+    for (const std::string& line : all) {
+        text += line + "\n";
+    }
+    return text;
+}
+
+}  // namespace
+
+// --expect: equal traces, the first difference in a float and in a flag column, a stored
+// trace that is shorter or longer, and files that are not traces at all.
+TEST_F(ReplayTool, ExpectComparesWithAStoredTrace) {
+    const fs::path path = fs::path(kGoldenDir) / "first-landing.script";
+    const std::string stored = readFile(fs::path(kGoldenDir) / "first-landing.csv");
+    const std::string header = lines(stored).front() + "\n";
+    const std::string frame58 = lines(stored)[58];
+    std::string shorter = stored.substr(0, stored.find("51,-,"));
+    struct Case {
+        const char* what;
+        std::string trace;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"equal", stored, 0, "60 frames match\n", ""},
+        {"a float", withField(stored, 58, 5, "-742.399658"), 1,
+         "frame 58, velY: expected -742.399658, actual -742.399597\n", ""},
+        {"a flag", withField(stored, 59, 6, "0"), 1, "frame 59, onGround: expected 0, actual 1\n",
+         ""},
+        {"the keys", withField(stored, 3, 1, "R"), 1, "frame 3, keys: expected R, actual -\n", ""},
+        {"shorter", shorter, 1, "frame 51: the stored trace ends after frame 50\n", ""},
+        {"longer", stored + "61,-,100,400,0,0,1,0,0,0,0,0\n", 1,
+         "frame 61: the run ends after frame 60, the stored trace goes on\n", ""},
+        {"no header", stored.substr(header.size()), 2, "",
+         "is not a trace of platform-replay: line 1: the header is not"},
+        {"empty", "", 2, "", "line 1: the file is empty"},
+        {"a missing field", withoutLastField(stored, 10), 2, "",
+         "line 11: 11 fields where the trace has 12"},
+        {"a missing frame",
+         stored.substr(0, stored.find("5,-,")) + stored.substr(stored.find("6,-,")), 2, "",
+         "line 6: frame '6' where frame 5 comes (a full trace has every frame)"},
+        {"not a number", withField(stored, 7, 2, "1e2"), 2, "",
+         "line 8: posX '1e2' is not a value the replay writes"},
+        {"a float not as written", withField(stored, 7, 4, "0.0"), 2, "",
+         "line 8: velX '0.0' is not a value the replay writes"},
+        {"an escape", withField(stored, 7, 1, "\x1b[2J"), 2, "",
+         "line 8: keys '\\x1b[2J' is not a value the replay writes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path trace = work / "trace.csv";
+        writeFile(trace, c.trace);
+        const ToolRun result = run("--expect " + quote(trace) + " " + quote(path));
+        EXPECT_EQ(result.status, c.status) << result.err;
+        EXPECT_EQ(result.out, c.out);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.err, "");
+        } else {
+            EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+            EXPECT_EQ(lines(result.err).size(), 1u) << result.err;
+        }
+    }
+    const ToolRun missing = run("--expect " + quote(work / "none.csv") + " " + quote(path));
+    EXPECT_EQ(missing.status, kStatusFailure);
+    EXPECT_EQ(missing.err, "platform-replay: cannot open '" + (work / "none.csv").string() +
+                               "': No such file or directory\n");
+}
+
+// A reader that stops early (`| head`) has what it asked for: no message and status 0, also
+// under pipefail. With a picture still to be made, the run has failed and says so.
+TEST_F(ReplayTool, AReaderThatStopsEarlyEndsTheRunQuietly) {
+    const std::string longRun = quote(script("100000000 RS\n"));
+    const ToolRun quiet = runIntoPipe(longRun, "head -n 3");
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(lines(quiet.out).size(), 3u);
+
+    const ToolRun picture =
+        runIntoPipe("--png " + quote(work / "p.png") + " " + longRun, "head -n 3");
+    EXPECT_EQ(picture.status, kStatusFailure);
+    EXPECT_EQ(picture.err, "platform-replay: cannot write standard output: Broken pipe\n");
+    EXPECT_TRUE(workEntries().empty());
+}

@@ -1,0 +1,189 @@
+#pragma once
+
+// The replay tool's binary driven from outside: its runs, its CSV and its pictures.
+
+#include "files.h"
+#include "temp_folder.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+constexpr const char* kBinary = REPLAY_BINARY;
+constexpr const char* kGoldenDir = REPLAY_GOLDEN_DIR;
+constexpr int kLevelWidth = 1440;   // pixels
+constexpr int kLevelHeight = 480;   // pixels
+constexpr int kPlayerSize = 40;     // pixels
+constexpr int kStatusFailure = 1;   // exit status of a failed read or write
+constexpr int kStatusBadInput = 2;  // exit status of a bad script or bad options
+constexpr int kStatusInterrupted = 130;
+constexpr Uint32 kBackground = 0xFF000064;  // ARGB: the level's dark blue
+constexpr Uint32 kBlockColour = 0xFF00FF00;
+constexpr Uint32 kPowerupColour = 0xFFFFFF00;
+constexpr Uint32 kPathColour = 0xFFFF0000;
+constexpr Uint32 kOutlineColour = 0xFFFFFFFF;
+
+namespace fs = std::filesystem;
+
+namespace replay_test {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+struct Frame {
+    long long frame;
+    std::string keys;
+    int posX, posY;
+    float velX, velY;
+    int onGround, hitCeiling, sprinting, sprintJump, powerTimer, cameraX;
+};
+
+using support::readFile;
+
+// Writes the file for a test; a failure fails the test.
+inline void writeFile(const fs::path& path, const std::string& text) {
+    EXPECT_TRUE(support::writeFile(path, text)) << path;
+}
+
+inline std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        result.push_back(line);
+    }
+    return result;
+}
+
+// Rows after the header; frame n is element n - 1.
+inline std::vector<Frame> parseCsv(const std::string& text) {
+    std::vector<Frame> frames;
+    const std::vector<std::string> all = lines(text);
+    for (std::size_t i = 1; i < all.size(); ++i) {
+        Frame f{};
+        char keys[8] = {};
+        const int fields =
+            std::sscanf(all[i].c_str(), "%lld,%7[^,],%d,%d,%f,%f,%d,%d,%d,%d,%d,%d", &f.frame, keys,
+                        &f.posX, &f.posY, &f.velX, &f.velY, &f.onGround, &f.hitCeiling,
+                        &f.sprinting, &f.sprintJump, &f.powerTimer, &f.cameraX);
+        EXPECT_EQ(fields, 12) << all[i];
+        f.keys = keys;
+        frames.push_back(f);
+    }
+    return frames;
+}
+
+// The text as one word for the shell, whatever it holds.
+inline std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+inline Uint32 pixelAt(SDL_Surface* surface, int x, int y) {
+    const auto* row = static_cast<const Uint8*>(surface->pixels) + y * surface->pitch;
+    return reinterpret_cast<const Uint32*>(row)[x];
+}
+
+inline SDL_Surface* loadPicture(const fs::path& path) {
+    SDL_Surface* loaded = IMG_Load(path.c_str());
+    if (loaded == nullptr) {
+        return nullptr;
+    }
+    SDL_Surface* converted = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
+    SDL_FreeSurface(loaded);
+    return converted;
+}
+
+class ReplayTool : public ::testing::Test {
+  protected:
+    fs::path work;     // where the tool's outputs go
+    fs::path capture;  // the tool's standard streams
+    support::TempFolder folder{"replay-test"};
+
+    void SetUp() override {
+        ASSERT_FALSE(folder.path.empty());
+        capture = folder.path;
+        work = capture / "work";
+        fs::create_directory(work);
+    }
+
+    // `tool` is the shell's command for the tool; by default the built binary. `redirections`
+    // come after those of the captured streams, so they can replace them.
+    ToolRun run(const std::string& arguments, const std::string& input = "",
+                const std::string& tool = quote(kBinary), const std::string& redirections = "") {
+        const fs::path in = capture / "stdin";
+        writeFile(in, input);
+        const std::string command = tool + " " + arguments + " < " + quote(in) + " > " +
+                                    quote(capture / "stdout") + " 2> " + quote(capture / "stderr") +
+                                    " " + redirections;
+        const int raw = std::system(command.c_str());
+        ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
+                       readFile(capture / "stderr")};
+        return result;
+    }
+
+    // Runs the tool with its output read by the shell command `reader`; the status is the
+    // tool's, `out` what the reader wrote.
+    ToolRun runIntoPipe(const std::string& arguments, const std::string& reader) {
+        const std::string pipeline = quote(kBinary) + " " + arguments + " 2> " +
+                                     quote(capture / "stderr") + " | " + reader + " > " +
+                                     quote(capture / "stdout") + "; exit ${PIPESTATUS[0]}";
+        const std::string command = "bash -c " + quote(pipeline) + " < /dev/null";
+        const int raw = std::system(command.c_str());
+        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
+                       readFile(capture / "stderr")};
+    }
+
+    fs::path script(const std::string& text) {
+        const fs::path path = capture / "script";
+        writeFile(path, text);
+        return path;
+    }
+
+    std::vector<std::string> workEntries() {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::recursive_directory_iterator(work)) {
+            names.push_back(entry.path().lexically_relative(work).string());
+        }
+        return names;
+    }
+
+    // Runs a golden script and compares its CSV with the committed one, as text. With
+    // REPLAY_REGENERATE=1 the committed CSV is rewritten instead.
+    std::vector<Frame> golden(const std::string& name) {
+        const fs::path scriptPath = fs::path(kGoldenDir) / (name + ".script");
+        const fs::path csvPath = fs::path(kGoldenDir) / (name + ".csv");
+        const ToolRun result = run(quote(scriptPath));
+        EXPECT_EQ(result.status, 0) << result.err;
+        EXPECT_EQ(result.err, "");
+        // A drawn run (the picture needs the renderer) prints the same CSV as a headless one.
+        const ToolRun drawn = run("--png " + quote(work / "golden.png") + " " + quote(scriptPath));
+        EXPECT_EQ(drawn.status, 0) << drawn.err;
+        EXPECT_EQ(drawn.out, result.out) << "drawn and headless traces of " << name;
+        const char* regenerate = std::getenv("REPLAY_REGENERATE");
+        if (regenerate != nullptr && std::string(regenerate) == "1") {
+            writeFile(csvPath, result.out);
+        }
+        EXPECT_EQ(result.out, readFile(csvPath)) << "golden trace " << csvPath;
+        return parseCsv(result.out);
+    }
+};
+
+}  // namespace replay_test

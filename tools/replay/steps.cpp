@@ -1,0 +1,164 @@
+#include "steps.h"
+
+#include "exit_status.h"
+#include "file_identity.h"
+#include "frames_folder.h"
+#include "input_file.h"
+#include "message.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+
+constexpr const char* kStdinName = "standard input";
+
+namespace {
+
+bool isOpen(int fd) {
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+std::string reason() {
+    return std::strerror(errno);
+}
+
+// A file the run reads or writes, under the name a message gives it.
+struct NamedFile {
+    std::string what;
+    FileIdentity identity;
+};
+
+}  // namespace
+
+int checkStandardStreams() {
+    if (!isOpen(STDERR_FILENO)) {
+        // Nothing can be said; a file opened now would receive the messages.
+        return kExitFailure;
+    }
+    if (!isOpen(STDOUT_FILENO)) {
+        return fail(kExitFailure, "standard output is closed");
+    }
+    return 0;
+}
+
+int readOptions(int argc, char** argv, Options& options, bool& done) {
+    std::string error;
+    done = false;
+    if (!parseOptions(argc, argv, options, error)) {
+        return fail(kExitBadInput, error + " (see --help)");
+    }
+    if (options.help) {
+        done = true;
+        const std::string text = usage();
+        if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+            return fail(kExitFailure, "cannot write standard output: " + reason());
+        }
+    }
+    return 0;
+}
+
+int readScript(const Options& options, std::vector<KeyRun>& runs) {
+    const bool fromStdin = scriptFromStandardInput(options);
+    const std::string name = fromStdin ? kStdinName : echoed(options.script);
+    std::string text;
+    if (fromStdin) {
+        if (!isOpen(STDIN_FILENO)) {
+            return fail(kExitFailure, "standard input is closed; give the script as a file");
+        }
+        if (!readAll(STDIN_FILENO, text)) {
+            return fail(kExitFailure, "cannot read standard input: " + reason());
+        }
+    } else if (!readWholeFile(options.script, text)) {
+        const bool opened = errno != ENOENT && errno != EACCES;
+        return fail(kExitFailure, std::string(opened ? "cannot read" : "cannot open") + " script " +
+                                      inQuotes(options.script) + ": " + reason());
+    }
+    ScriptError error{};
+    if (!parseScript(text, runs, error)) {
+        return fail(kExitBadInput, name + ":" + std::to_string(error.line) + ": " + error.message);
+    }
+    return 0;
+}
+
+int checkOutputs(const Options& options) {
+    if (!options.png.empty()) {
+        struct stat info {};
+        if (stat(options.png.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+            errno = EISDIR;
+            return fail(kExitFailure, "cannot write " + inQuotes(options.png) + ": " + reason());
+        }
+    }
+    if (!options.frames.empty()) {
+        struct stat info {};
+        if (stat(options.frames.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                errno = ENOTDIR;
+                return fail(kExitFailure, "cannot write frames into " + inQuotes(options.frames) +
+                                              ": " + reason());
+            }
+            if (!isEmptyFolder(options.frames)) {
+                return fail(kExitFailure, errno == ENOTEMPTY
+                                              ? "frames folder " + inQuotes(options.frames) +
+                                                    " is not empty; give a new or empty one"
+                                              : "cannot write frames into " +
+                                                    inQuotes(options.frames) + ": " + reason());
+            }
+        }
+    }
+
+    std::vector<NamedFile> inputs;
+    FileIdentity identity{};
+    if (scriptFromStandardInput(options)) {
+        if (identifyRegularFile(STDIN_FILENO, identity)) {
+            inputs.push_back({"the script (standard input)", identity});
+        }
+    } else if (identifyPath(options.script, identity)) {
+        inputs.push_back({"the script " + inQuotes(options.script), identity});
+    }
+    if (!options.expect.empty() && identifyPath(options.expect, identity)) {
+        inputs.push_back({"the trace given to --expect", identity});
+    }
+
+    std::vector<NamedFile> outputs;
+    if (identifyRegularFile(STDOUT_FILENO, identity)) {
+        outputs.push_back({"standard output", identity});
+    }
+    const std::pair<const char*, const std::string*> named[] = {{"--png", &options.png},
+                                                                {"--frames", &options.frames}};
+    for (const auto& [name, path] : named) {
+        if (path->empty()) {
+            continue;
+        }
+        if (!identifyPath(*path, identity)) {
+            return fail(kExitFailure, "cannot write " + inQuotes(*path) + ": " + reason());
+        }
+        outputs.push_back({std::string(name) + " " + inQuotes(*path), identity});
+    }
+
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const NamedFile& input : inputs) {
+            if (sameFile(outputs[i].identity, input.identity)) {
+                return fail(kExitBadInput, outputs[i].what + " is " + input.what +
+                                               "; an output never replaces an input");
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameFile(outputs[i].identity, outputs[j].identity)) {
+                return fail(kExitBadInput,
+                            outputs[j].what + " and " + outputs[i].what + " are the same file");
+            }
+            if (isDirectlyInside(outputs[j].identity, outputs[i].identity) ||
+                isDirectlyInside(outputs[i].identity, outputs[j].identity)) {
+                return fail(kExitBadInput, outputs[j].what + " and " + outputs[i].what +
+                                               ": one would be written inside the other");
+            }
+        }
+    }
+    return 0;
+}

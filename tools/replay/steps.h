@@ -1,0 +1,19 @@
+#pragma once
+
+#include "options.h"
+#include "script.h"
+
+#include <vector>
+
+// The tool's steps, in the order main takes them. Each returns 0 to go on, or the exit status
+// with its message already on standard error.
+
+// Standard output and standard error must be open before anything opens a file, or the first
+// file opened would take the place of one of them.
+int checkStandardStreams();
+// Reads the options; --help is printed here.
+int readOptions(int argc, char** argv, Options& options, bool& done);
+// Reads and checks the whole script, from its file or from standard input.
+int readScript(const Options& options, std::vector<KeyRun>& runs);
+// Refuses outputs that cannot be made, or that name an input or each other.
+int checkOutputs(const Options& options);
