@@ -288,7 +288,7 @@ TEST_F(ReplayTool, StreamsAndCleansUpWhenTheReaderLeaves) {
 }
 
 // A quit request (SIGINT) ends the run after the frame in which it is polled: the CSV ends with
-// that frame, and the unfinished picture is not left behind.
+// that frame, and neither the unfinished picture nor any frame is left behind.
 TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
     const fs::path png = work / "long.png";
     const fs::path out = capture / "stdout";
@@ -311,9 +311,11 @@ TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
     std::string binary = kBinary;
     std::string pngOption = "--png";
     std::string pngPath = png.string();
+    std::string framesOption = "--frames";
+    std::string framesPath = (work / "frames").string();
     std::string scriptArgument = scriptPath;
-    char* argv[] = {binary.data(), pngOption.data(), pngPath.data(), scriptArgument.data(),
-                    nullptr};
+    char* argv[] = {binary.data(),     pngOption.data(),      pngPath.data(), framesOption.data(),
+                    framesPath.data(), scriptArgument.data(), nullptr};
     pid_t pid = 0;
     ASSERT_EQ(posix_spawn(&pid, kBinary, &actions, &attributes, argv, environ), 0);
     posix_spawn_file_actions_destroy(&actions);
