@@ -1,6 +1,7 @@
 #include "motion.h"
 
 #include "level_fixture.h"
+#include "motion_cases.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 #include <string>
 
 namespace {
+
+using namespace motion_cases;
 
 struct BadValue {
     const char* name;
@@ -106,32 +109,6 @@ TEST_F(MotionRun, EveryParameterSetToItsOwnTextChangesNothing) {
         ASSERT_EQ(resetCamera.posX, camera->posX) << "frame " << frame;
     }
 }
-
-// Level one with changed parameters, worked out by the model in tests/model.
-struct FallCase {
-    const char* what;
-    int gravity;          // pixels per second squared
-    int firstPixelFrame;  // the first frame after the spawn whose motion moves the player down
-    int landingFrame;     // the frame that ends with the player resting on the ground
-    int landingY;         // posY there
-};
-
-struct JumpHeightCase {
-    const char* what;
-    int jumpSpeed;   // pixels per second, without the power-up
-    int height;      // pixels above the take-off
-    int topSteps;    // steps from the take-off, counted from 1, to the first one at the top
-    int powerTimer;  // after the jump: the power-up stays untaken
-};
-
-struct SprintCase {
-    const char* what;
-    const char* multiplier;  // as a script writes it
-    int velX;                // pixels per second after the run-up
-    int pixelsPerStep[10];   // posX's change in each step after it, on the ground
-};
-
-#include "motion_params.inc"
 
 TEST_F(MotionRun, SpawnFallFollowsGravity) {
     for (const FallCase& c : kFallCases) {

@@ -57,7 +57,8 @@ Lab::Lab()
       heldFor(0),
       liveKeys(0),
       quit(false),
-      viewFrame(-1) {}
+      viewFrame(-1),
+      motionFrame(0) {}
 
 bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::string& error) {
     renderer = core.renderer;
@@ -132,7 +133,7 @@ void Lab::takeEvents() {
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN &&
-                   (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0) {
+                   (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0 && !panelTakesText()) {
             for (const ControlKey& control : kControlKeys) {
                 if (control.key == event.key.keysym.sym &&
                     (event.key.repeat == 0 || control.repeats)) {
@@ -224,10 +225,13 @@ bool Lab::play(unsigned held) {
     Uint8 keys[SDL_NUM_SCANCODES] = {};
     holdKeys(keys, held);
     restoreState(recording.current(), *player, camera);
+    player->motion = nextMotion();
     core.renderer = nullptr;
     core.levelOneFrame(*player, camera, keys);
     viewFrame = -1;
-    return recording.add(held, captureState(*player, camera));
+    const bool added = recording.add(held, captureState(*player, camera), player->motion);
+    motionFrame = recording.position;
+    return added;
 }
 
 void Lab::dropScript() {
@@ -248,6 +252,7 @@ void Lab::drawView() {
         Uint8 keys[SDL_NUM_SCANCODES] = {};
         holdKeys(keys, recording.keysOf(frame));
         restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
+        player->motion = recording.motionAt(frame);
         core.renderer = viewDrawer;
         core.levelOneFrame(*player, camera, keys);
         core.renderer = nullptr;
@@ -296,7 +301,9 @@ void Lab::perform(Action action) {
             recording.seek(recording.total());
             break;
         case Action::kRestart:
-            recording.clear();
+            // The parameters tried so far stay for the next take.
+            recording.clear(nextMotion());
+            motionFrame = 0;
             viewFrame = -1;
             dropScript();
             restoreState(recording.current(), *player, camera);
@@ -321,6 +328,14 @@ void Lab::perform(Action action) {
             overlays.objects = !overlays.objects;
             break;
     }
+}
+
+MotionParams& Lab::nextMotion() {
+    if (motionFrame != recording.position) {
+        motion = recording.motionAt(recording.position);
+        motionFrame = recording.position;
+    }
+    return motion;
 }
 
 bool Lab::save(std::string& error) {

@@ -47,6 +47,11 @@ class Lab {
     std::string recordPath;
     std::string message;     // the last thing the panel reports: a save, a bound reached
     std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
+    // The movement parameters the next frame plays with, as last taken from the recording at
+    // frame motionFrame or changed in the panel since. Moving elsewhere in the recording takes
+    // them from there, so rewinding past a change undoes it.
+    MotionParams motion;
+    std::int64_t motionFrame;
 
     Lab();
     // After core.init: takes the window over for the lab, loads the sheet, starts ImGui.
@@ -62,6 +67,8 @@ class Lab {
     void perform(Action action);
     // Writes the recording to --record's file, or to a new file in the working directory.
     bool save(std::string& error);
+    // The parameters for the next frame, taken from the recording if the position moved.
+    MotionParams& nextMotion();
 
   private:
     std::mutex eventsLock;

@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "controls.h"
 #include "lab.h"
+#include "motion_panel.h"
 #include "script.h"
 
 #include <imgui.h>
@@ -152,6 +153,8 @@ void drawControls(Lab& lab) {
         ImGui::TextWrapped("%s", lab.message.c_str());
     }
     ImGui::Separator();
+    drawMotionPanel(lab);
+    ImGui::Separator();
     ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
     for (const ControlKey& control : kControlKeys) {
         ImGui::Text("%-6s %s", control.keyName, control.what);
@@ -209,6 +212,10 @@ void stopPanel() {
 
 void panelEvent(const SDL_Event& event) {
     ImGui_ImplSDL2_ProcessEvent(&event);
+}
+
+bool panelTakesText() {
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
 }
 
 void drawPanel(Lab& lab) {

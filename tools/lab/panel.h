@@ -14,6 +14,8 @@ void startPanel(SDL_Window* window, SDL_Renderer* renderer);
 void stopPanel();
 // Hands ImGui one of the window's events.
 void panelEvent(const SDL_Event& event);
+// Whether one of the panel's inputs is being typed in, so that the lab's keys are text there.
+bool panelTakesText();
 
 // The panel beside the game's view and the plots below it, drawn with ImGui; its buttons act
 // on the lab at once.

@@ -64,6 +64,22 @@ bool writeLine(std::FILE* out, const char* text, std::size_t length) {
     return std::fwrite(text, 1, length, out) == length;
 }
 
+// A `set` line for each parameter that differs between the two records.
+bool writeChanges(std::FILE* out, const MotionParams& before, const MotionParams& after) {
+    for (int i = 0; i < kMotionParamCount; ++i) {
+        const MotionParam& param = kMotionParams[i];
+        const std::string now = motionParamText(after, param);
+        if (now == motionParamText(before, param)) {
+            continue;
+        }
+        const std::string line = std::string("set ") + param.name + " " + now + "\n";
+        if (!writeLine(out, line.c_str(), line.size())) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool saveScript(const Recording& recording, const std::string& path, std::string& error) {
@@ -76,12 +92,20 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
         if (length < 0 || !writeLine(out, line, static_cast<std::size_t>(length))) {
             return false;
         }
+        // A script starts with the game's values; a change is written where it was played.
+        const MotionParams game;
         std::int64_t frame = 1;
         while (frame <= recording.total()) {
             const unsigned held = recording.keysOf(frame);
+            const std::uint32_t motion = recording.motionOf[static_cast<std::size_t>(frame)];
+            const MotionParams& before = frame == 1 ? game : recording.motionAt(frame - 1);
+            if (!writeChanges(out, before, recording.motionAt(frame))) {
+                return false;
+            }
             std::int64_t count = 1;
             while (frame + count <= recording.total() && count < kMaxRunFrames &&
-                   recording.keysOf(frame + count) == held) {
+                   recording.keysOf(frame + count) == held &&
+                   recording.motionOf[static_cast<std::size_t>(frame + count)] == motion) {
                 ++count;
             }
             length =

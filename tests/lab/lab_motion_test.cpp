@@ -1,0 +1,189 @@
+// The movement parameters in the lab, in process on SDL's dummy driver: a change applies from
+// the next frame, is kept with the frames played with it, undone by rewinding past it, and
+// saved as set lines where it was played.
+#include "lab.h"
+
+#include "constants.h"
+#include "files.h"
+#include "motion_cases.h"
+#include "recording_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using motion_cases::FallCase;
+using motion_cases::kFallCases;
+
+MotionParams withGravity(int gravity) {
+    MotionParams motion;
+    motion.gravity = gravity;
+    return motion;
+}
+
+TEST(RecordingMotion, EachFrameKeepsTheParametersItWasPlayedWith) {
+    Recording recording;
+    recording.add(0u, spawnState());
+    recording.add(0u, spawnState(), withGravity(1600));
+    recording.add(0u, spawnState(), withGravity(1600));
+    recording.add(0u, spawnState());
+    EXPECT_EQ(recording.motionAt(0).gravity, 800);
+    EXPECT_EQ(recording.motionAt(1).gravity, 800);
+    EXPECT_EQ(recording.motionAt(2).gravity, 1600);
+    EXPECT_EQ(recording.motionAt(3).gravity, 1600);
+    EXPECT_EQ(recording.motionAt(4).gravity, 800);
+    EXPECT_EQ(recording.motions.size(), 3u) << "one record per change, none per frame";
+
+    // A rerecord from frame 2 drops what the frames after it were played with.
+    recording.seek(2);
+    recording.add(0u, spawnState(), withGravity(400));
+    EXPECT_EQ(recording.total(), 3);
+    EXPECT_EQ(recording.motionAt(2).gravity, 1600);
+    EXPECT_EQ(recording.motionAt(3).gravity, 400);
+
+    // And one from frame 1 with frame 1's values takes them from frame 1, not from the last record.
+    recording.seek(1);
+    recording.add(0u, spawnState());
+    EXPECT_EQ(recording.motionAt(2).gravity, 800);
+
+    recording.clear(withGravity(1200));
+    EXPECT_EQ(recording.motionAt(0).gravity, 1200);
+}
+
+TEST(RecordingMotion, SameMotionTellsEveryParameterApart) {
+    for (int i = 0; i < kMotionParamCount; ++i) {
+        const MotionParam& param = kMotionParams[i];
+        MotionParams changed;
+        switch (param.type) {
+            case ParamType::kFloat:
+                changed.*param.floatField *= 2.0f;
+                break;
+            case ParamType::kInt:
+                changed.*param.intField += 1;
+                break;
+            case ParamType::kDouble:
+                changed.*param.doubleField *= 2.0;
+                break;
+        }
+        EXPECT_FALSE(sameMotion(changed, MotionParams{})) << param.name;
+        EXPECT_TRUE(sameMotion(changed, changed)) << param.name;
+    }
+}
+
+TEST(SaveScript, WritesEachChangeAsSetLinesBeforeTheFrameItWasPlayedIn) {
+    support::TempFolder folder;
+    Recording recording;
+    MotionParams higher;
+    higher.jumpSpeed = 700;
+    MotionParams heavier = higher;
+    heavier.gravity = 1600;
+    heavier.sprintMultiplier = 2.0f;
+    recording.add(kKeyRight, spawnState(), higher);
+    recording.add(kKeyRight, spawnState(), higher);
+    recording.add(kKeyRight, spawnState(), heavier);
+    recording.add(kKeyRight, spawnState(), heavier);
+    recording.add(0u, spawnState());
+    std::string error;
+    ASSERT_TRUE(saveScript(recording, folder.file("run.script").string(), error)) << error;
+    EXPECT_EQ(support::readFile(folder.file("run.script")),
+              "# Level one of Platform Test!, recorded by platform-lab:\n"
+              "# 5 frames, 0 rerecords.\n"
+              "set jumpSpeed 700\n"
+              "2 R\n"
+              "set gravity 1600\n"
+              "set sprintMultiplier 2\n"
+              "2 R\n"
+              "set jumpSpeed 500\n"
+              "set gravity 800\n"
+              "set sprintMultiplier 1.5\n"
+              "1 -\n");
+}
+
+class LabMotion : public ::testing::Test {
+  protected:
+    Lab lab;
+
+    void SetUp() override {
+        lab.core.init();
+        std::string error;
+        ASSERT_TRUE(lab.start({}, kSpriteSheet, error)) << error;
+        lab.perform(Action::kPauseResume);
+        ASSERT_EQ(lab.mode, Lab::Mode::kPaused);
+    }
+
+    void TearDown() override {
+        lab.stop();
+        lab.core.close();
+    }
+
+    void steps(int count) {
+        for (int i = 0; i < count; ++i) {
+            lab.perform(Action::kStepForward);
+        }
+    }
+};
+
+TEST_F(LabMotion, AChangedGravityGivesTheSpawnFallOfThatGravity) {
+    for (const FallCase& c : kFallCases) {
+        SCOPED_TRACE(c.what);
+        lab.perform(Action::kRestart);
+        lab.perform(Action::kPauseResume);
+        lab.nextMotion().gravity = c.gravity;
+        steps(c.landingFrame - 1);
+        EXPECT_FALSE(lab.recording.current().onGround);
+        steps(1);
+        EXPECT_TRUE(lab.recording.current().onGround);
+        EXPECT_EQ(lab.recording.current().posY, c.landingY);
+        EXPECT_EQ(lab.recording.states[static_cast<std::size_t>(c.firstPixelFrame - 1)].posY,
+                  lab.recording.states[1].posY);
+        EXPECT_NE(lab.recording.states[static_cast<std::size_t>(c.firstPixelFrame)].posY,
+                  lab.recording.states[1].posY);
+        // Restarting keeps the parameters being tried.
+        lab.perform(Action::kRestart);
+        EXPECT_EQ(lab.nextMotion().gravity, c.gravity);
+        lab.nextMotion() = MotionParams{};
+    }
+}
+
+TEST_F(LabMotion, RewindingPastAChangeUndoesIt) {
+    steps(10);
+    lab.nextMotion().gravity = 1600;
+    EXPECT_EQ(lab.recording.motionAt(10).gravity, 800) << "the frame shown keeps its own";
+    steps(5);
+    EXPECT_EQ(lab.recording.motionAt(11).gravity, 1600);
+    EXPECT_EQ(lab.nextMotion().gravity, 1600);
+
+    lab.perform(Action::kStepBack);
+    EXPECT_EQ(lab.nextMotion().gravity, 1600);
+    lab.recording.seek(10);
+    EXPECT_EQ(lab.nextMotion().gravity, 800);
+    lab.perform(Action::kLast);
+    EXPECT_EQ(lab.nextMotion().gravity, 1600);
+
+    // A change made and then rewound past before any frame played with it is gone.
+    lab.nextMotion().jumpSpeed = 900;
+    lab.perform(Action::kStepBack);
+    EXPECT_EQ(lab.nextMotion().jumpSpeed, 500);
+
+    // Re-recording from frame 10 plays with the values frame 10 had.
+    lab.recording.seek(10);
+    steps(1);
+    EXPECT_EQ(lab.recording.total(), 11);
+    EXPECT_EQ(lab.recording.motionAt(11).gravity, 800);
+}
+
+TEST_F(LabMotion, TheViewOfAFrameIsDrawnWithItsOwnParameters) {
+    lab.nextMotion().gravity = 1600;
+    steps(41);
+    const FrameState landed = lab.recording.current();
+    lab.nextMotion() = MotionParams{};
+    lab.render();  // runs frame 41 again, drawing
+    EXPECT_EQ(lab.player->posY, landed.posY);
+    EXPECT_TRUE(lab.player->onGround);
+    EXPECT_EQ(lab.player->motion.gravity, 1600);
+}
+
+}  // namespace
