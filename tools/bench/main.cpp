@@ -3,6 +3,7 @@
 
 #include "frame_bench.h"
 #include "pacing_bench.h"
+#include "replay_bench.h"
 #include "scene.h"
 #include "summary.h"
 
@@ -13,6 +14,8 @@
 constexpr double kFrameRatioGoal = 1.05;    // level frame over same calls
 constexpr double kSimulationGoal = 150e-9;  // seconds per frame of the rules alone
 constexpr double kPacingGoal = 1.1;         // CPU per paced frame, game over bare loop
+constexpr double kReplayGoal = 1.5e6;       // frames per second, every frame's CSV row
+constexpr double kReplayLastGoal = 3e6;     // frames per second, the last frame's row only
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -24,6 +27,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> order;
     registerFrameBenchmarks(order);
     registerPacingBenchmarks(order);
+    registerReplayBenchmarks(order);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -32,6 +36,10 @@ int main(int argc, char** argv) {
     reporter.printRatio(kLevelFrameSpawn, kSameCallsSpawn, kFrameRatioGoal);
     reporter.printRatio(kPacingGame, kPacingBare, kPacingGoal);
     reporter.printAtMost(kSimulation, kSimulationGoal, 1e9, "ns per frame");
+    reporter.printRate(kReplayFrame, kReplayGoal);
+    reporter.printRatio(kReplayFrame, kSimulation);
+    reporter.printRate(kReplayLastOnly, kReplayLastGoal);
+    reporter.printRatio(kReplayLastOnly, kSimulation);
     benchmark::Shutdown();
     tearDownScene();
     return EXIT_SUCCESS;

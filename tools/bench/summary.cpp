@@ -50,6 +50,14 @@ void SummaryReporter::printRatio(const char* numerator, const char* denominator,
                 ratio <= goal ? "met" : "NOT met");
 }
 
+void SummaryReporter::printRatio(const char* numerator, const char* denominator) const {
+    const double top = seconds(numerator);
+    const double bottom = seconds(denominator);
+    if (top > 0.0 && bottom > 0.0) {
+        std::printf("%s / %s = %.2f\n", numerator, denominator, top / bottom);
+    }
+}
+
 void SummaryReporter::printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
                                   const char* unit) const {
     const double time = seconds(name);

@@ -17,6 +17,8 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     void printTimes(const std::vector<std::string>& order) const;
     // "label = figure (goal <= goal: met)", or why it was not measured.
     void printRatio(const char* numerator, const char* denominator, double goal) const;
+    // The same for a ratio that has no goal, shown for scale.
+    void printRatio(const char* numerator, const char* denominator) const;
     void printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
                      const char* unit) const;
     void printRate(const char* name, double goalPerSecond) const;
