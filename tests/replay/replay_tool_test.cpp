@@ -1,5 +1,7 @@
 #include "tool_fixture.h"
 
+#include "picture.h"
+
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <spawn.h>
@@ -9,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -166,21 +169,21 @@ TEST_F(ReplayTool, PngShowsTheLevelAndThePath) {
     const ToolRun result = run("--png " + quote(png) + " " + quote(scriptPath));
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(workEntries(), (std::vector<std::string>{"path.png"}));
-    SDL_Surface* picture = loadPicture(png);
-    ASSERT_NE(picture, nullptr) << IMG_GetError();
-    ASSERT_EQ(picture->w, kLevelWidth);
-    ASSERT_EQ(picture->h, kLevelHeight);
+    std::string error;
+    const std::optional<support::Picture> picture = support::loadPng(png, &error);
+    ASSERT_TRUE(picture) << error;
+    ASSERT_EQ(picture->width, kLevelWidth);
+    ASSERT_EQ(picture->height, kLevelHeight);
     const std::vector<Frame> frames = parseCsv(result.out);
     ASSERT_EQ(frames.size(), 211u);
     for (const Frame& f : frames) {
-        EXPECT_EQ(pixelAt(picture, f.posX, f.posY), kPathColour) << "frame " << f.frame;
+        EXPECT_EQ(picture->at(f.posX, f.posY), kPathColour) << "frame " << f.frame;
     }
     // Far from the path: the sky, both ground strips, the gap between them, the right end.
-    EXPECT_EQ(pixelAt(picture, 1000, 100), kBackground);
-    EXPECT_EQ(pixelAt(picture, 20, 460), kBlockColour);
-    EXPECT_EQ(pixelAt(picture, 1430, 470), kBlockColour);
-    EXPECT_EQ(pixelAt(picture, 700, 460), kBackground);
-    SDL_FreeSurface(picture);
+    EXPECT_EQ(picture->at(1000, 100), kBackground);
+    EXPECT_EQ(picture->at(20, 460), kBlockColour);
+    EXPECT_EQ(picture->at(1430, 470), kBlockColour);
+    EXPECT_EQ(picture->at(700, 460), kBackground);
 }
 
 TEST_F(ReplayTool, PngOfAFallShowsItsLineAndOutlines) {
@@ -188,25 +191,25 @@ TEST_F(ReplayTool, PngOfAFallShowsItsLineAndOutlines) {
     const ToolRun result =
         run("--png " + quote(png) + " " + quote(fs::path(kGoldenDir) / "first-landing.script"));
     ASSERT_EQ(result.status, 0) << result.err;
-    SDL_Surface* picture = loadPicture(png);
-    ASSERT_NE(picture, nullptr) << IMG_GetError();
+    std::string error;
+    const std::optional<support::Picture> picture = support::loadPng(png, &error);
+    ASSERT_TRUE(picture) << error;
     // A straight fall from (100, 100) to (100, 400): one unbroken vertical line.
     for (int y = 100; y <= 400; ++y) {
-        EXPECT_EQ(pixelAt(picture, 100, y), kPathColour) << "y " << y;
+        EXPECT_EQ(picture->at(100, y), kPathColour) << "y " << y;
     }
-    EXPECT_NE(pixelAt(picture, 100, 99), kPathColour);
-    EXPECT_NE(pixelAt(picture, 100, 401), kPathColour);
+    EXPECT_NE(picture->at(100, 99), kPathColour);
+    EXPECT_NE(picture->at(100, 401), kPathColour);
     // The first and the last frame are outlined; the far corners lie off the line.
-    EXPECT_EQ(pixelAt(picture, 100 + kPlayerSize - 1, 100 + kPlayerSize - 1), kOutlineColour);
-    EXPECT_EQ(pixelAt(picture, 100 + kPlayerSize - 1, 400 + kPlayerSize - 1), kOutlineColour);
+    EXPECT_EQ(picture->at(100 + kPlayerSize - 1, 100 + kPlayerSize - 1), kOutlineColour);
+    EXPECT_EQ(picture->at(100 + kPlayerSize - 1, 400 + kPlayerSize - 1), kOutlineColour);
     // The blocks and the power-up are drawn as the game draws them, unscrolled.
-    EXPECT_EQ(pixelAt(picture, 530, 330), kPowerupColour);
-    EXPECT_EQ(pixelAt(picture, 360, 320), kBlockColour);
-    EXPECT_EQ(pixelAt(picture, 170, 400), kBlockColour);
-    EXPECT_EQ(pixelAt(picture, 250, 400), kBlockColour);
-    EXPECT_EQ(pixelAt(picture, 810, 445), kBlockColour);
-    EXPECT_EQ(pixelAt(picture, 1000, 100), kBackground);
-    SDL_FreeSurface(picture);
+    EXPECT_EQ(picture->at(530, 330), kPowerupColour);
+    EXPECT_EQ(picture->at(360, 320), kBlockColour);
+    EXPECT_EQ(picture->at(170, 400), kBlockColour);
+    EXPECT_EQ(picture->at(250, 400), kBlockColour);
+    EXPECT_EQ(picture->at(810, 445), kBlockColour);
+    EXPECT_EQ(picture->at(1000, 100), kBackground);
 }
 
 TEST_F(ReplayTool, FramesAreSavedAsTheGameDrawsThem) {
@@ -218,21 +221,22 @@ TEST_F(ReplayTool, FramesAreSavedAsTheGameDrawsThem) {
     EXPECT_EQ(entries,
               (std::vector<std::string>{"frames", "frames/frame-000001.png",
                                         "frames/frame-000002.png", "frames/frame-000003.png"}));
-    SDL_Surface* first = loadPicture(dir / "frame-000001.png");
-    ASSERT_NE(first, nullptr) << IMG_GetError();
-    EXPECT_EQ(first->w, 640);
-    EXPECT_EQ(first->h, 480);
-    EXPECT_EQ(pixelAt(first, 170, 400), kBlockColour);
-    EXPECT_EQ(pixelAt(first, 600, 100), kBackground);
+    std::string error;
+    const std::optional<support::Picture> first =
+        support::loadPng(dir / "frame-000001.png", &error);
+    ASSERT_TRUE(first) << error;
+    EXPECT_EQ(first->width, 640);
+    EXPECT_EQ(first->height, 480);
+    EXPECT_EQ(first->at(170, 400), kBlockColour);
+    EXPECT_EQ(first->at(600, 100), kBackground);
     // The sprite of the first frame is drawn at the spawn point.
     int spritePixels = 0;
     for (int y = 100; y < 100 + kPlayerSize; ++y) {
         for (int x = 100; x < 100 + kPlayerSize; ++x) {
-            spritePixels += pixelAt(first, x, y) != kBackground ? 1 : 0;
+            spritePixels += first->at(x, y) != kBackground ? 1 : 0;
         }
     }
     EXPECT_GT(spritePixels, 0);
-    SDL_FreeSurface(first);
 }
 
 // The sheet is found beside the tool when the working directory has none; without either, the
@@ -247,16 +251,17 @@ TEST_F(ReplayTool, FindsTheSheetBesideItselfAndKeepsItsReportOffTheCsv) {
     EXPECT_EQ(beside.status, 0) << beside.err;
     EXPECT_EQ(beside.err, "");
     EXPECT_EQ(beside.out, expected);
-    SDL_Surface* first = loadPicture(work / "frames" / "frame-000001.png");
-    ASSERT_NE(first, nullptr) << IMG_GetError();
+    std::string error;
+    const std::optional<support::Picture> first =
+        support::loadPng(work / "frames" / "frame-000001.png", &error);
+    ASSERT_TRUE(first) << error;
     int spritePixels = 0;
     for (int y = 100; y < 100 + kPlayerSize; ++y) {
         for (int x = 100; x < 100 + kPlayerSize; ++x) {
-            spritePixels += pixelAt(first, x, y) != kBackground ? 1 : 0;
+            spritePixels += first->at(x, y) != kBackground ? 1 : 0;
         }
     }
     EXPECT_GT(spritePixels, 0);
-    SDL_FreeSurface(first);
 
     const fs::path alone = capture / "platform-replay";
     fs::copy_file(kBinary, alone);
