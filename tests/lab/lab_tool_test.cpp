@@ -98,32 +98,44 @@ TEST(LabTool, ABadScriptIsReportedAsTheReplayToolReportsIt) {
     }
 }
 
-TEST(LabTool, UnwritableOutputsAreReportedBeforeAnyWindow) {
+TEST(LabTool, UnwritableOrClashingOutputsAreReportedBeforeAnyWindow) {
     support::TempFolder folder;
     fs::create_directory(folder.file("dir"));
     ASSERT_TRUE(support::writeFile(folder.file("play.script"), "5 R\n"));
     fs::create_symlink("play.script", folder.file("link.script"));
     const struct {
         std::vector<std::string> args;
+        int status;
         std::string message;
     } cases[] = {
         {{"--record", "missing/r.script"},
+         kStatusFailure,
          "platform-lab: cannot write 'missing/r.script': No such file or directory\n"},
-        {{"--trace", "dir"}, "platform-lab: cannot write 'dir': Is a directory\n"},
+        {{"--trace", "dir"}, kStatusFailure, "platform-lab: cannot write 'dir': Is a directory\n"},
         {{"--record", "ok.script", "--trace", "missing/t.csv"},
+         kStatusFailure,
          "platform-lab: cannot write 'missing/t.csv': No such file or directory\n"},
         {{"--record", "link.script", "play.script"},
-         "platform-lab: --record 'link.script' is the script itself\n"},
+         kStatusBadInput,
+         "platform-lab: --record 'link.script' is the script 'play.script'; an output never "
+         "replaces an input\n"},
         {{"--trace", "./play.script", "play.script"},
-         "platform-lab: --trace './play.script' is the script itself\n"},
+         kStatusBadInput,
+         "platform-lab: --trace './play.script' is the script 'play.script'; an output never "
+         "replaces an input\n"},
         {{"--record", "same", "--trace", "./same"},
-         "platform-lab: --record and --trace name the same file 'same'\n"},
+         kStatusBadInput,
+         "platform-lab: --record 'same' and --trace './same' are the same file\n"},
         {{"missing.script"},
+         kStatusFailure,
          "platform-lab: cannot open script 'missing.script': No such file or directory\n"},
+        {{"--record", "missing/r\x1b[2J"},
+         kStatusFailure,
+         "platform-lab: cannot write 'missing/r\\x1b[2J': No such file or directory\n"},
     };
     for (const auto& c : cases) {
         const ToolRun run = runLab(c.args, folder.path);
-        EXPECT_EQ(run.status, kStatusFailure) << c.message;
+        EXPECT_EQ(run.status, c.status) << c.message;
         EXPECT_EQ(run.err, c.message);
         EXPECT_EQ(folderNames(folder.path),
                   (std::vector<std::string>{"dir", "link.script", "play.script"}));

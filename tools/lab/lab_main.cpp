@@ -68,8 +68,8 @@ int labMain(int argc, char** argv) {
     if (!options.script.empty() && !readLabScript(options.script, runs, error, status)) {
         return fail(status, error);
     }
-    if (!checkLabOutputs(options, error)) {
-        return fail(kExitFailure, error);
+    if (!checkLabOutputs(options, error, status)) {
+        return fail(status, error);
     }
 
     Lab lab;

@@ -1,15 +1,13 @@
 #include "options.h"
 
 #include "controls.h"
+#include "file_identity.h"
+#include "input_file.h"
+#include "message.h"
 #include "recording_file.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 
 namespace {
 
@@ -56,32 +54,6 @@ bool isOption(const std::string& argument, const std::string& name) {
     return argument == name || argument.rfind(name + "=", 0) == 0;
 }
 
-// Whether two paths name the same file: the same inode when both exist, otherwise the same
-// name in the same folder.
-bool sameFile(const std::string& a, const std::string& b) {
-    struct stat first {};
-    struct stat second {};
-    const bool firstExists = stat(a.c_str(), &first) == 0;
-    const bool secondExists = stat(b.c_str(), &second) == 0;
-    if (firstExists && secondExists) {
-        return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    }
-    if (firstExists || secondExists) {
-        return false;
-    }
-    const auto absolute = [](const std::string& path) {
-        const std::size_t slash = path.rfind('/');
-        const std::string dir = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-        const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        char resolved[PATH_MAX];
-        if (realpath(dir.c_str(), resolved) == nullptr) {
-            return path;
-        }
-        return std::string(resolved) + "/" + name;
-    };
-    return absolute(a) == absolute(b);
-}
-
 }  // namespace
 
 std::string labUsage() {
@@ -114,10 +86,11 @@ bool parseLabArguments(int argc, char** argv, LabOptions& options, std::string& 
                 return false;
             }
         } else if (option) {
-            error = "unknown option '" + argument + "'";
+            error = "unknown option " + inQuotes(argument);
             return false;
         } else if (scriptGiven) {
-            error = "more than one script: '" + options.script + "' and '" + argument + "'";
+            error =
+                "more than one script: " + inQuotes(options.script) + " and " + inQuotes(argument);
             return false;
         } else {
             options.script = argument;
@@ -129,39 +102,46 @@ bool parseLabArguments(int argc, char** argv, LabOptions& options, std::string& 
 
 bool readLabScript(const std::string& path, std::vector<KeyRun>& runs, std::string& error,
                    int& status) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot open script '" + path + "': " + std::strerror(errno);
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        const bool opened = errno != ENOENT && errno != EACCES;
+        error = std::string(opened ? "cannot read" : "cannot open") + " script " + inQuotes(path) +
+                ": " + std::strerror(errno);
         status = kExitFailure;
         return false;
     }
     ScriptError bad{};
-    const bool parsed = parseScript(file, runs, bad);
-    if (file.bad()) {
-        error = "cannot read " + path;
-        status = kExitFailure;
-        return false;
-    }
-    if (!parsed) {
-        error = path + ":" + std::to_string(bad.line) + ": " + bad.message;
+    if (!parseScript(text, runs, bad)) {
+        error = echoed(path) + ":" + std::to_string(bad.line) + ": " + bad.message;
         status = kExitBadInput;
         return false;
     }
     return true;
 }
 
-bool checkLabOutputs(const LabOptions& options, std::string& error) {
+bool checkLabOutputs(const LabOptions& options, std::string& error, int& status) {
+    status = kExitFailure;
+    FileIdentity script{};
+    const bool scriptKnown = !options.script.empty() && identifyPath(options.script, script);
     struct Output {
         const char* option;
         const std::string& path;
+        FileIdentity identity;
     };
-    const Output outputs[] = {{"--record", options.record}, {"--trace", options.trace}};
-    for (const Output& output : outputs) {
+    Output outputs[] = {{"--record", options.record, {}}, {"--trace", options.trace, {}}};
+    for (Output& output : outputs) {
         if (output.path.empty()) {
             continue;
         }
-        if (!options.script.empty() && sameFile(output.path, options.script)) {
-            error = std::string(output.option) + " '" + output.path + "' is the script itself";
+        if (!identifyPath(output.path, output.identity)) {
+            error = "cannot write " + inQuotes(output.path) + ": " + std::strerror(errno);
+            return false;
+        }
+        const std::string what = std::string(output.option) + " " + inQuotes(output.path);
+        if (scriptKnown && sameFile(output.identity, script)) {
+            error = what + " is the script " + inQuotes(options.script) +
+                    "; an output never replaces an input";
+            status = kExitBadInput;
             return false;
         }
         if (!probeOutput(output.path, error)) {
@@ -169,8 +149,10 @@ bool checkLabOutputs(const LabOptions& options, std::string& error) {
         }
     }
     if (!options.record.empty() && !options.trace.empty() &&
-        sameFile(options.record, options.trace)) {
-        error = "--record and --trace name the same file '" + options.record + "'";
+        sameFile(outputs[0].identity, outputs[1].identity)) {
+        error = "--record " + inQuotes(options.record) + " and --trace " + inQuotes(options.trace) +
+                " are the same file";
+        status = kExitBadInput;
         return false;
     }
     return true;

@@ -27,6 +27,6 @@ bool parseLabArguments(int argc, char** argv, LabOptions& options, std::string& 
 bool readLabScript(const std::string& path, std::vector<KeyRun>& runs, std::string& error,
                    int& status);
 
-// Checks, before anything is shown, that the outputs can be written and that none of them is
-// the script or the other output.
-bool checkLabOutputs(const LabOptions& options, std::string& error);
+// Checks, before anything is shown, that the outputs can be written (else `status` is
+// kExitFailure) and that none of them is the script or the other output (kExitBadInput).
+bool checkLabOutputs(const LabOptions& options, std::string& error, int& status);

@@ -1,6 +1,7 @@
 #include "recording_file.h"
 
 #include "csv.h"
+#include "message.h"
 #include "output_file.h"
 #include "script.h"
 
@@ -11,14 +12,37 @@
 #include <cstdio>
 #include <cstring>
 
+constexpr std::size_t kWriteChunk = 1 << 16;  // bytes gathered before each write
+
 namespace {
 
 std::string failure(const std::string& path, int code) {
-    return "cannot write '" + path + "': " + std::strerror(code);
+    return "cannot write " + inQuotes(path) + ": " + std::strerror(code != 0 ? code : EIO);
 }
 
+// Gathers text for an OutputFile and hands it over in large chunks, each write checked.
+class ChunkedWriter {
+  public:
+    explicit ChunkedWriter(OutputFile& file) : file(file) { text.reserve(kWriteChunk * 2); }
+
+    bool add(const char* data, std::size_t size) {
+        text.append(data, size);
+        return text.size() < kWriteChunk || flush();
+    }
+
+    bool flush() {
+        const bool written = file.write(text.data(), text.size());
+        text.clear();
+        return written;
+    }
+
+  private:
+    OutputFile& file;
+    std::string text;
+};
+
 // Writes through `write` into the temporary file of `path` and renames it into place only
-// when every write, the flush and the close succeeded.
+// when every write and the close succeeded; on failure nothing is left.
 template <typename Write>
 bool writeComplete(const std::string& path, std::string& error, Write&& write) {
     struct stat info {};
@@ -27,45 +51,22 @@ bool writeComplete(const std::string& path, std::string& error, Write&& write) {
         return false;
     }
     OutputFile file;
+    errno = 0;
     if (!file.open(path)) {
         error = failure(path, errno);
         return false;
     }
-    std::FILE* out = std::fopen(file.tempPath().c_str(), "w");
-    if (out == nullptr) {
+    ChunkedWriter writer(file);
+    if (!write(writer) || !writer.flush() || !file.commit()) {
         error = failure(path, errno);
         file.discard();
         return false;
     }
-    errno = 0;
-    bool ok = write(out);
-    int code = errno;
-    if (ok && (std::fflush(out) != 0 || std::ferror(out) != 0)) {
-        ok = false;
-        code = errno;
-    }
-    if (std::fclose(out) != 0 && ok) {
-        ok = false;
-        code = errno;
-    }
-    if (ok && !file.commit()) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok) {
-        // A failure that left no reason is still a failure of the device.
-        error = failure(path, code != 0 ? code : EIO);
-        file.discard();
-    }
-    return ok;
-}
-
-bool writeLine(std::FILE* out, const char* text, std::size_t length) {
-    return std::fwrite(text, 1, length, out) == length;
+    return true;
 }
 
 // A `set` line for each parameter that differs between the two records.
-bool writeChanges(std::FILE* out, const MotionParams& before, const MotionParams& after) {
+bool writeChanges(ChunkedWriter& out, const MotionParams& before, const MotionParams& after) {
     for (int i = 0; i < kMotionParamCount; ++i) {
         const MotionParam& param = kMotionParams[i];
         const std::string now = motionParamText(after, param);
@@ -73,7 +74,7 @@ bool writeChanges(std::FILE* out, const MotionParams& before, const MotionParams
             continue;
         }
         const std::string line = std::string("set ") + param.name + " " + now + "\n";
-        if (!writeLine(out, line.c_str(), line.size())) {
+        if (!out.add(line.c_str(), line.size())) {
             return false;
         }
     }
@@ -83,13 +84,13 @@ bool writeChanges(std::FILE* out, const MotionParams& before, const MotionParams
 }  // namespace
 
 bool saveScript(const Recording& recording, const std::string& path, std::string& error) {
-    return writeComplete(path, error, [&](std::FILE* out) {
+    return writeComplete(path, error, [&](ChunkedWriter& out) {
         char line[128];
         int length = std::snprintf(line, sizeof line,
                                    "# Level one of Platform Test!, recorded by platform-lab:\n"
                                    "# %" PRId64 " frames, %" PRId64 " rerecords.\n",
                                    recording.total(), recording.rerecords);
-        if (length < 0 || !writeLine(out, line, static_cast<std::size_t>(length))) {
+        if (length < 0 || !out.add(line, static_cast<std::size_t>(length))) {
             return false;
         }
         // A script starts with the game's values; a change is written where it was played.
@@ -110,7 +111,7 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
             }
             length =
                 std::snprintf(line, sizeof line, "%" PRId64 " %s\n", count, keyNames(held).c_str());
-            if (length < 0 || !writeLine(out, line, static_cast<std::size_t>(length))) {
+            if (length < 0 || !out.add(line, static_cast<std::size_t>(length))) {
                 return false;
             }
             frame += count;
@@ -120,8 +121,8 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
 }
 
 bool saveTrace(const Recording& recording, const std::string& path, std::string& error) {
-    return writeComplete(path, error, [&](std::FILE* out) {
-        if (!writeLine(out, kCsvHeader, std::strlen(kCsvHeader))) {
+    return writeComplete(path, error, [&](ChunkedWriter& out) {
+        if (!out.add(kCsvHeader, std::strlen(kCsvHeader))) {
             return false;
         }
         char row[kCsvRowCapacity];
@@ -133,7 +134,7 @@ bool saveTrace(const Recording& recording, const std::string& path, std::string&
                                   s.onGround,   s.hitCeiling,
                                   s.sprinting,  s.sprintJump,
                                   s.powerTimer, s.cameraX};
-            if (!writeLine(out, row, formatRow(values, row))) {
+            if (!out.add(row, formatRow(values, row))) {
                 return false;
             }
         }
@@ -148,6 +149,7 @@ bool probeOutput(const std::string& path, std::string& error) {
         return false;
     }
     OutputFile probe;
+    errno = 0;
     if (!probe.open(path)) {
         error = failure(path, errno);
         return false;
