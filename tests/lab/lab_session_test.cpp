@@ -227,7 +227,14 @@ TEST_F(LabSession, ALiveSessionSavedOnCloseReplaysToTheLabsOwnTrace) {
             contains(std::vector<std::string>(keys.begin() + kScriptFrames, keys.end()), wanted))
             << "no live frame with " << wanted;
     }
-    EXPECT_EQ(lines(replay(folder.file("live.script"))), trace);
+    // The saved script, replayed, gives the lab's own trace, frame for frame.
+    support::Child check;
+    ASSERT_TRUE(check.start({kReplay, "--expect", "live.csv", "live.script"},
+                            {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> status = check.waitExit(kExitTimeout);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << support::describeStatus(status) << check.out() << check.err();
+    EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
 }
 
 TEST_F(LabSession, StepsForwardAndBackThenLiveReplaceTheRestOfTheRecording) {
