@@ -26,7 +26,7 @@ class LabControls : public ::testing::Test {
     void SetUp() override {
         lab.core.init();
         std::string error;
-        ASSERT_TRUE(lab.start({}, kSpriteSheet, error)) << error;
+        ASSERT_TRUE(lab.start(std::nullopt, kSpriteSheet, error)) << error;
         ASSERT_EQ(lab.mode, Lab::Mode::kLive);
     }
 
@@ -114,6 +114,22 @@ TEST_F(LabControls, OverlaysOfAPlayerFarAwayDrawNothingInTheView) {
         red += (pixel & 0x00FFFFFFu) == 0x00FF0000u ? 1 : 0;
     }
     EXPECT_EQ(red, 0);
+}
+
+// A script of comments only has no frame to play: the lab pauses before the first frame
+// instead of going live.
+TEST(LabScript, AnEmptyScriptPausesBeforeTheFirstFrame) {
+    Lab lab;
+    lab.core.init();
+    std::string error;
+    ASSERT_TRUE(lab.start(std::vector<KeyRun>(), kSpriteSheet, error)) << error;
+    EXPECT_EQ(lab.mode, Lab::Mode::kPlay);
+    lab.tick();
+    lab.tick();
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.recording.total(), 0);
+    lab.stop();
+    lab.core.close();
 }
 
 TEST_F(LabControls, FasterAndSlowerStopAtTheEnds) {

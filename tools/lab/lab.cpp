@@ -60,7 +60,8 @@ Lab::Lab()
       viewFrame(-1),
       motionFrame(0) {}
 
-bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::string& error) {
+bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::string& sheet,
+                std::string& error) {
     renderer = core.renderer;
     // The game's renderer waits for vertical sync, which SDL imitates with a sleep where the
     // driver has none; the lab paces itself with the game's pacer.
@@ -87,8 +88,8 @@ bool Lab::start(const std::vector<KeyRun>& runs, const std::string& sheet, std::
     core.renderer = nullptr;
     camera = Camera(kLevelWidthUnits * core.unit, core.screenWidth);
     restoreState(recording.current(), *player, camera);
-    script = runs;
-    mode = script.empty() ? Mode::kLive : Mode::kPlay;
+    script = runs.value_or(std::vector<KeyRun>());
+    mode = runs.has_value() ? Mode::kPlay : Mode::kLive;
 
     SDL_AddEventWatch(collect, this);
     startPanel(core.window, renderer);

@@ -54,9 +54,11 @@ class Lab {
     std::int64_t motionFrame;
 
     Lab();
-    // After core.init: takes the window over for the lab, loads the sheet, starts ImGui.
-    // False, with `error`, when something cannot be made.
-    bool start(const std::vector<KeyRun>& runs, const std::string& sheet, std::string& error);
+    // After core.init: takes the window over for the lab, loads the sheet, starts ImGui, and
+    // plays `script` when one is given (even an empty one), else goes live. False, with
+    // `error`, when something cannot be made.
+    bool start(const std::optional<std::vector<KeyRun>>& script, const std::string& sheet,
+               std::string& error);
     void stop();
 
     // One drawn frame: the events, the frames this speed asks for, the drawing, the present.

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -63,9 +64,9 @@ int labMain(int argc, char** argv) {
         std::fputs(labUsage().c_str(), stdout);
         return std::fflush(stdout) == 0 ? 0 : kExitFailure;
     }
-    std::vector<KeyRun> runs;
+    std::optional<std::vector<KeyRun>> runs;
     int status = 0;
-    if (!options.script.empty() && !readLabScript(options.script, runs, error, status)) {
+    if (!options.script.empty() && !readLabScript(options.script, runs.emplace(), error, status)) {
         return fail(status, error);
     }
     if (!checkLabOutputs(options, error, status)) {
