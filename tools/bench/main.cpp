@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     reporter.printTimes(order);
     reporter.printRatio(kLevelFrame, kSameCalls, kFrameRatioGoal);
     reporter.printRatio(kLevelFrameSpawn, kSameCallsSpawn, kFrameRatioGoal);
-    reporter.printRatio(kPacingGame, kPacingBare, kPacingGoal);
+    reporter.printCounterRatio(kPacing, kPacingGame, kPacingBare, kPacingGoal);
     reporter.printAtMost(kSimulation, kSimulationGoal, 1e9, "ns per frame");
     reporter.printRate(kReplayFrame, kReplayGoal);
     reporter.printRatio(kReplayFrame, kSimulation);

@@ -3,9 +3,11 @@
 #include <string>
 #include <vector>
 
-constexpr const char* kPacingGame = "pacing, waiting screen";
-constexpr const char* kPacingBare = "pacing, bare loop";
+constexpr const char* kPacing = "pacing";
+// The counters the pacing benchmark reports: CPU microseconds per paced frame.
+constexpr const char* kPacingGame = "waiting_screen_us";
+constexpr const char* kPacingBare = "bare_loop_us";
 
-// Registers the two paced loops, measured by the process's CPU time per frame; appends their
-// names to `order`.
+// Registers the paced loops, measured by the process's CPU time per frame; appends the name
+// to `order`.
 void registerPacingBenchmarks(std::vector<std::string>& order);

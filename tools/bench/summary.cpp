@@ -22,6 +22,9 @@ void SummaryReporter::ReportRuns(const std::vector<Run>& reports) {
                                 ? run.GetAdjustedCPUTime()
                                 : run.GetAdjustedRealTime();
         results[name] = Result{time, run.time_unit};
+        for (const auto& [counter, value] : run.counters) {
+            counters[name][counter] = value.value;
+        }
         medians = medians || median;
     }
 }
@@ -56,6 +59,21 @@ void SummaryReporter::printRatio(const char* numerator, const char* denominator)
     if (top > 0.0 && bottom > 0.0) {
         std::printf("%s / %s = %.2f\n", numerator, denominator, top / bottom);
     }
+}
+
+void SummaryReporter::printCounterRatio(const char* name, const char* numerator,
+                                        const char* denominator, double goal) const {
+    const auto found = counters.find(name);
+    if (found == counters.end() || found->second.count(numerator) == 0 ||
+        found->second.count(denominator) == 0 || found->second.at(denominator) <= 0.0) {
+        std::printf("%s: %s / %s: not measured\n", name, numerator, denominator);
+        return;
+    }
+    const double top = found->second.at(numerator);
+    const double bottom = found->second.at(denominator);
+    const double ratio = top / bottom;
+    std::printf("%s: %s / %s = %.3f (%.1f / %.1f; goal <= %.2f: %s)\n", name, numerator,
+                denominator, ratio, top, bottom, goal, ratio <= goal ? "met" : "NOT met");
 }
 
 void SummaryReporter::printAtMost(const char* name, double goalSeconds, double unitsPerSecond,

@@ -19,6 +19,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     void printRatio(const char* numerator, const char* denominator, double goal) const;
     // The same for a ratio that has no goal, shown for scale.
     void printRatio(const char* numerator, const char* denominator) const;
+    // The ratio of two counters of one benchmark, with their values and the goal.
+    void printCounterRatio(const char* name, const char* numerator, const char* denominator,
+                           double goal) const;
     void printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
                      const char* unit) const;
     void printRate(const char* name, double goalPerSecond) const;
@@ -29,6 +32,7 @@ class SummaryReporter : public benchmark::ConsoleReporter {
         benchmark::TimeUnit unit;
     };
     std::map<std::string, Result> results;
+    std::map<std::string, std::map<std::string, double>> counters;
     bool medians = false;
 
     // Seconds per iteration, 0 when the benchmark did not run.
