@@ -204,6 +204,10 @@ bool Lab::advance() {
         return true;
     }
     while (scriptRun < script.size() && scriptFramesDone == script[scriptRun].count) {
+        // A set line is a run of no frames: it changes the parameters of the frames after it.
+        if (script[scriptRun].param != nullptr) {
+            applySet(script[scriptRun], nextMotion());
+        }
         ++scriptRun;
         scriptFramesDone = 0;
     }

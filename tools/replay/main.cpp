@@ -22,6 +22,7 @@ int main(int argc, char** argv) {
     if (status != 0) {
         return status;
     }
+    runs.insert(runs.begin(), options.sets.begin(), options.sets.end());
     status = checkOutputs(options);
     if (status != 0) {
         return status;

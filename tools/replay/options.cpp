@@ -9,7 +9,7 @@ constexpr std::int64_t kMaxEvery = 1000000000000000000;  // frames; far beyond a
 
 namespace {
 
-enum class OptionKind { kFlag, kPath, kCount };
+enum class OptionKind { kFlag, kPath, kCount, kSet };
 
 // One option: its names, what it takes, where its value goes and its line in --help.
 struct OptionSpec {
@@ -36,6 +36,8 @@ constexpr OptionSpec kOptions[] = {
     {"--expect", nullptr, OptionKind::kPath, nullptr, &Options::expect, nullptr, "FILE",
      "compare every frame with the trace in FILE instead of printing it: the first\n"
      "                  difference is one line and status 1, equal traces one line and 0"},
+    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
+     "play the whole run with a movement parameter changed (see below); repeatable"},
     {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
      "print this help"},
 };
@@ -111,6 +113,22 @@ bool applyOption(const OptionSpec& option, const char* value, int argc, char** a
                 return false;
             }
             return true;
+        case OptionKind::kSet: {
+            const std::size_t equals = text.find('=');
+            if (equals == std::string::npos) {
+                error = name + " needs NAME=VALUE, not " + inQuotes(text, kFieldEchoLimit);
+                return false;
+            }
+            KeyRun set{};
+            std::string message;
+            if (!parseSet(std::string_view(text).substr(0, equals),
+                          std::string_view(text).substr(equals + 1), set, message)) {
+                error = name + ": " + message;
+                return false;
+            }
+            options.sets.push_back(set);
+            return true;
+        }
     }
     return false;
 }
@@ -195,6 +213,12 @@ std::string usage() {
         "For example:\n"
         "    60 -    # stand still for 60 frames\n"
         "    30 RS   # then sprint right for 30\n"
+        "    set jumpSpeed 700\n"
+        "    1 RJ    # and jump higher than the game does\n"
+        "\n"
+        "Movement parameters (name, the game's value, unit); the game always plays these values:\n";
+    text += motionParamLines();
+    text +=
         "\n"
         "Output: a header, then one line per frame, written once the frame is complete:\n"
         "  frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "script.h"
+
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // What the command line asks for.
 struct Options {
@@ -11,7 +14,8 @@ struct Options {
     std::string expect;      // empty: print the CSV instead of comparing it
     std::int64_t every = 0;  // 0: every frame
     bool last = false;
-    std::string script;  // empty or "-": standard input
+    std::string script;        // empty or "-": standard input
+    std::vector<KeyRun> sets;  // --set, in their order, played before the script's first line
 };
 
 // Reads the arguments; false with `error` set for an unknown, repeated or malformed option,

@@ -163,6 +163,10 @@ class Replay {
         }
         ReplayFrames frames(core, *player);
         for (const KeyRun& run : runs) {
+            if (run.param != nullptr) {
+                applySet(run, player->motion);
+                continue;
+            }
             frames.hold(run.keys);
             for (std::int64_t i = 0; i < run.count; ++i) {
                 const bool quit = frames.step();

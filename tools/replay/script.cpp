@@ -1,13 +1,16 @@
 #include "script.h"
 
 #include "message.h"
+#include "motion.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace {
 
 constexpr char kNoKeys = '-';
 constexpr char kComment = '#';
+constexpr std::string_view kSetWord = "set";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct KeyLetter {
@@ -133,7 +136,83 @@ bool parseKeys(std::string_view field, unsigned& keys, std::string& message) {
     return true;
 }
 
+// A set line's fields after the word set.
+LineKind parseSetLine(const std::vector<std::string_view>& fields, KeyRun& run,
+                      std::string& message) {
+    if (fields.size() < 2) {
+        message = "missing parameter name after set";
+        return LineKind::kBad;
+    }
+    if (fields.size() < 3) {
+        message = "missing value after set " + echoed(fields[1], kFieldEchoLimit);
+        return LineKind::kBad;
+    }
+    if (fields.size() > 3) {
+        message = "unexpected " + inQuotes(fields[3], kFieldEchoLimit) + " after the value";
+        return LineKind::kBad;
+    }
+    return parseSet(fields[1], fields[2], run, message) ? LineKind::kSet : LineKind::kBad;
+}
+
 }  // namespace
+
+bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::string& message) {
+    const MotionParam* param = findMotionParam(std::string(name));
+    if (param == nullptr) {
+        message = "unknown parameter " + inQuotes(name, kFieldEchoLimit);
+        return false;
+    }
+    MotionParams read;
+    std::string reason;
+    if (!setMotionParam(read, *param, std::string(value), reason)) {
+        message =
+            std::string(param->name) + " value " + inQuotes(value, kFieldEchoLimit) + " " + reason;
+        return false;
+    }
+    run = KeyRun{0, 0u, param, 0.0};
+    switch (param->type) {
+        case ParamType::kFloat:
+            run.value = static_cast<double>(read.*param->floatField);
+            break;
+        case ParamType::kInt:
+            run.value = read.*param->intField;
+            break;
+        case ParamType::kDouble:
+            run.value = read.*param->doubleField;
+            break;
+    }
+    return true;
+}
+
+std::string motionParamLines() {
+    constexpr std::size_t kNameWidth = 18;   // characters
+    constexpr std::size_t kValueWidth = 13;  // characters
+    const MotionParams game;
+    std::string text;
+    for (int i = 0; i < kMotionParamCount; ++i) {
+        const MotionParam& param = kMotionParams[i];
+        std::string name = param.name;
+        std::string value = motionParamText(game, param);
+        name.resize(std::max(name.size(), kNameWidth), ' ');
+        value.resize(std::max(value.size(), kValueWidth), ' ');
+        text += "  " + name + value + param.unit + "\n";
+    }
+    return text;
+}
+
+void applySet(const KeyRun& run, MotionParams& params) {
+    switch (run.param->type) {
+        case ParamType::kFloat:
+            params.*run.param->floatField = static_cast<float>(run.value);
+            break;
+        case ParamType::kInt:
+            params.*run.param->intField = static_cast<int>(run.value);
+            break;
+        case ParamType::kDouble:
+            params.*run.param->doubleField = run.value;
+            break;
+    }
+}
 
 LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
     // A script saved with CRLF line ends reads the same.
@@ -147,6 +226,9 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
     const std::vector<std::string_view> fields = splitFields(line.substr(0, line.find(kComment)));
     if (fields.empty()) {
         return LineKind::kBlank;
+    }
+    if (fields[0] == kSetWord) {
+        return parseSetLine(fields, run, message);
     }
     if (fields.size() == 1) {
         if (allDigits(fields[0])) {
@@ -185,7 +267,7 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
             error = ScriptError{number, message};
             return false;
         }
-        if (kind == LineKind::kRun) {
+        if (kind == LineKind::kRun || kind == LineKind::kSet) {
             runs.push_back(run);
         }
     }

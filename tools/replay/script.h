@@ -6,6 +6,9 @@
 #include <string_view>
 #include <vector>
 
+struct MotionParam;
+struct MotionParams;
+
 // Keys of a script line, as bits; the CSV names them in this order.
 constexpr unsigned kKeyLeft = 1u;
 constexpr unsigned kKeyRight = 2u;
@@ -21,21 +24,35 @@ constexpr const char* kScriptGrammar =
     "  count  = decimal digits, 1 to 100000000; leading zeros are allowed (007 is 7)\n"
     "  keys   = - for no key, or one to four of L (left arrow), R (right arrow),\n"
     "           J (space, jump), S (left shift, sprint), each at most once, in any order\n"
+    "  set    = [blanks] set blanks NAME blanks VALUE [blanks] [# comment]\n"
+    "           changes a movement parameter from the next frame on (names below)\n"
     "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
     "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start is skipped.\n";
 
-// One script line: hold these keys for this many frames.
+// One script line: hold these keys for this many frames. A `set` line is a run of no frames
+// that names a parameter and its value, stored in a double, which holds each parameter's type
+// exactly.
 struct KeyRun {
     std::int64_t count;
     unsigned keys;
+    const MotionParam* param = nullptr;
+    double value = 0.0;
 };
+
+// Reads a parameter and its value as a set line or --set gives them. A bad one leaves its
+// reason in `message`.
+bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::string& message);
+// The movement parameters, one line each: name, the game's value, unit; for --help.
+std::string motionParamLines();
+// Gives the set line's parameter its value.
+void applySet(const KeyRun& run, MotionParams& params);
 
 struct ScriptError {
     std::int64_t line;
     std::string message;
 };
 
-enum class LineKind { kBlank, kRun, kBad };
+enum class LineKind { kBlank, kRun, kSet, kBad };
 
 // Reads one line (without its line end). A bad line leaves its reason in `message`.
 LineKind parseLine(std::string_view line, KeyRun& run, std::string& message);
