@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -173,6 +174,43 @@ TEST_F(LabMotion, RewindingPastAChangeUndoesIt) {
     steps(1);
     EXPECT_EQ(lab.recording.total(), 11);
     EXPECT_EQ(lab.recording.motionAt(11).gravity, 800);
+}
+
+// Changes made between frames, as the panel makes them, saved and replayed by the replay tool
+// against the lab's own trace.
+TEST_F(LabMotion, ChangesMidRunReplayToTheLabsTrace) {
+    support::TempFolder folder;
+    steps(59);
+    lab.nextMotion().jumpSpeed = 700;
+    lab.liveKeys = kKeyJump;
+    steps(1);
+    lab.liveKeys = 0;
+    steps(30);
+    lab.nextMotion().gravity = 1600;
+    lab.nextMotion().roundingBias = 0.25;
+    lab.liveKeys = kKeyRight | kKeySprint;
+    steps(40);
+    lab.nextMotion() = MotionParams{};
+    steps(20);
+    // Rewound and played again with other values: only what was played last is saved.
+    lab.recording.seek(100);
+    lab.nextMotion().timeStep = 0.02f;
+    steps(10);
+    const std::string script = folder.file("mid.script").string();
+    const std::string trace = folder.file("mid.csv").string();
+    std::string error;
+    ASSERT_TRUE(saveScript(lab.recording, script, error)) << error;
+    ASSERT_TRUE(saveTrace(lab.recording, trace, error)) << error;
+    const std::string saved = support::readFile(script);
+    EXPECT_NE(saved.find("59 -\nset jumpSpeed 700\n1 J\n30 -\nset gravity 1600\n"
+                         "set roundingBias 0.25\n10 RS\nset timeStep 0.0199999996\n10 RS\n"),
+              std::string::npos)
+        << saved;
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + REPLAY_BINARY +
+                                "' --expect '" + trace + "' '" + script + "' > '" +
+                                folder.file("out").string() + "'";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(support::readFile(folder.file("out")), "110 frames match\n");
 }
 
 TEST_F(LabMotion, TheViewOfAFrameIsDrawnWithItsOwnParameters) {

@@ -291,6 +291,42 @@ TEST_F(LabSession, AScriptPlaysToItsLastFrameAsTheReplayToolPlaysIt) {
     EXPECT_EQ(lines(expectedTrace).size(), static_cast<std::size_t>(kGoldenFrames) + 1);
 }
 
+// Movement parameters changed mid-run by the script's set lines, then live with the changed
+// values: the saved script carries the changes where they were played, and replays to the
+// lab's own trace.
+TEST_F(LabSession, ParametersChangedMidRunAreSavedAndReplayToTheLabsTrace) {
+    constexpr int kScriptFrames = 120;
+    ASSERT_TRUE(support::writeFile(folder.file("tuned.script"),
+                                   "60 -\nset jumpSpeed 700\n1 J\n40 -\nset gravity 1600\n"
+                                   "set sprintMultiplier 2\n19 RS\n"));
+    const std::vector<std::string> scripted =
+        lines(replay(folder.file("tuned.script"), folder.file("frames")));
+    startLab({"--record", "tuned-live.script", "--trace", "tuned-live.csv", "tuned.script"});
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return showsFrame(kScriptFrames); }));
+    tap(XK_p);
+    hold({XK_Left, XK_space}, Millis{700});
+    hold({XK_Right, XK_Shift_L}, Millis{500});
+    std::this_thread::sleep_for(kSettle);
+    closeLab();
+
+    const std::vector<std::string> trace = lines(support::readFile(folder.file("tuned-live.csv")));
+    ASSERT_GT(trace.size(), static_cast<std::size_t>(kScriptFrames) + 30);
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + kScriptFrames + 1), scripted);
+    const std::string saved = support::readFile(folder.file("tuned-live.script"));
+    for (const char* line : {"\nset jumpSpeed 700\n1 J\n",
+                             "\nset gravity 1600\n"
+                             "set sprintMultiplier 2\n"}) {
+        EXPECT_NE(saved.find(line), std::string::npos) << saved;
+    }
+    support::Child check;
+    ASSERT_TRUE(check.start({kReplay, "--expect", "tuned-live.csv", "tuned-live.script"},
+                            {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> status = check.waitExit(kExitTimeout);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << support::describeStatus(status) << check.out() << check.err();
+    EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
+}
+
 struct Closing {
     const char* name;
     int signal;  // 0: a close request
