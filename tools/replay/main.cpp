@@ -23,9 +23,14 @@ int main(int argc, char** argv) {
         return status;
     }
     runs.insert(runs.begin(), options.sets.begin(), options.sets.end());
+    std::vector<KeyRun> ghost;
+    status = readGhost(options, ghost);
+    if (status != 0) {
+        return status;
+    }
     status = checkOutputs(options);
     if (status != 0) {
         return status;
     }
-    return runReplay(options, runs);
+    return runReplay(options, runs, ghost);
 }

@@ -36,6 +36,9 @@ constexpr OptionSpec kOptions[] = {
     {"--expect", nullptr, OptionKind::kPath, nullptr, &Options::expect, nullptr, "FILE",
      "compare every frame with the trace in FILE instead of printing it: the first\n"
      "                  difference is one line and status 1, equal traces one line and 0"},
+    {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
+     "with --png, also draw the path of SCRIPT's own run, in blue, under the path;\n"
+     "                  it plays the game's values unless its own set lines change them"},
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "play the whole run with a movement parameter changed (see below); repeatable"},
     {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
@@ -134,7 +137,9 @@ bool applyOption(const OptionSpec& option, const char* value, int argc, char** a
 }
 
 bool checkCombinations(const Options& options, std::string& error) {
-    if (options.every != 0 && options.last) {
+    if (!options.ghost.empty() && options.png.empty()) {
+        error = "--ghost draws into the picture, so it needs --png";
+    } else if (options.every != 0 && options.last) {
         error = "--every and --last cannot be combined";
     } else if (!options.expect.empty() && (options.every != 0 || options.last)) {
         error = "--expect compares every frame, so it cannot be combined with --every or --last";

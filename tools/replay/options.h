@@ -14,6 +14,7 @@ struct Options {
     std::string expect;      // empty: print the CSV instead of comparing it
     std::int64_t every = 0;  // 0: every frame
     bool last = false;
+    std::string ghost;         // empty: no ghost; a script whose path --png draws too
     std::string script;        // empty or "-": standard input
     std::vector<KeyRun> sets;  // --set, in their order, played before the script's first line
 };

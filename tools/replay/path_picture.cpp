@@ -10,7 +10,6 @@
 #include <cmath>
 
 constexpr int kOutlineEvery = 10;  // frames between two outlines
-constexpr SDL_Color kPathColour = {255, 0, 0, 255};
 constexpr SDL_Color kOutlineColour = {255, 255, 255, 255};
 
 namespace {
@@ -74,7 +73,8 @@ PathPicture::PathPicture()
       height(0),
       points(0),
       lastX(0),
-      lastY(0) {}
+      lastY(0),
+      outlines(true) {}
 
 bool PathPicture::create(int width, int height) {
     this->width = width;
@@ -93,8 +93,15 @@ bool PathPicture::create(int width, int height) {
     }
     SDL_FillRect(line, nullptr, SDL_MapRGB(line->format, 0, 0, 0));
     SDL_SetColorKey(line, SDL_TRUE, SDL_MapRGB(line->format, 0, 0, 0));
-    SDL_SetRenderDrawColor(lineDrawer, kPathColour.r, kPathColour.g, kPathColour.b, kPathColour.a);
+    SDL_SetRenderDrawColor(lineDrawer, kMainPathColour.r, kMainPathColour.g, kMainPathColour.b,
+                           kMainPathColour.a);
     return true;
+}
+
+void PathPicture::startPath(SDL_Color colour, bool withOutlines) {
+    SDL_SetRenderDrawColor(lineDrawer, colour.r, colour.g, colour.b, colour.a);
+    outlines = withOutlines;
+    points = 0;
 }
 
 void PathPicture::drawLevel(int unit) {
@@ -111,7 +118,7 @@ void PathPicture::drawLevel(int unit) {
 }
 
 void PathPicture::add(int x, int y) {
-    if (points % kOutlineEvery == 0) {
+    if (outlines && points % kOutlineEvery == 0) {
         outline(x, y);
     }
     int x0 = points == 0 ? x : lastX;
@@ -141,7 +148,7 @@ void PathPicture::outline(int x, int y) {
 }
 
 bool PathPicture::save(OutputFile& file, std::string& reason) {
-    if (points > 0) {
+    if (outlines && points > 0) {
         outline(lastX, lastY);
     }
     SDL_RenderPresent(levelDrawer);

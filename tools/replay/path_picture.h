@@ -7,6 +7,9 @@
 
 class OutputFile;
 
+constexpr SDL_Color kMainPathColour = {255, 0, 0, 255};     // the script's path: red
+constexpr SDL_Color kGhostPathColour = {0, 160, 255, 255};  // the ghost's: light blue
+
 // Clips the segment to the pixels of a width × height picture. Returns false when no part of it
 // lies inside; an end inside the picture is kept as it is.
 bool clipSegment(int width, int height, int& x0, int& y0, int& x1, int& y1);
@@ -21,6 +24,9 @@ class PathPicture {
     // Draws level one from its table as the game draws its objects, for a grid unit of `unit`
     // pixels, under the path.
     void drawLevel(int unit);
+    // Starts a new path in `colour`, drawn over the ones before it, with the player's outline
+    // every few frames and at its end or without.
+    void startPath(SDL_Color colour, bool outlines);
     // Adds one frame's position: the top-left corner of the player's rectangle.
     void add(int x, int y);
     // Draws the last frame's outline and writes the picture as PNG into the open file, which
@@ -38,6 +44,7 @@ class PathPicture {
     std::int64_t points;
     int lastX;
     int lastY;
+    bool outlines;
 
     void outline(int x, int y);
 };

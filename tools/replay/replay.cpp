@@ -64,9 +64,11 @@ std::string writeFailure(const std::string& path, int error) {
 // One replay: the core, the player and every output, made and released together.
 class Replay {
   public:
-    Replay(const Options& options, const std::vector<KeyRun>& runs)
+    Replay(const Options& options, const std::vector<KeyRun>& runs,
+           const std::vector<KeyRun>& ghost)
         : options(options),
           runs(runs),
+          ghost(ghost),
           lastFrame(totalFrames(runs)),
           csv(STDOUT_FILENO),
           frameShot(nullptr),
@@ -97,6 +99,7 @@ class Replay {
   private:
     const Options& options;
     const std::vector<KeyRun>& runs;
+    const std::vector<KeyRun>& ghost;
     const std::int64_t lastFrame;
     Core core;
     std::optional<Player> player;
@@ -140,9 +143,39 @@ class Replay {
         }
         // The sheet's failure lines go to standard error, never into the CSV.
         player.emplace(&core.renderer, spriteSheetPath(), stderr);
+        if (!options.ghost.empty()) {
+            const int status = drawGhost();
+            if (status != 0) {
+                return status;
+            }
+        }
         if (!drawsFrames(options)) {
             core.renderer = nullptr;
         }
+        return 0;
+    }
+
+    // The ghost's whole run, headless, its path drawn under the one to come.
+    int drawGhost() {
+        Player other(&core.renderer);
+        core.renderer = nullptr;
+        picture.startPath(kGhostPathColour, false);
+        ReplayFrames frames(core, other);
+        for (const KeyRun& run : ghost) {
+            if (run.param != nullptr) {
+                applySet(run, other.motion);
+                continue;
+            }
+            frames.hold(run.keys);
+            for (std::int64_t i = 0; i < run.count; ++i) {
+                if (frames.step()) {
+                    return fail(kExitInterrupted, "interrupted while drawing the ghost");
+                }
+                picture.add(other.posX, other.posY);
+            }
+        }
+        picture.startPath(kMainPathColour, true);
+        core.renderer = renderer;
         return 0;
     }
 
@@ -267,13 +300,14 @@ class Replay {
 
 }  // namespace
 
-int runReplay(const Options& options, const std::vector<KeyRun>& runs) {
+int runReplay(const Options& options, const std::vector<KeyRun>& runs,
+              const std::vector<KeyRun>& ghost) {
     // Chosen here, over anything in the environment: the tool never shows a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
     // A closed pipe on standard output is seen as a failed write, with the outputs cleaned up,
     // instead of killing the tool.
     std::signal(SIGPIPE, SIG_IGN);
-    Replay replay(options, runs);
+    Replay replay(options, runs, ghost);
     return replay.run();
 }

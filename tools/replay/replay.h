@@ -6,5 +6,8 @@
 #include <vector>
 
 // Plays the script from SDL's start to its shutdown and writes what the options ask for: the
-// CSV (or its comparison with a stored trace), the picture, the frames. Returns the exit status.
-int runReplay(const Options& options, const std::vector<KeyRun>& runs);
+// CSV (or its comparison with a stored trace), the picture, the frames. The ghost's runs, when
+// there are any, are played first with a player and a camera of their own, headless, and their
+// path drawn into the picture. Returns the exit status.
+int runReplay(const Options& options, const std::vector<KeyRun>& runs,
+              const std::vector<KeyRun>& ghost = {});

@@ -86,6 +86,24 @@ int readScript(const Options& options, std::vector<KeyRun>& runs) {
     return 0;
 }
 
+int readGhost(const Options& options, std::vector<KeyRun>& runs) {
+    if (options.ghost.empty()) {
+        return 0;
+    }
+    std::string text;
+    if (!readWholeFile(options.ghost, text)) {
+        const bool opened = errno != ENOENT && errno != EACCES;
+        return fail(kExitFailure, std::string(opened ? "cannot read" : "cannot open") +
+                                      " ghost script " + inQuotes(options.ghost) + ": " + reason());
+    }
+    ScriptError error{};
+    if (!parseScript(text, runs, error)) {
+        return fail(kExitBadInput, echoed(options.ghost) + ":" + std::to_string(error.line) + ": " +
+                                       error.message);
+    }
+    return 0;
+}
+
 int checkOutputs(const Options& options) {
     if (!options.png.empty()) {
         struct stat info {};
@@ -123,6 +141,9 @@ int checkOutputs(const Options& options) {
     }
     if (!options.expect.empty() && identifyPath(options.expect, identity)) {
         inputs.push_back({"the trace given to --expect", identity});
+    }
+    if (!options.ghost.empty() && identifyPath(options.ghost, identity)) {
+        inputs.push_back({"the ghost script " + inQuotes(options.ghost), identity});
     }
 
     std::vector<NamedFile> outputs;

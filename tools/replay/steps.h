@@ -15,5 +15,7 @@ int checkStandardStreams();
 int readOptions(int argc, char** argv, Options& options, bool& done);
 // Reads and checks the whole script, from its file or from standard input.
 int readScript(const Options& options, std::vector<KeyRun>& runs);
+// Reads and checks the ghost's script, when --ghost gives one.
+int readGhost(const Options& options, std::vector<KeyRun>& runs);
 // Refuses outputs that cannot be made, or that name an input or each other.
 int checkOutputs(const Options& options);
