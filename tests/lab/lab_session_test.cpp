@@ -357,3 +357,30 @@ INSTANTIATE_TEST_SUITE_P(Ways, LabClosing,
                          });
 
 }  // namespace
+
+// The folder --record names goes away while the lab runs: closing cannot save there, says so
+// and keeps the recording in the working directory, from which it replays to the lab's trace.
+TEST_F(LabSession, ARecordingThatCannotBeSavedOnCloseIsKeptElsewhere) {
+    ASSERT_TRUE(fs::create_directory(folder.file("gone")));
+    ASSERT_TRUE(support::writeFile(folder.file("short.script"), "60 -\n1 RJS\n30 RS\n"));
+    startLab({"--record", "gone/kept.script", "--trace", "kept.csv", "short.script"});
+    std::this_thread::sleep_for(Millis{1500});  // the 91 frames play, then the lab pauses
+    fs::remove_all(folder.file("gone"));
+    support::sendCloseRequests(x.display(), window);
+    const std::optional<int> status = lab.waitExit(kExitTimeout);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << "the save it was asked for failed";
+    EXPECT_NE(lab.err().find("gone/kept.script"), std::string::npos) << lab.err();
+    EXPECT_NE(lab.err().find("the recording is kept in 'platform-lab-1.script' instead"),
+              std::string::npos)
+        << lab.err();
+    ASSERT_TRUE(fs::exists(folder.file("platform-lab-1.script")));
+
+    support::Child check;
+    ASSERT_TRUE(check.start({kReplay, "--expect", "kept.csv", "platform-lab-1.script"},
+                            {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> checked = check.waitExit(kExitTimeout);
+    EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0)
+        << support::describeStatus(checked) << check.out() << check.err();
+    EXPECT_EQ(check.out(), "91 frames match\n");
+}

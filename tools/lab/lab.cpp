@@ -345,20 +345,28 @@ MotionParams& Lab::nextMotion() {
 
 bool Lab::save(std::string& error) {
     std::string path = recordPath;
-    for (int n = 1; path.empty() && n <= kMaxDefaultSaves; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, kDefaultSaveName, n);
-        if (access(name, F_OK) != 0) {
-            path = name;
-        }
+    if (path.empty()) {
+        path = saveAnew("", error);
+    } else if (!saveScript(recording, path, error)) {
+        path.clear();
     }
     if (path.empty()) {
-        error = "no free file name to save to";
-        return false;
-    }
-    if (!saveScript(recording, path, error)) {
         return false;
     }
     message = "saved " + std::to_string(recording.total()) + " frames to '" + path + "'";
     return true;
+}
+
+std::string Lab::saveAnew(const std::string& folder, std::string& error) const {
+    for (int n = 1; n <= kMaxDefaultSaves; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, kDefaultSaveName, n);
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        if (access(path.c_str(), F_OK) == 0) {
+            continue;
+        }
+        return saveScript(recording, path, error) ? path : std::string();
+    }
+    error = "no free file name to save to";
+    return {};
 }

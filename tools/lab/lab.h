@@ -69,6 +69,9 @@ class Lab {
     void perform(Action action);
     // Writes the recording to --record's file, or to a new file in the working directory.
     bool save(std::string& error);
+    // Writes the recording to a new file in `folder` ("" for the working directory); the path
+    // written, or empty with `error`.
+    std::string saveAnew(const std::string& folder, std::string& error) const;
     // The parameters for the next frame, taken from the recording if the position moved.
     MotionParams& nextMotion();
 

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "lab.h"
+#include "message.h"
 #include "options.h"
 #include "pacer.h"
 #include "recording_file.h"
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,7 +19,7 @@ constexpr const char* kProgram = "platform-lab";
 
 namespace {
 
-int fail(int status, const std::string& message) {
+int labFail(int status, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     return status;
 }
@@ -39,15 +41,31 @@ std::string findSheet() {
     return access(beside.c_str(), R_OK) == 0 ? beside : kSpriteSheet;
 }
 
+// The lab is closing, so a recording that cannot go where it was asked to goes to a new file
+// in the working directory, or else in the temporary folder, rather than being lost.
+void rescue(const Lab& lab) {
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& folder : {std::string(), std::string(tmp != nullptr ? tmp : "/tmp")}) {
+        std::string error;
+        const std::string path = lab.saveAnew(folder, error);
+        if (!path.empty()) {
+            labFail(kExitFailure, "the recording is kept in " + inQuotes(path) + " instead");
+            return;
+        }
+        labFail(kExitFailure, error);
+    }
+}
+
 // Writes what closing the lab owes: the recording and the trace. Each failure is reported.
 int writeOutputs(const Lab& lab, const LabOptions& options) {
     int status = 0;
     std::string error;
     if (!options.record.empty() && !saveScript(lab.recording, options.record, error)) {
-        status = fail(kExitFailure, error);
+        status = labFail(kExitFailure, error);
+        rescue(lab);
     }
     if (!options.trace.empty() && !saveTrace(lab.recording, options.trace, error)) {
-        status = fail(kExitFailure, error);
+        status = labFail(kExitFailure, error);
     }
     return status;
 }
@@ -58,7 +76,7 @@ int labMain(int argc, char** argv) {
     LabOptions options;
     std::string error;
     if (!parseLabArguments(argc, argv, options, error)) {
-        return fail(kExitBadInput, error + " (see --help)");
+        return labFail(kExitBadInput, error + " (see --help)");
     }
     if (options.help) {
         std::fputs(labUsage().c_str(), stdout);
@@ -67,10 +85,10 @@ int labMain(int argc, char** argv) {
     std::optional<std::vector<KeyRun>> runs;
     int status = 0;
     if (!options.script.empty() && !readLabScript(options.script, runs.emplace(), error, status)) {
-        return fail(status, error);
+        return labFail(status, error);
     }
     if (!checkLabOutputs(options, error, status)) {
-        return fail(status, error);
+        return labFail(status, error);
     }
 
     Lab lab;
@@ -80,7 +98,7 @@ int labMain(int argc, char** argv) {
     if (!lab.start(runs, findSheet(), error)) {
         lab.stop();
         lab.core.close();
-        return fail(kExitFailure, error);
+        return labFail(kExitFailure, error);
     }
     FramePacer pacer;
     while (!lab.quit) {
