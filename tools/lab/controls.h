@@ -18,6 +18,7 @@ enum class Action {
     kToggleBox,
     kTogglePath,
     kToggleObjects,
+    kToggleGhost,
 };
 
 struct ControlKey {
@@ -42,6 +43,7 @@ constexpr ControlKey kControlKeys[] = {
     {SDLK_1, Action::kToggleBox, false, "1", "collision box"},
     {SDLK_2, Action::kTogglePath, false, "2", "path"},
     {SDLK_3, Action::kToggleObjects, false, "3", "objects"},
+    {SDLK_4, Action::kToggleGhost, false, "4", "ghost"},
 };
 
 // A speed: how many drawn frames each simulated frame is held for, and how many frames are

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <utility>
 
 constexpr const char* kLabTitle = "Platform Test! lab";
 constexpr double kFastBudget = 0.010;  // seconds of frames per drawn frame at the top speed
@@ -169,6 +170,9 @@ void Lab::compose() {
     const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
     SDL_RenderCopy(renderer, view, nullptr, &whole);
     overlays.draw(renderer, recording, core.unit, whole);
+    if (overlays.ghost && ghost.shown() != nullptr) {
+        overlays.drawGhost(renderer, recording, *ghost.shown(), whole);
+    }
     drawPanel(*this);
     SDL_RenderPresent(renderer);
 }
@@ -234,6 +238,9 @@ bool Lab::play(unsigned held) {
     core.renderer = nullptr;
     core.levelOneFrame(*player, camera, keys);
     viewFrame = -1;
+    if (recording.position < recording.total()) {
+        ghost.keepTake(recording);  // about to be re-recorded from here
+    }
     const bool added = recording.add(held, captureState(*player, camera), player->motion);
     motionFrame = recording.position;
     return added;
@@ -307,6 +314,9 @@ void Lab::perform(Action action) {
             break;
         case Action::kRestart:
             // The parameters tried so far stay for the next take.
+            if (recording.total() > 0) {
+                ghost.keepTake(std::move(recording));
+            }
             recording.clear(nextMotion());
             motionFrame = 0;
             viewFrame = -1;
@@ -331,6 +341,9 @@ void Lab::perform(Action action) {
             break;
         case Action::kToggleObjects:
             overlays.objects = !overlays.objects;
+            break;
+        case Action::kToggleGhost:
+            overlays.ghost = !overlays.ghost;
             break;
     }
 }

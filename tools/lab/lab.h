@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "controls.h"
 #include "core.h"
+#include "ghost.h"
 #include "overlays.h"
 #include "player.h"
 #include "recording.h"
@@ -43,6 +44,7 @@ class Lab {
     int heldFor;
     unsigned liveKeys;  // the game keys held now, as key bits
     Overlays overlays;
+    Ghost ghost;
     bool quit;
     std::string recordPath;
     std::string message;     // the last thing the panel reports: a save, a bound reached

@@ -87,6 +87,10 @@ int labMain(int argc, char** argv) {
     if (!options.script.empty() && !readLabScript(options.script, runs.emplace(), error, status)) {
         return labFail(status, error);
     }
+    std::vector<KeyRun> ghostRuns;
+    if (!options.ghost.empty() && !readLabScript(options.ghost, ghostRuns, error, status)) {
+        return fail(status, error);
+    }
     if (!checkLabOutputs(options, error, status)) {
         return labFail(status, error);
     }
@@ -99,6 +103,9 @@ int labMain(int argc, char** argv) {
         lab.stop();
         lab.core.close();
         return labFail(kExitFailure, error);
+    }
+    if (!options.ghost.empty()) {
+        lab.ghost.loadScript(lab.core, ghostRuns, options.ghost);
     }
     FramePacer pacer;
     while (!lab.quit) {

@@ -12,7 +12,7 @@
 namespace {
 
 constexpr const char* kUsageHead =
-    "Usage: platform-lab [--record FILE] [--trace FILE] [SCRIPT]\n"
+    "Usage: platform-lab [--record FILE] [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n"
     "\n"
     "Plays level one of Platform Test! live, records every frame, and lets you pause, step,\n"
     "rewind, slow down, fast forward, seek and re-record, with the player's state on screen.\n"
@@ -21,6 +21,7 @@ constexpr const char* kUsageHead =
     "\n"
     "  --record FILE  write the recording as a key script on save and when the lab closes\n"
     "  --trace FILE   write the recording's CSV, as platform-replay prints it, on close\n"
+    "  --ghost SCRIPT play SCRIPT's own run as a ghost to compare with, frame for frame\n"
     "  --help         print this help\n"
     "\n"
     "Game keys: arrows run, left shift sprints, space jumps.\n"
@@ -85,6 +86,10 @@ bool parseLabArguments(int argc, char** argv, LabOptions& options, std::string& 
             if (!optionValue("--trace", argc, argv, i, options.trace, error)) {
                 return false;
             }
+        } else if (option && isOption(argument, "--ghost")) {
+            if (!optionValue("--ghost", argc, argv, i, options.ghost, error)) {
+                return false;
+            }
         } else if (option) {
             error = "unknown option " + inQuotes(argument);
             return false;
@@ -123,6 +128,8 @@ bool checkLabOutputs(const LabOptions& options, std::string& error, int& status)
     status = kExitFailure;
     FileIdentity script{};
     const bool scriptKnown = !options.script.empty() && identifyPath(options.script, script);
+    FileIdentity ghost{};
+    const bool ghostKnown = !options.ghost.empty() && identifyPath(options.ghost, ghost);
     struct Output {
         const char* option;
         const std::string& path;
@@ -140,6 +147,12 @@ bool checkLabOutputs(const LabOptions& options, std::string& error, int& status)
         const std::string what = std::string(output.option) + " " + inQuotes(output.path);
         if (scriptKnown && sameFile(output.identity, script)) {
             error = what + " is the script " + inQuotes(options.script) +
+                    "; an output never replaces an input";
+            status = kExitBadInput;
+            return false;
+        }
+        if (ghostKnown && sameFile(output.identity, ghost)) {
+            error = what + " is the ghost script " + inQuotes(options.ghost) +
                     "; an output never replaces an input";
             status = kExitBadInput;
             return false;

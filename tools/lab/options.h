@@ -13,6 +13,7 @@ struct LabOptions {
     std::string record;  // empty: not asked for
     std::string trace;
     std::string script;
+    std::string ghost;  // empty: no ghost script
 };
 
 // The --help text, with the control keys.

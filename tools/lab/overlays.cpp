@@ -9,6 +9,7 @@
 constexpr SDL_Color kBoxColour{255, 0, 0, 255};
 constexpr SDL_Color kPathColour{255, 255, 255, 255};
 constexpr SDL_Color kObjectColour{255, 0, 255, 255};
+constexpr SDL_Color kGhostColour{0, 200, 255, 255};
 // Pixels: far beyond the view on every side, and far from the int range's ends.
 constexpr std::int64_t kFarOff = 1 << 20;
 
@@ -63,5 +64,32 @@ void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, int unit
                              onScreen(now.rectY, view.y), kPlayerSize, kPlayerSize};
         SDL_RenderDrawRect(renderer, &drawn);
     }
+    SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+void Overlays::drawGhost(SDL_Renderer* renderer, const Recording& live, const Recording& ghost,
+                         const SDL_Rect& view) const {
+    const std::int64_t frame = live.position;
+    if (frame == 0 || frame > ghost.total()) {
+        return;
+    }
+    SDL_RenderSetClipRect(renderer, &view);
+    setColour(renderer, kGhostColour);
+    const FrameState& now = live.current();
+    const FrameState& before = live.states[static_cast<std::size_t>(frame - 1)];
+    // Both in the live camera's view, as the live path and box are drawn.
+    const std::int64_t left = std::int64_t{view.x} - now.cameraX;
+    const std::int64_t half = kPlayerSize / 2;
+    const std::int64_t first = std::max<std::int64_t>(1, frame - kPathFrames);
+    for (std::int64_t f = first; f < frame; ++f) {
+        const FrameState& a = ghost.states[static_cast<std::size_t>(f)];
+        const FrameState& b = ghost.states[static_cast<std::size_t>(f + 1)];
+        SDL_RenderDrawLine(renderer, onScreen(a.posX, left + half), onScreen(a.posY, view.y + half),
+                           onScreen(b.posX, left + half), onScreen(b.posY, view.y + half));
+    }
+    const FrameState& shown = ghost.states[static_cast<std::size_t>(frame)];
+    const SDL_Rect drawn{onScreen(shown.rectX, std::int64_t{view.x} - before.cameraX),
+                         onScreen(shown.rectY, view.y), kPlayerSize, kPlayerSize};
+    SDL_RenderDrawRect(renderer, &drawn);
     SDL_RenderSetClipRect(renderer, nullptr);
 }

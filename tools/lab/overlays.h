@@ -13,9 +13,14 @@ class Overlays {
     bool box = false;      // the player's collision box, where the frame drew the player
     bool path = false;     // the path of the player's centre over the last kPathFrames frames
     bool objects = false;  // the level objects' rectangles
+    bool ghost = false;    // the ghost's box and path, frame for frame with the live recording
 
     // Draws the switched-on overlays for the recording's current frame, clipped to `view`,
     // the game's view in the window; `unit` is the level's grid unit.
     void draw(SDL_Renderer* renderer, const Recording& recording, int unit,
               const SDL_Rect& view) const;
+    // Draws the ghost's box and path at the live recording's current frame, in the live
+    // camera's view, while the ghost's run has that frame.
+    void drawGhost(SDL_Renderer* renderer, const Recording& live, const Recording& ghost,
+                   const SDL_Rect& view) const;
 };

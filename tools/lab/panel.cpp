@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "controls.h"
+#include "ghost_panel.h"
 #include "lab.h"
 #include "motion_panel.h"
 #include "script.h"
@@ -154,6 +155,8 @@ void drawControls(Lab& lab) {
     }
     ImGui::Separator();
     drawMotionPanel(lab);
+    ImGui::Separator();
+    drawGhostPanel(lab);
     ImGui::Separator();
     ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
     for (const ControlKey& control : kControlKeys) {

@@ -20,6 +20,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -157,7 +158,13 @@ class Replay {
 
     // The ghost's whole run, headless, its path drawn under the one to come.
     int drawGhost() {
-        Player other(&core.renderer);
+        // It never draws: its sheet is not needed, and the script's player has reported a
+        // missing one already.
+        std::FILE* quiet = std::fopen("/dev/null", "w");
+        Player other(&core.renderer, spriteSheetPath(), quiet != nullptr ? quiet : stderr);
+        if (quiet != nullptr) {
+            std::fclose(quiet);
+        }
         core.renderer = nullptr;
         picture.startPath(kGhostPathColour, false);
         ReplayFrames frames(core, other);
