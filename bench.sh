@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks and runs them headless on SDL's dummy video driver; ends with the ratio
-# of a level frame to the same SDL calls. Arguments go to the benchmark program, e.g.
+# Builds the benchmarks and runs them headless on SDL's dummy video driver, then one lab frame
+# against the game's frame. Arguments go to the benchmark program, e.g.
 # --benchmark_filter=frame or --benchmark_repetitions=1.
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,3 +13,6 @@ configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_TESTS=OFF
 # are reported and give the ratio.
 ./build/platform-bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
     --benchmark_report_aggregates_only=true "$@"
+
+# One lab frame with its panel, plots and overlays against the game's frame, side by side.
+./build/lab-frame-cost
