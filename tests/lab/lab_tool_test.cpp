@@ -69,6 +69,8 @@ TEST(LabTool, BadCommandLinesAreRefusedWithStatusTwo) {
         {{"--frames"}, "platform-lab: unknown option '--frames' (see --help)\n"},
         {{"--record"}, "platform-lab: --record needs a value (see --help)\n"},
         {{"--trace="}, "platform-lab: --trace needs a value (see --help)\n"},
+        {{"--ghost"}, "platform-lab: --ghost needs a value (see --help)\n"},
+        {{"--ghost=a", "--ghost", "b"}, "platform-lab: --ghost given twice (see --help)\n"},
         {{"--record", "a", "--record=b"}, "platform-lab: --record given twice (see --help)\n"},
         {{"one", "two"}, "platform-lab: more than one script: 'one' and 'two' (see --help)\n"},
     };
@@ -84,7 +86,8 @@ TEST(LabTool, BadCommandLinesAreRefusedWithStatusTwo) {
 // The replay tool's messages, with the line number, status 2 and nothing written.
 TEST(LabTool, ABadScriptIsReportedAsTheReplayToolReportsIt) {
     support::TempFolder folder;
-    for (const char* script : {"10 R\n5 X\n", "# fine\n\n0 R\n", "R 10\n", "3 RR\n"}) {
+    for (const char* script : {"10 R\n5 X\n", "# fine\n\n0 R\n", "R 10\n", "3 RR\n",
+                               "5 -\nset gravity 1.5\n", "set jump 1\n"}) {
         ASSERT_TRUE(support::writeFile(folder.file("bad.script"), script));
         const ToolRun replay = runProgram(kReplay, {"bad.script"}, folder.path);
         const std::string prefix = "platform-replay: bad.script:";
@@ -95,6 +98,12 @@ TEST(LabTool, ABadScriptIsReportedAsTheReplayToolReportsIt) {
         EXPECT_EQ(run.err, "platform-lab: bad.script:" + replay.err.substr(prefix.size()));
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"bad.script"});
+        // The same as a ghost.
+        ASSERT_TRUE(support::writeFile(folder.file("good.script"), "5 R\n"));
+        const ToolRun ghost = runLab({"--ghost", "bad.script", "good.script"}, folder.path);
+        EXPECT_EQ(ghost.status, kStatusBadInput) << script;
+        EXPECT_EQ(ghost.err, "platform-lab: bad.script:" + replay.err.substr(prefix.size()));
+        fs::remove(folder.file("good.script"));
     }
 }
 
@@ -123,6 +132,13 @@ TEST(LabTool, UnwritableOrClashingOutputsAreReportedBeforeAnyWindow) {
          kStatusBadInput,
          "platform-lab: --trace './play.script' is the script 'play.script'; an output never "
          "replaces an input\n"},
+        {{"--trace", "link.script", "--ghost", "play.script"},
+         kStatusBadInput,
+         "platform-lab: --trace 'link.script' is the ghost script 'play.script'; an output never "
+         "replaces an input\n"},
+        {{"--ghost", "missing.script"},
+         kStatusFailure,
+         "platform-lab: cannot open script 'missing.script': No such file or directory\n"},
         {{"--record", "same", "--trace", "./same"},
          kStatusBadInput,
          "platform-lab: --record 'same' and --trace './same' are the same file\n"},

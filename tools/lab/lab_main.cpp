@@ -89,7 +89,7 @@ int labMain(int argc, char** argv) {
     }
     std::vector<KeyRun> ghostRuns;
     if (!options.ghost.empty() && !readLabScript(options.ghost, ghostRuns, error, status)) {
-        return fail(status, error);
+        return labFail(status, error);
     }
     if (!checkLabOutputs(options, error, status)) {
         return labFail(status, error);
