@@ -60,8 +60,9 @@ bool setMotionParam(MotionParams& params, const MotionParam& param, const std::s
     errno = 0;
     switch (param.type) {
         case ParamType::kFloat: {
+            // An underflow (ERANGE with a tiny or zero result) is a value like any other.
             const float value = std::strtof(text.c_str(), &end);
-            if (!readWhole(text, end) || !std::isfinite(value) || errno == ERANGE) {
+            if (!readWhole(text, end) || !std::isfinite(value)) {
                 error = "is not a finite number";
                 return false;
             }
@@ -70,7 +71,7 @@ bool setMotionParam(MotionParams& params, const MotionParam& param, const std::s
         }
         case ParamType::kDouble: {
             const double value = std::strtod(text.c_str(), &end);
-            if (!readWhole(text, end) || !std::isfinite(value) || errno == ERANGE) {
+            if (!readWhole(text, end) || !std::isfinite(value)) {
                 error = "is not a finite number";
                 return false;
             }

@@ -73,6 +73,10 @@ TEST(MotionParams, GoodValuesAreStoredExactly) {
     EXPECT_EQ(params.roundingBias, 0.1);
     ASSERT_TRUE(setMotionParam(params, *findMotionParam("powerupFrames"), "0", error)) << error;
     EXPECT_EQ(params.powerupFrames, 0);
+    // Below the smallest normal float, still a finite value: the smallest subnormal.
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("sprintMultiplier"), "1e-45", error))
+        << error;
+    EXPECT_EQ(params.sprintMultiplier, 0x1p-149f);
 }
 
 // Level one played headless with each frame's keys drawn from a seeded generator; the player's

@@ -6,6 +6,7 @@
 #include "camera.h"
 #include "core.h"
 #include "csv.h"
+#include "key_state.h"
 #include "level.h"
 #include "pacer.h"
 #include "player.h"
@@ -39,14 +40,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE void platformRequestClose() {
 }
 
 namespace {
-
-// The keys the motion step reads, as the replay script's bits.
-unsigned heldKeys(const Uint8* keys) {
-    return (keys[SDL_SCANCODE_LEFT] != 0 ? kKeyLeft : 0u) |
-           (keys[SDL_SCANCODE_RIGHT] != 0 ? kKeyRight : 0u) |
-           (keys[SDL_SCANCODE_SPACE] != 0 ? kKeyJump : 0u) |
-           (keys[SDL_SCANCODE_LSHIFT] != 0 ? kKeySprint : 0u);
-}
 
 void playLevelOne() {
     Player player(&core.renderer);

@@ -4,6 +4,7 @@
 #include "camera.h"
 #include "constants.h"
 #include "core.h"
+#include "key_state.h"
 #include "lab.h"
 #include "level.h"
 #include "player.h"
@@ -45,9 +46,7 @@ double gameFrame(int frames) {
         const Clock::time_point start = Clock::now();
         for (int done = 0; done < frames;) {
             for (const KeyRun& run : kRuns) {
-                keys[SDL_SCANCODE_RIGHT] = (run.keys & kKeyRight) != 0 ? 1 : 0;
-                keys[SDL_SCANCODE_SPACE] = (run.keys & kKeyJump) != 0 ? 1 : 0;
-                keys[SDL_SCANCODE_LSHIFT] = (run.keys & kKeySprint) != 0 ? 1 : 0;
+                holdKeys(keys, run.keys);
                 for (std::int64_t i = 0; i < run.count && done < frames; ++i, ++done) {
                     game.levelOneFrame(player, camera, keys);
                 }

@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "constants.h"
 #include "core.h"
+#include "key_state.h"
 #include "level.h"
 #include "player.h"
 
@@ -10,17 +11,6 @@
 
 #include <cstdio>
 #include <utility>
-
-namespace {
-
-void holdKeys(Uint8* keys, unsigned held) {
-    keys[SDL_SCANCODE_LEFT] = (held & kKeyLeft) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_RIGHT] = (held & kKeyRight) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_SPACE] = (held & kKeyJump) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_LSHIFT] = (held & kKeySprint) != 0 ? 1 : 0;
-}
-
-}  // namespace
 
 void Ghost::loadScript(Core& core, const std::vector<KeyRun>& runs, const std::string& name) {
     script.clear();

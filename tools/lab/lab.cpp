@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "frame_state.h"
+#include "key_state.h"
 #include "level.h"
 #include "panel.h"
 #include "recording_file.h"
@@ -18,21 +19,6 @@ constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the wo
 constexpr int kMaxDefaultSaves = 10000;
 
 namespace {
-
-void holdKeys(Uint8* keys, unsigned held) {
-    keys[SDL_SCANCODE_LEFT] = (held & kKeyLeft) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_RIGHT] = (held & kKeyRight) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_SPACE] = (held & kKeyJump) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_LSHIFT] = (held & kKeySprint) != 0 ? 1 : 0;
-}
-
-unsigned keyboardKeys() {
-    const Uint8* state = SDL_GetKeyboardState(nullptr);
-    return (state[SDL_SCANCODE_LEFT] != 0 ? kKeyLeft : 0u) |
-           (state[SDL_SCANCODE_RIGHT] != 0 ? kKeyRight : 0u) |
-           (state[SDL_SCANCODE_SPACE] != 0 ? kKeyJump : 0u) |
-           (state[SDL_SCANCODE_LSHIFT] != 0 ? kKeySprint : 0u);
-}
 
 double seconds() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -144,7 +130,7 @@ void Lab::takeEvents() {
             }
         }
     }
-    liveKeys = keyboardKeys();
+    liveKeys = heldKeys(SDL_GetKeyboardState(nullptr));
 }
 
 void Lab::tick() {

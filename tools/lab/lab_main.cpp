@@ -6,8 +6,7 @@
 #include "options.h"
 #include "pacer.h"
 #include "recording_file.h"
-
-#include <unistd.h>
+#include "sprite_sheet.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,23 +21,6 @@ namespace {
 int labFail(int status, const std::string& message) {
     std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
     return status;
-}
-
-// The sprite sheet in the working directory, as the game opens it, or else the copy beside
-// the lab's binary.
-std::string findSheet() {
-    if (access(kSpriteSheet, R_OK) == 0) {
-        return kSpriteSheet;
-    }
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0) {
-        return kSpriteSheet;
-    }
-    std::string dir(exe, static_cast<std::size_t>(length));
-    dir = dir.substr(0, dir.rfind('/') + 1);
-    const std::string beside = dir + kSpriteSheet;
-    return access(beside.c_str(), R_OK) == 0 ? beside : kSpriteSheet;
 }
 
 // The lab is closing, so a recording that cannot go where it was asked to goes to a new file
@@ -99,7 +81,7 @@ int labMain(int argc, char** argv) {
     lab.recordPath = options.record;
     // Without a display this ends the lab with the game's own message and status.
     lab.core.init();
-    if (!lab.start(runs, findSheet(), error)) {
+    if (!lab.start(runs, spriteSheetPath(), error)) {
         lab.stop();
         lab.core.close();
         return labFail(kExitFailure, error);

@@ -13,6 +13,7 @@
 #include "player.h"
 #include "png_file.h"
 #include "replay_frames.h"
+#include "sprite_sheet.h"
 #include "trace_compare.h"
 
 #include <SDL.h>
@@ -30,22 +31,6 @@
 constexpr int kStopQuietly = -1;
 
 namespace {
-
-// The game's sheet in the working directory, as the game finds it, or else the copy the build
-// puts beside the tool.
-std::string spriteSheetPath() {
-    if (access(kSpriteSheet, R_OK) == 0) {
-        return kSpriteSheet;
-    }
-    char exe[4096];
-    const ssize_t length = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (length <= 0) {
-        return kSpriteSheet;
-    }
-    std::string beside(exe, static_cast<std::size_t>(length));
-    beside = beside.substr(0, beside.rfind('/') + 1) + kSpriteSheet;
-    return access(beside.c_str(), R_OK) == 0 ? beside : kSpriteSheet;
-}
 
 // Whether the frame's row goes into the CSV.
 bool printsRow(const Options& options, std::int64_t frame, std::int64_t lastFrame) {

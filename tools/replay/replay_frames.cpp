@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "core.h"
 #include "csv.h"
+#include "key_state.h"
 #include "level.h"
 #include "player.h"
 #include "script.h"
@@ -17,10 +18,7 @@ ReplayFrames::ReplayFrames(Core& core, Player& player)
 
 void ReplayFrames::hold(unsigned keyBits) {
     held = keyBits;
-    keys[SDL_SCANCODE_LEFT] = (keyBits & kKeyLeft) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_RIGHT] = (keyBits & kKeyRight) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_SPACE] = (keyBits & kKeyJump) != 0 ? 1 : 0;
-    keys[SDL_SCANCODE_LSHIFT] = (keyBits & kKeySprint) != 0 ? 1 : 0;
+    holdKeys(keys, keyBits);
 }
 
 bool ReplayFrames::step() {
