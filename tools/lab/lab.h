@@ -1,6 +1,7 @@
 #pragma once
 
 #include "camera.h"
+#include "constants.h"
 #include "controls.h"
 #include "core.h"
 #include "ghost.h"
@@ -17,8 +18,10 @@
 #include <string>
 #include <vector>
 
-constexpr int kLabWidth = 1180;  // pixels: the game's 640 and the panel beside it
-constexpr int kLabHeight = 660;  // pixels: the game's 480 and the plots below it
+constexpr int kPanelWidth = 540;                          // pixels, beside the game's view
+constexpr int kPlotsHeight = 180;                         // pixels, below the game's view
+constexpr int kLabWidth = kScreenWidth + kPanelWidth;     // pixels, fits a 1280 x 720 screen
+constexpr int kLabHeight = kScreenHeight + kPlotsHeight;  // pixels
 
 // The lab: level one played through the game's own frame function, every frame recorded, and
 // the controls that move about in the recording.
