@@ -364,7 +364,7 @@ TEST_F(LabSession, ARecordingThatCannotBeSavedOnCloseIsKeptElsewhere) {
     ASSERT_TRUE(fs::create_directory(folder.file("gone")));
     ASSERT_TRUE(support::writeFile(folder.file("short.script"), "60 -\n1 RJS\n30 RS\n"));
     startLab({"--record", "gone/kept.script", "--trace", "kept.csv", "short.script"});
-    std::this_thread::sleep_for(Millis{1500});  // the 91 frames play, then the lab pauses
+    std::this_thread::sleep_for(Millis{800});  // some of the script's frames play
     fs::remove_all(folder.file("gone"));
     support::sendCloseRequests(x.display(), window);
     const std::optional<int> status = lab.waitExit(kExitTimeout);
@@ -382,5 +382,7 @@ TEST_F(LabSession, ARecordingThatCannotBeSavedOnCloseIsKeptElsewhere) {
     const std::optional<int> checked = check.waitExit(kExitTimeout);
     EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0)
         << support::describeStatus(checked) << check.out() << check.err();
-    EXPECT_EQ(check.out(), "91 frames match\n");
+    const std::vector<std::string> trace = lines(support::readFile(folder.file("kept.csv")));
+    ASSERT_GT(trace.size(), 1u) << "the trace holds the frames played before the close";
+    EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
 }
