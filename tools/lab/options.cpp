@@ -2,9 +2,9 @@
 
 #include "controls.h"
 #include "file_identity.h"
-#include "input_file.h"
 #include "message.h"
 #include "recording_file.h"
+#include "script_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -107,21 +107,7 @@ bool parseLabArguments(int argc, char** argv, LabOptions& options, std::string& 
 
 bool readLabScript(const std::string& path, std::vector<KeyRun>& runs, std::string& error,
                    int& status) {
-    std::string text;
-    if (!readWholeFile(path, text)) {
-        const bool opened = errno != ENOENT && errno != EACCES;
-        error = std::string(opened ? "cannot read" : "cannot open") + " script " + inQuotes(path) +
-                ": " + std::strerror(errno);
-        status = kExitFailure;
-        return false;
-    }
-    ScriptError bad{};
-    if (!parseScript(text, runs, bad)) {
-        error = echoed(path) + ":" + std::to_string(bad.line) + ": " + bad.message;
-        status = kExitBadInput;
-        return false;
-    }
-    return true;
+    return readScriptFile(path, "script", runs, error, status);
 }
 
 bool checkLabOutputs(const LabOptions& options, std::string& error, int& status) {

@@ -5,6 +5,7 @@
 #include "frames_folder.h"
 #include "input_file.h"
 #include "message.h"
+#include "script_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -64,44 +65,30 @@ int readOptions(int argc, char** argv, Options& options, bool& done) {
 }
 
 int readScript(const Options& options, std::vector<KeyRun>& runs) {
-    const bool fromStdin = scriptFromStandardInput(options);
-    const std::string name = fromStdin ? kStdinName : echoed(options.script);
+    std::string error;
+    int status = 0;
+    if (!scriptFromStandardInput(options)) {
+        return readScriptFile(options.script, "script", runs, error, status) ? 0
+                                                                             : fail(status, error);
+    }
+    if (!isOpen(STDIN_FILENO)) {
+        return fail(kExitFailure, "standard input is closed; give the script as a file");
+    }
     std::string text;
-    if (fromStdin) {
-        if (!isOpen(STDIN_FILENO)) {
-            return fail(kExitFailure, "standard input is closed; give the script as a file");
-        }
-        if (!readAll(STDIN_FILENO, text)) {
-            return fail(kExitFailure, "cannot read standard input: " + reason());
-        }
-    } else if (!readWholeFile(options.script, text)) {
-        const bool opened = errno != ENOENT && errno != EACCES;
-        return fail(kExitFailure, std::string(opened ? "cannot read" : "cannot open") + " script " +
-                                      inQuotes(options.script) + ": " + reason());
+    if (!readAll(STDIN_FILENO, text)) {
+        return fail(kExitFailure, "cannot read standard input: " + reason());
     }
-    ScriptError error{};
-    if (!parseScript(text, runs, error)) {
-        return fail(kExitBadInput, name + ":" + std::to_string(error.line) + ": " + error.message);
-    }
-    return 0;
+    return parseScriptText(text, kStdinName, runs, error) ? 0 : fail(kExitBadInput, error);
 }
 
 int readGhost(const Options& options, std::vector<KeyRun>& runs) {
     if (options.ghost.empty()) {
         return 0;
     }
-    std::string text;
-    if (!readWholeFile(options.ghost, text)) {
-        const bool opened = errno != ENOENT && errno != EACCES;
-        return fail(kExitFailure, std::string(opened ? "cannot read" : "cannot open") +
-                                      " ghost script " + inQuotes(options.ghost) + ": " + reason());
-    }
-    ScriptError error{};
-    if (!parseScript(text, runs, error)) {
-        return fail(kExitBadInput, echoed(options.ghost) + ":" + std::to_string(error.line) + ": " +
-                                       error.message);
-    }
-    return 0;
+    std::string error;
+    int status = 0;
+    return readScriptFile(options.ghost, "ghost script", runs, error, status) ? 0
+                                                                              : fail(status, error);
 }
 
 int checkOutputs(const Options& options) {
