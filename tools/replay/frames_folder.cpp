@@ -67,6 +67,16 @@ bool isEmptyFolder(const std::string& dir) {
     return empty;
 }
 
+bool isUsableFramesFolder(const std::string& dir, std::string& error) {
+    if (isEmptyFolder(dir)) {
+        return true;
+    }
+    error = errno == ENOTEMPTY
+                ? "frames folder " + inQuotes(dir) + " is not empty; give a new or empty one"
+                : "cannot write frames into " + inQuotes(dir) + ": " + reason();
+    return false;
+}
+
 FramesFolder::FramesFolder() : digits(kMinFrameDigits) {}
 
 FramesFolder::~FramesFolder() {
@@ -106,11 +116,7 @@ bool FramesFolder::open(const std::string& path, std::int64_t lastFrame, std::st
     digits = frameDigits(lastFrame);
     struct stat info {};
     if (stat(dir.c_str(), &info) == 0) {
-        if (!isEmptyFolder(dir)) {
-            error =
-                errno == ENOTEMPTY
-                    ? "frames folder " + inQuotes(dir) + " is not empty; give a new or empty one"
-                    : "cannot write frames into " + inQuotes(dir) + ": " + reason();
+        if (!isUsableFramesFolder(dir, error)) {
             return false;
         }
     } else if (errno != ENOENT) {

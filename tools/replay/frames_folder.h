@@ -41,5 +41,9 @@ class FramesFolder {
 // when it does not exist, ENOTDIR, ENOTEMPTY).
 bool isEmptyFolder(const std::string& dir);
 
+// Whether frames can go into `dir`, which exists: it must be an empty folder. False with
+// `error` saying why otherwise.
+bool isUsableFramesFolder(const std::string& dir, std::string& error);
+
 // How many digits the file names of frames 1 to lastFrame have.
 int frameDigits(std::int64_t lastFrame);

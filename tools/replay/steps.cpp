@@ -100,20 +100,12 @@ int checkOutputs(const Options& options) {
         }
     }
     if (!options.frames.empty()) {
+        // Refused before the run starts; FramesFolder::open checks again when it begins.
         struct stat info {};
-        if (stat(options.frames.c_str(), &info) == 0) {
-            if (!S_ISDIR(info.st_mode)) {
-                errno = ENOTDIR;
-                return fail(kExitFailure, "cannot write frames into " + inQuotes(options.frames) +
-                                              ": " + reason());
-            }
-            if (!isEmptyFolder(options.frames)) {
-                return fail(kExitFailure, errno == ENOTEMPTY
-                                              ? "frames folder " + inQuotes(options.frames) +
-                                                    " is not empty; give a new or empty one"
-                                              : "cannot write frames into " +
-                                                    inQuotes(options.frames) + ": " + reason());
-            }
+        std::string error;
+        if (stat(options.frames.c_str(), &info) == 0 &&
+            !isUsableFramesFolder(options.frames, error)) {
+            return fail(kExitFailure, error);
         }
     }
 
