@@ -155,6 +155,15 @@ web_run_tests() {
     (
         cd tests/web
         npm ci --no-audit --no-fund --loglevel=error
-        PLATFORM_NATIVE_BUILD=$native PLATFORM_WEB_BUILD=$(cd ../../build-web && pwd) node --test
+        export PLATFORM_NATIVE_BUILD=$native
+        PLATFORM_WEB_BUILD=$(cd ../../build-web && pwd)
+        export PLATFORM_WEB_BUILD
+        # One file at a time: node --test would run them side by side, and the page's frame
+        # rate would then share the machine with the other files' replays.
+        local file status=0
+        for file in *.test.js; do
+            node --test "$file" || status=1
+        done
+        exit "$status"
     )
 }
