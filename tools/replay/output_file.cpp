@@ -102,10 +102,6 @@ const std::string& OutputFile::path() const {
     return finalPath;
 }
 
-const std::string& OutputFile::tempPath() const {
-    return temp;
-}
-
 bool writeWholeFile(const std::string& path, const void* data, std::size_t size) {
     OutputFile file;
     return file.open(path) && file.write(data, size) && file.commit();

@@ -21,9 +21,6 @@ class OutputFile {
     // Removes the temporary file, if any.
     void discard();
     const std::string& path() const;
-    // The temporary file's name, for a writer that opens it by name; commit() still checks the
-    // rename, while that writer checks its own writes and close.
-    const std::string& tempPath() const;
 
   private:
     std::string finalPath;
