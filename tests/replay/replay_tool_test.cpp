@@ -1,6 +1,7 @@
 #include "tool_fixture.h"
 
 #include "picture.h"
+#include "wait.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,17 +10,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
 
 using namespace replay_test;
 namespace fs = std::filesystem;
+
+constexpr support::Millis kInterruptTimeout{60000};  // milliseconds
 
 TEST_F(ReplayTool, ReadsTheScriptFromStandardInput) {
     const std::string text = readFile(fs::path(kGoldenDir) / "standing-jump.script");
@@ -326,15 +327,26 @@ TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
 
+    // A tool left running by a failed check would go on through its 100000000 frames.
+    struct Reaper {
+        pid_t pid;
+        ~Reaper() {
+            if (pid > 0) {
+                kill(pid, SIGKILL);
+                waitpid(pid, nullptr, 0);
+            }
+        }
+    } reaper{pid};
+
     // Once rows arrive, the frames are running and SDL's handler is in place.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (fs::file_size(out) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    support::pollUntil(kInterruptTimeout, [&] { return fs::file_size(out) > 0; });
     ASSERT_GT(fs::file_size(out), 0u);
     kill(pid, SIGINT);
     int raw = 0;
-    ASSERT_EQ(waitpid(pid, &raw, 0), pid);
+    ASSERT_TRUE(support::pollUntil(kInterruptTimeout, [&] {
+        return waitpid(pid, &raw, WNOHANG) == pid;
+    })) << "the tool did not end after SIGINT";
+    reaper.pid = 0;
     ASSERT_TRUE(WIFEXITED(raw));
     EXPECT_EQ(WEXITSTATUS(raw), kStatusInterrupted);
 
