@@ -43,15 +43,7 @@ void Ghost::loadScript(Core& core, const std::vector<KeyRun>& runs, const std::s
     source = Source::kScript;
 }
 
-void Ghost::keepTake(const Recording& take) {
-    previousTake = take;
-    hasPreviousTake = true;
-    if (!hasScript) {
-        source = Source::kPreviousTake;
-    }
-}
-
-void Ghost::keepTake(Recording&& take) {
+void Ghost::keepTake(Recording take) {
     previousTake = std::move(take);
     hasPreviousTake = true;
     if (!hasScript) {

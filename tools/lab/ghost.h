@@ -27,8 +27,7 @@ class Ghost {
     // bound.
     void loadScript(Core& core, const std::vector<KeyRun>& runs, const std::string& name);
     // Keeps `take` as the previous take, and shows it when no script is shown.
-    void keepTake(const Recording& take);
-    void keepTake(Recording&& take);
+    void keepTake(Recording take);
     // The recording shown, or null when there is none.
     const Recording* shown() const;
     // The shown recording's state at the end of `frame`, or null when it has no such frame.
