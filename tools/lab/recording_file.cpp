@@ -41,19 +41,27 @@ class ChunkedWriter {
     std::string text;
 };
 
-// Writes through `write` into the temporary file of `path` and renames it into place only
-// when every write and the close succeeded; on failure nothing is left.
-template <typename Write>
-bool writeComplete(const std::string& path, std::string& error, Write&& write) {
+// Makes the temporary file of `path`; a folder of that name is refused before anything is made.
+bool openOutput(const std::string& path, OutputFile& file, std::string& error) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
         error = failure(path, EISDIR);
         return false;
     }
-    OutputFile file;
     errno = 0;
     if (!file.open(path)) {
         error = failure(path, errno);
+        return false;
+    }
+    return true;
+}
+
+// Writes through `write` into the temporary file of `path` and renames it into place only
+// when every write and the close succeeded; on failure nothing is left.
+template <typename Write>
+bool writeComplete(const std::string& path, std::string& error, Write&& write) {
+    OutputFile file;
+    if (!openOutput(path, file, error)) {
         return false;
     }
     ChunkedWriter writer(file);
@@ -143,15 +151,8 @@ bool saveTrace(const Recording& recording, const std::string& path, std::string&
 }
 
 bool probeOutput(const std::string& path, std::string& error) {
-    struct stat info {};
-    if (stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-        error = failure(path, EISDIR);
-        return false;
-    }
     OutputFile probe;
-    errno = 0;
-    if (!probe.open(path)) {
-        error = failure(path, errno);
+    if (!openOutput(path, probe, error)) {
         return false;
     }
     probe.discard();
