@@ -80,9 +80,11 @@ web_sdl_prefix() {
         return 0
     fi
 
-    mkdir -p "$cache"
     local work
-    work=$(mktemp -d "$cache/building.XXXXXX")
+    if ! mkdir -p "$cache" || ! work=$(mktemp -d "$cache/building.XXXXXX"); then
+        echo "Cannot make a folder for the browser SDL build in $cache" >&2
+        return 1
+    fi
     echo "Building SDL2 and SDL2_image for the browser in $work (once; several minutes)" >&2
     if ! (web_build_sdl "$work" "$sdl_version" "$image_version" >"$work/build.log" 2>&1); then
         echo "The browser SDL build failed; the last lines of $work/build.log:" >&2
@@ -100,22 +102,23 @@ web_sdl_prefix() {
 }
 
 # web_build_sdl WORK SDL_VERSION IMAGE_VERSION: fetches, unpacks and installs into WORK/prefix.
+# Each step waits for the one before: the caller tests the status, and there `set -e` would be
+# ignored.
 web_build_sdl() {
-    set -euo pipefail
     local work=$1 sdl_version=$2 image_version=$3
-    cd "$work"
-    web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version"
-    mkdir sdl2 image
-    tar -xf libsdl2_*.orig.tar.* -C sdl2 --strip-components=1
-    tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1
+    cd "$work" &&
+        web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version" &&
+        mkdir sdl2 image &&
+        tar -xf libsdl2_*.orig.tar.* -C sdl2 --strip-components=1 &&
+        tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1 || return 1
 
     local jobs
     jobs=$(nproc)
     emcmake cmake -S sdl2 -B sdl2-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$work/prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-        -DSDL_THREADS=OFF -DSDL_TEST=OFF
-    cmake --build sdl2-build --parallel "$jobs"
-    cmake --install sdl2-build
+        -DSDL_THREADS=OFF -DSDL_TEST=OFF &&
+        cmake --build sdl2-build --parallel "$jobs" &&
+        cmake --install sdl2-build || return 1
 
     # Only PNG, decoded by the bundled stb_image, so no libpng is asked for.
     emcmake cmake -S image -B image-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -126,9 +129,9 @@ web_build_sdl() {
         -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNG=ON \
         -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
         -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
-        -DSDL2IMAGE_XV=OFF
-    cmake --build image-build --parallel "$jobs"
-    cmake --install image-build
+        -DSDL2IMAGE_XV=OFF &&
+        cmake --build image-build --parallel "$jobs" &&
+        cmake --install image-build
 }
 
 # Configures and builds build-web/ (or the folder given) against the browser SDL prefix:
