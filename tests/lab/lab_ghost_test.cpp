@@ -3,6 +3,7 @@
 // on the game's pixels while it is switched off, and the previous take kept on a restart and a
 // rerecord.
 #include "lab.h"
+#include "paused_lab.h"
 
 #include "constants.h"
 
@@ -65,29 +66,8 @@ std::vector<KeyRun> readRuns(const char* path) {
     return runs;
 }
 
-class LabGhost : public ::testing::Test {
+class LabGhost : public PausedLab {
   protected:
-    Lab lab;
-
-    void SetUp() override {
-        lab.core.init();
-        std::string error;
-        ASSERT_TRUE(lab.start(std::nullopt, kSpriteSheet, error)) << error;
-        lab.perform(Action::kPauseResume);
-        ASSERT_EQ(lab.mode, Lab::Mode::kPaused);
-    }
-
-    void TearDown() override {
-        lab.stop();
-        lab.core.close();
-    }
-
-    void steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            lab.perform(Action::kStepForward);
-        }
-    }
-
     support::Picture view(std::int64_t frame) {
         lab.recording.seek(frame);
         lab.render();

@@ -2,6 +2,7 @@
 // the next frame, is kept with the frames played with it, undone by rewinding past it, and
 // saved as set lines where it was played.
 #include "lab.h"
+#include "paused_lab.h"
 
 #include "constants.h"
 #include "files.h"
@@ -103,29 +104,7 @@ TEST(SaveScript, WritesEachChangeAsSetLinesBeforeTheFrameItWasPlayedIn) {
               "1 -\n");
 }
 
-class LabMotion : public ::testing::Test {
-  protected:
-    Lab lab;
-
-    void SetUp() override {
-        lab.core.init();
-        std::string error;
-        ASSERT_TRUE(lab.start({}, kSpriteSheet, error)) << error;
-        lab.perform(Action::kPauseResume);
-        ASSERT_EQ(lab.mode, Lab::Mode::kPaused);
-    }
-
-    void TearDown() override {
-        lab.stop();
-        lab.core.close();
-    }
-
-    void steps(int count) {
-        for (int i = 0; i < count; ++i) {
-            lab.perform(Action::kStepForward);
-        }
-    }
-};
+class LabMotion : public PausedLab {};
 
 TEST_F(LabMotion, AChangedGravityGivesTheSpawnFallOfThatGravity) {
     for (const FallCase& c : kFallCases) {
