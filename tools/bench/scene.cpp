@@ -63,8 +63,11 @@ namespace {
 
 std::vector<Uint8> readPixels(SDL_Renderer* renderer) {
     std::vector<Uint8> pixels(kScreenWidth * kScreenHeight * kBytesPerPixel);
-    SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
-                         kScreenWidth * kBytesPerPixel);
+    // Two failed reads would leave two equal blank buffers and pass the comparison below.
+    if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
+                             kScreenWidth * kBytesPerPixel) != 0) {
+        fail("cannot read the frame's pixels back");
+    }
     return pixels;
 }
 
