@@ -44,15 +44,7 @@ constexpr std::uint32_t kRgb = 0x00FFFFFF;
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        result.push_back(line);
-    }
-    return result;
-}
+using support::lines;
 
 // The keys column of a trace's rows.
 std::vector<std::string> keysColumn(const std::vector<std::string>& trace) {

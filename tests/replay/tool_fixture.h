@@ -58,15 +58,7 @@ inline void writeFile(const fs::path& path, const std::string& text) {
     EXPECT_TRUE(support::writeFile(path, text)) << path;
 }
 
-inline std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> result;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        result.push_back(line);
-    }
-    return result;
-}
+using support::lines;
 
 // Rows after the header; frame n is element n - 1.
 inline std::vector<Frame> parseCsv(const std::string& text) {

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <system_error>
 
 namespace support {
@@ -31,6 +32,16 @@ std::string readFile(const std::filesystem::path& path) {
         return ::testing::AssertionFailure() << "cannot write " << path;
     }
     return ::testing::AssertionSuccess();
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> result;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) {
+        result.push_back(line);
+    }
+    return result;
 }
 
 }  // namespace support

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -14,5 +15,8 @@ std::string readFile(const std::filesystem::path& path);
 
 // Replaces the file with `bytes`, making its folder first if it is missing.
 ::testing::AssertionResult writeFile(const std::filesystem::path& path, const std::string& bytes);
+
+// The text's lines, without their line ends.
+std::vector<std::string> lines(const std::string& text);
 
 }  // namespace support
