@@ -15,7 +15,6 @@
 #include <sys/wait.h>
 
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -44,17 +43,10 @@ std::vector<Position> replayPositions(const char* script) {
     const std::optional<int> status = replay.waitExit(kReplayTimeout);
     EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << replay.err();
     std::vector<Position> rows{{100, 100}};
-    std::istringstream in(replay.out());
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        std::string field;
-        while (std::getline(split, field, ',')) {
-            fields.push_back(field);
-        }
-        rows.push_back({std::stoi(fields[2]), std::stoi(fields[3])});
+    const std::vector<std::string> trace = support::lines(replay.out());
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        const std::vector<std::string> row = support::fields(trace[i]);
+        rows.push_back({std::stoi(row[2]), std::stoi(row[3])});
     }
     return rows;
 }

@@ -41,17 +41,10 @@ struct TraceRow {
 // posX, posY and cameraX of every frame of a replay tool trace; row 0 is the spawn.
 std::vector<TraceRow> traceRows(const std::string& csv) {
     std::vector<TraceRow> rows{{100, 100, 0}};
-    std::istringstream in(csv);
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> fields;
-        std::stringstream split(line);
-        std::string field;
-        while (std::getline(split, field, ',')) {
-            fields.push_back(field);
-        }
-        rows.push_back({std::stoi(fields[2]), std::stoi(fields[3]), std::stoi(fields[11])});
+    const std::vector<std::string> trace = support::lines(csv);
+    for (std::size_t i = 1; i < trace.size(); ++i) {
+        const std::vector<std::string> row = support::fields(trace[i]);
+        rows.push_back({std::stoi(row[2]), std::stoi(row[3]), std::stoi(row[11])});
     }
     return rows;
 }

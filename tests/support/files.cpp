@@ -44,4 +44,14 @@ std::vector<std::string> lines(const std::string& text) {
     return result;
 }
 
+std::vector<std::string> fields(const std::string& line, char separator) {
+    std::vector<std::string> result;
+    std::istringstream in(line);
+    std::string field;
+    while (std::getline(in, field, separator)) {
+        result.push_back(field);
+    }
+    return result;
+}
+
 }  // namespace support

@@ -19,4 +19,7 @@ std::string readFile(const std::filesystem::path& path);
 // The text's lines, without their line ends.
 std::vector<std::string> lines(const std::string& text);
 
+// The line's fields between separators, as in a CSV row without quoting.
+std::vector<std::string> fields(const std::string& line, char separator = ',');
+
 }  // namespace support
