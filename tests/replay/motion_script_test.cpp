@@ -78,13 +78,7 @@ TEST_F(ReplayTool, RejectsBadSetLinesBeforeAnyFrame) {
         {"set roundingBias half", "roundingBias value 'half' is not a finite number"},
     };
     for (const BadSet& c : cases) {
-        SCOPED_TRACE(c.line);
-        const fs::path path = script(std::string("10 R\n# comment\n") + c.line + "\n20 L\n");
-        const ToolRun result = run(quote(path) + " --png " + quote(work / "path.png"));
-        EXPECT_EQ(result.status, kStatusBadInput);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "platform-replay: " + path.string() + ":3: " + c.message + "\n");
-        EXPECT_TRUE(workEntries().empty());
+        expectRefusedLine(c.line, c.message);
     }
 }
 

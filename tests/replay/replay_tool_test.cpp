@@ -82,13 +82,7 @@ TEST_F(ReplayTool, RejectsBadLinesBeforeAnyFrame) {
         {"5 R S # two fields of keys", "unexpected 'S' after the keys"},
     };
     for (const BadLine& c : cases) {
-        SCOPED_TRACE(c.line);
-        const fs::path path = script(std::string("10 R\n# comment\n") + c.line + "\n20 L\n");
-        const ToolRun result = run(quote(path) + " --png " + quote(work / "path.png"));
-        EXPECT_EQ(result.status, kStatusBadInput);
-        EXPECT_EQ(result.out, "");
-        EXPECT_EQ(result.err, "platform-replay: " + path.string() + ":3: " + c.message + "\n");
-        EXPECT_TRUE(workEntries().empty());
+        expectRefusedLine(c.line, c.message);
     }
 }
 

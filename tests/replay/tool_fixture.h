@@ -133,6 +133,17 @@ class ReplayTool : public ::testing::Test {
         return path;
     }
 
+    // A bad line after a good one and a comment: reported as line 3, before any frame or file.
+    void expectRefusedLine(const std::string& line, const std::string& message) {
+        SCOPED_TRACE(line);
+        const fs::path path = script("10 R\n# comment\n" + line + "\n20 L\n");
+        const ToolRun result = run(quote(path) + " --png " + quote(work / "path.png"));
+        EXPECT_EQ(result.status, kStatusBadInput);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "platform-replay: " + path.string() + ":3: " + message + "\n");
+        EXPECT_TRUE(workEntries().empty());
+    }
+
     std::vector<std::string> workEntries() {
         std::vector<std::string> names;
         for (const auto& entry : fs::recursive_directory_iterator(work)) {
