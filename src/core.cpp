@@ -106,7 +106,7 @@ void Core::waitingScreen() {
 
 void Core::map1() {
     Player player(&renderer);
-    Camera camera(kLevelWidthUnits * unit, screenWidth);
+    Camera camera(levelOne().width(), screenWidth);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     FramePacer pacer;
     bool quit = false;
@@ -117,20 +117,29 @@ void Core::map1() {
 }
 
 bool Core::levelOneFrame(Player& player, Camera& camera, const Uint8* keys) {
+    return levelFrame(levelOne(), player, camera, keys);
+}
+
+void Core::levelOneStep(Player& player, Camera& camera, const Uint8* keys) {
+    levelStep(levelOne(), player, camera, keys);
+}
+
+bool Core::levelFrame(const Level& level, Player& player, Camera& camera, const Uint8* keys) {
     // The quit request is acted on only after the frame is finished.
     const bool quit = drainQuitRequests();
 
     clearScreen(renderer);
-    levelOneStep(player, camera, keys);
+    levelStep(level, player, camera, keys);
     if (renderer != nullptr) {
         SDL_RenderPresent(renderer);
     }
     return quit;
 }
 
-void Core::levelOneStep(Player& player, Camera& camera, const Uint8* keys) {
-    camera.setUp(kLevelWidthUnits * unit, screenWidth);
-    player.print(kSpawnX, kSpawnY, camera.getPosX(), keys);
+void Core::levelStep(const Level& level, Player& player, Camera& camera, const Uint8* keys) {
+    camera.setUp(level.width(), screenWidth);
+    const SDL_Point spawn = level.spawn();
+    player.print(spawn.x, spawn.y, camera.getPosX(), keys);
 
     // The camera follows the rectangle recorded before this frame's motion.
     const int followY = player.getRectangle().y;
@@ -138,14 +147,22 @@ void Core::levelOneStep(Player& player, Camera& camera, const Uint8* keys) {
     camera.update(followX, followY);
 
     // Each object draws itself and resolves the player as it is built, in the level's order.
-    for (const LevelObject& object : kLevelOne) {
-        const SDL_Rect r = worldRect(object, unit);
+    for (const Level::Object& object : level.objects()) {
+        const SDL_Rect& r = object.rect;
         if (object.kind == kSolidBlock) {
             const Block block(r.x, r.y, r.w, r.h, &renderer, &player, camera.getPosX());
         } else {
             const Powerup powerup(r.x, r.y, &renderer, &player, camera.getPosX());
         }
     }
+}
+
+const Level& Core::levelOne() {
+    if (!levelOneLayout || levelOneUnit != unit) {
+        levelOneLayout = std::make_shared<const Level>(buildLevelOne(unit));
+        levelOneUnit = unit;
+    }
+    return *levelOneLayout;
 }
 
 bool Core::waitingFrame() {

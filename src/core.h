@@ -2,7 +2,10 @@
 
 #include <SDL.h>
 
+#include <memory>
+
 class Camera;
+class Level;
 class Player;
 
 // Owns the window and the renderer and runs the two screen phases: the waiting screen,
@@ -32,7 +35,18 @@ class Core {
     // The frame's rules between the events and the present: the camera, the player's step and
     // the level's objects, drawn when the slot holds a renderer.
     void levelOneStep(Player& player, Camera& camera, const Uint8* keys);
+    // The same frame and step over any level: its width for the camera, its spawn point, its
+    // objects built in its order. Level one's frame is this one over levelOne().
+    bool levelFrame(const Level& level, Player& player, Camera& camera, const Uint8* keys);
+    void levelStep(const Level& level, Player& player, Camera& camera, const Uint8* keys);
+    // Level one at the current `unit`; built the first time and again only when `unit` has
+    // changed, so that its frames allocate nothing.
+    const Level& levelOne();
     // One frame of the waiting screen: drains the events, clears and presents. Returns whether
     // a quit request was polled.
     bool waitingFrame();
+
+  private:
+    std::shared_ptr<const Level> levelOneLayout;
+    int levelOneUnit = 0;  // the unit levelOneLayout was built for
 };

@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstddef>
+#include <vector>
+
 // Level one's layout. The frame builds these objects in this order, every frame, and each
 // sees the corrections made by those before it, so the order is part of the level.
 struct LevelObject {
@@ -35,3 +38,27 @@ constexpr SDL_Rect worldRect(const LevelObject& object, int unit) {
     }
     return SDL_Rect{object.x * unit, object.y * unit, object.w * unit, object.h * unit};
 }
+
+// A level as the frame plays it: its objects in world pixels, in the level's order (the order
+// the frame builds and resolves them), its width and the player's spawn point.
+class Level {
+  public:
+    struct Object {
+        int kind;       // kSolidBlock or kPowerupKind
+        SDL_Rect rect;  // world pixels; a power-up's is kPowerupSize square
+    };
+
+    Level(std::vector<Object> objects, int width, SDL_Point spawn);
+
+    const std::vector<Object>& objects() const { return objects_; }
+    int width() const { return width_; }        // pixels, what the camera scrolls over
+    SDL_Point spawn() const { return spawn_; }  // the player's top-left corner, world pixels
+
+  private:
+    std::vector<Object> objects_;
+    int width_;
+    SDL_Point spawn_;
+};
+
+// Level one for a grid unit of `unit` pixels, built from kLevelOne.
+Level buildLevelOne(int unit);
