@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <filesystem>
@@ -17,6 +18,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The tick's clock as the test gives it: the start, then one reading per look.
+constexpr double kClockReadings[] = {0.0, kFastBudget / 4, kFastBudget / 2, kFastBudget,
+                                     2 * kFastBudget};
+int clockReading = 0;
+
+double steppingClock() {
+    const int last = static_cast<int>(sizeof kClockReadings / sizeof kClockReadings[0]) - 1;
+    return kClockReadings[std::min(clockReading++, last)];
+}
 
 class LabControls : public ::testing::Test {
   protected:
@@ -58,11 +69,14 @@ TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
         EXPECT_STREQ(kSpeeds[speed].name, c.name);
         EXPECT_EQ(lab.recording.total(), c.frames) << c.name;
     }
-    // As fast as it goes: many frames to one drawn frame.
+    // As fast as it goes: frames until the tick's clock, looked at every kClockCheckEvery
+    // frames, has passed its budget; here at the third look.
     lab.perform(Action::kRestart);
     lab.speed = kSpeedCount - 1;
+    lab.clock = steppingClock;
+    clockReading = 0;
     ticks(1);
-    EXPECT_GT(lab.recording.total(), 256);
+    EXPECT_EQ(lab.recording.total(), 3 * kClockCheckEvery);
 }
 
 void pressKey(SDL_Keycode key, bool repeat) {

@@ -58,5 +58,7 @@ constexpr Speed kSpeeds[] = {
     {"1/8x", 8, 1}, {"1/4x", 4, 1}, {"1/2x", 2, 1}, {"1x", 1, 1},
     {"2x", 1, 2},   {"4x", 1, 4},   {"8x", 1, 8},   {"max", 1, 0},
 };
-constexpr int kNormalSpeed = 3;  // index of 1x in kSpeeds
+constexpr int kNormalSpeed = 3;        // index of 1x in kSpeeds
+constexpr double kFastBudget = 0.010;  // seconds of frames per drawn frame at the top speed
+constexpr int kClockCheckEvery = 256;  // frames between two looks at the clock at that speed
 constexpr int kSpeedCount = static_cast<int>(sizeof kSpeeds / sizeof kSpeeds[0]);

@@ -13,8 +13,6 @@
 #include <utility>
 
 constexpr const char* kLabTitle = "Platform Test! lab";
-constexpr double kFastBudget = 0.010;  // seconds of frames per drawn frame at the top speed
-constexpr int kClockCheckEvery = 256;  // frames between two looks at the clock at that speed
 constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
 constexpr int kMaxDefaultSaves = 10000;
 
@@ -45,7 +43,8 @@ Lab::Lab()
       liveKeys(0),
       quit(false),
       viewFrame(-1),
-      motionFrame(0) {}
+      motionFrame(0),
+      clock(seconds) {}
 
 bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::string& sheet,
                 std::string& error) {
@@ -177,9 +176,9 @@ void Lab::runFrames() {
         }
         return;
     }
-    const double end = seconds() + kFastBudget;
+    const double end = clock() + kFastBudget;
     for (int i = 1; advance(); ++i) {
-        if (i % kClockCheckEvery == 0 && seconds() >= end) {
+        if (i % kClockCheckEvery == 0 && clock() >= end) {
             return;
         }
     }

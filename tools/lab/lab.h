@@ -57,6 +57,8 @@ class Lab {
     // them from there, so rewinding past a change undoes it.
     MotionParams motion;
     std::int64_t motionFrame;
+    // Seconds on the clock that ends a tick at the top speed; a test hands it a fake.
+    double (*clock)();
 
     Lab();
     // After core.init: takes the window over for the lab, loads the sheet, starts ImGui, and
