@@ -326,7 +326,8 @@ struct Closing {
 
 class LabClosing : public LabSession, public ::testing::WithParamInterface<Closing> {};
 
-// One close request, SIGINT or SIGTERM ends the lab at once, and the recording is written.
+// One close request, SIGINT, SIGTERM or SIGHUP (the terminal gone) ends the lab at once, and
+// the recording is written.
 TEST_P(LabClosing, EndsTheLabWithTheRecordingSaved) {
     startLab({"--record", "r.script"});
     hold({XK_Right}, Millis{300});
@@ -343,7 +344,7 @@ TEST_P(LabClosing, EndsTheLabWithTheRecordingSaved) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, LabClosing,
                          ::testing::Values(Closing{"CloseRequest", 0}, Closing{"SIGINT", SIGINT},
-                                           Closing{"SIGTERM", SIGTERM}),
+                                           Closing{"SIGTERM", SIGTERM}, Closing{"SIGHUP", SIGHUP}),
                          [](const ::testing::TestParamInfo<Closing>& info) {
                              return std::string(info.param.name);
                          });

@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "frame_state.h"
+#include "hang_up.h"
 #include "key_state.h"
 #include "level.h"
 #include "panel.h"
@@ -129,6 +130,7 @@ void Lab::takeEvents() {
             }
         }
     }
+    quit = quit || hungUp();
     liveKeys = heldKeys(SDL_GetKeyboardState(nullptr));
 }
 

@@ -1,6 +1,7 @@
 #include "lab_main.h"
 
 #include "constants.h"
+#include "hang_up.h"
 #include "lab.h"
 #include "message.h"
 #include "options.h"
@@ -55,6 +56,7 @@ int writeOutputs(const Lab& lab, const LabOptions& options) {
 }  // namespace
 
 int labMain(int argc, char** argv) {
+    catchHangUp();
     LabOptions options;
     std::string error;
     if (!parseLabArguments(argc, argv, options, error)) {
