@@ -21,17 +21,6 @@ namespace {
     std::exit(EXIT_FAILURE);
 }
 
-// SDL falls back to drivers that show nothing when no display is reachable; a window there
-// could never be seen or closed. An explicit SDL_VIDEODRIVER is honoured as asked.
-bool runsWithoutDisplay() {
-    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
-        return false;
-    }
-    const char* driver = SDL_GetCurrentVideoDriver();
-    return driver != nullptr &&
-           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
-}
-
 void clearScreen(SDL_Renderer* renderer) {
     if (renderer == nullptr) {
         return;
@@ -52,6 +41,17 @@ bool drainQuitRequests() {
 }
 
 }  // namespace
+
+// SDL falls back to drivers that show nothing when no display is reachable; a window there
+// could never be seen or closed.
+bool runsWithoutDisplay() {
+    if (SDL_getenv("SDL_VIDEODRIVER") != nullptr) {
+        return false;
+    }
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
 
 Core::Core()
     : screenWidth(kScreenWidth), screenHeight(kScreenHeight), window(nullptr), renderer(nullptr) {}

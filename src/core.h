@@ -8,6 +8,10 @@ class Camera;
 class Level;
 class Player;
 
+// After SDL_Init: whether SDL fell back to a driver that shows nothing because no display is
+// reachable. An explicit SDL_VIDEODRIVER is honoured as asked, so then it is false.
+bool runsWithoutDisplay();
+
 // Owns the window and the renderer and runs the two screen phases: the waiting screen,
 // then level one.
 class Core {

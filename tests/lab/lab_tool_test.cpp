@@ -1,6 +1,6 @@
 // The lab's binary driven from outside where no window is needed: bad command lines, bad
 // scripts and unwritable outputs are refused before any window, and without a display the lab
-// ends as the game does.
+// says that it needs one.
 #include "child.h"
 #include "files.h"
 #include "temp_folder.h"
@@ -159,11 +159,17 @@ TEST(LabTool, UnwritableOrClashingOutputsAreReportedBeforeAnyWindow) {
     }
 }
 
-TEST(LabTool, WithoutADisplayItEndsWithTheGamesErrorAndWritesNothing) {
+// The lab's own name, and no hint at SDL's dummy driver, which would give a lab nobody sees.
+TEST(LabTool, WithoutADisplayItSaysItNeedsOneAndWritesNothing) {
     support::TempFolder folder;
     const ToolRun run = runLab({"--record", "r.script", "--trace", "t.csv"}, folder.path);
     EXPECT_EQ(run.status, kStatusFailure);
-    EXPECT_NE(run.err.find("no display available"), std::string::npos) << run.err;
+    // SDL's Wayland backend may say something of its own first.
+    const std::string message =
+        "platform-lab: needs a display for its window, and none is reachable (is DISPLAY set?)\n";
+    EXPECT_GE(run.err.size(), message.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), message.size())), message);
+    EXPECT_EQ(run.err.find("SDL_VIDEODRIVER"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(folder.path));
 }
 

@@ -1,6 +1,7 @@
 #include "lab_main.h"
 
 #include "constants.h"
+#include "core.h"
 #include "hang_up.h"
 #include "lab.h"
 #include "message.h"
@@ -79,9 +80,15 @@ int labMain(int argc, char** argv) {
         return labFail(status, error);
     }
 
+    // The game's own start-up would end with the game's name and a hint at the dummy driver,
+    // which gives a lab nobody can see.
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || runsWithoutDisplay()) {
+        SDL_Quit();
+        return labFail(kExitFailure,
+                       "needs a display for its window, and none is reachable (is DISPLAY set?)");
+    }
     Lab lab;
     lab.recordPath = options.record;
-    // Without a display this ends the lab with the game's own message and status.
     lab.core.init();
     if (!lab.start(runs, spriteSheetPath(), error)) {
         lab.stop();
