@@ -319,6 +319,34 @@ TEST_F(LabSession, ParametersChangedMidRunAreSavedAndReplayToTheLabsTrace) {
     EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
 }
 
+// While a panel input has the keyboard, the keys typed are text there and never the game's:
+// holding Right in the topSpeed field moves nobody. Once Enter has taken the value, Right runs.
+TEST_F(LabSession, WhileAPanelInputHasTheKeyboardTheGameSeesNoKeys) {
+    constexpr int kTopSpeedFieldX = 700;  // pixels in the window: the topSpeed input
+    constexpr int kTopSpeedFieldY = 414;
+    startLab({"--record", "typed.script"});
+    std::this_thread::sleep_for(kSettle);
+    support::click(x.display(), window, kTopSpeedFieldX, kTopSpeedFieldY);
+    std::this_thread::sleep_for(kSettle);
+    hold({XK_Right}, Millis{500});
+    tap(XK_End);
+    tap(XK_BackSpace, 3);
+    tap(XK_3);
+    tap(XK_0);
+    tap(XK_0);
+    tap(XK_Return);
+    hold({XK_Right}, Millis{500});
+    std::this_thread::sleep_for(kSettle);
+    closeLab();
+
+    const std::string saved = support::readFile(folder.file("typed.script"));
+    const std::size_t set = saved.find("\nset topSpeed 300\n");
+    ASSERT_NE(set, std::string::npos) << "the click did not reach the topSpeed input: " << saved;
+    EXPECT_EQ(saved.substr(0, set).find(" R"), std::string::npos)
+        << "Right reached the game while the input was typed in: " << saved;
+    EXPECT_NE(saved.find(" R\n", set), std::string::npos) << saved;
+}
+
 struct Closing {
     const char* name;
     int signal;  // 0: a close request

@@ -24,6 +24,15 @@ void setKey(Display* display, unsigned long keysym, bool down) {
     XFlush(display);
 }
 
+void click(Display* display, Window window, int x, int y) {
+    constexpr unsigned int kLeftButton = 1;
+    XWarpPointer(display, None, window, 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    XTestFakeButtonEvent(display, kLeftButton, True, CurrentTime);
+    XTestFakeButtonEvent(display, kLeftButton, False, CurrentTime);
+    XFlush(display);
+}
+
 void sendCloseRequests(Display* display, Window window, int count) {
     XEvent event;
     std::memset(&event, 0, sizeof event);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Input to a window as a user and a window manager give it: keys through XTEST, and close
-// requests as WM_DELETE_WINDOW client messages.
+// Input to a window as a user and a window manager give it: keys and clicks through XTEST, and
+// close requests as WM_DELETE_WINDOW client messages.
 
 // GoogleTest before Xlib: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
@@ -15,6 +15,9 @@ void focus(Display* display, Window window);
 
 // Presses (`down`) or releases the key with this keysym (XK_Right, XK_space, ...).
 void setKey(Display* display, unsigned long keysym, bool down);
+
+// The pointer to (x, y) in the window, and a click of the left button there.
+void click(Display* display, Window window, int x, int y);
 
 // WM_DELETE_WINDOW in a WM_PROTOCOLS client message, as a window manager sends it.
 // `count` of them go out in one flush, so the program receives them together.

@@ -131,7 +131,8 @@ void Lab::takeEvents() {
         }
     }
     quit = quit || hungUp();
-    liveKeys = heldKeys(SDL_GetKeyboardState(nullptr));
+    // Keys typed into a panel input are text there, never the game's.
+    liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
 }
 
 void Lab::tick() {
