@@ -1,0 +1,385 @@
+#include "goal.h"
+
+#include "constants.h"
+#include "level.h"
+#include "message.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+// The CSV's numeric columns; keys is text and has no place in a comparison.
+struct GoalField {
+    const char* name;
+    double (*value)(const FrameRow& row);
+};
+
+constexpr GoalField kFields[] = {
+    {"frame", [](const FrameRow& row) { return static_cast<double>(row.frame); }},
+    {"posX", [](const FrameRow& row) { return static_cast<double>(row.posX); }},
+    {"posY", [](const FrameRow& row) { return static_cast<double>(row.posY); }},
+    {"velX", [](const FrameRow& row) { return static_cast<double>(row.velX); }},
+    {"velY", [](const FrameRow& row) { return static_cast<double>(row.velY); }},
+    {"onGround", [](const FrameRow& row) { return row.onGround ? 1.0 : 0.0; }},
+    {"hitCeiling", [](const FrameRow& row) { return row.hitCeiling ? 1.0 : 0.0; }},
+    {"sprinting", [](const FrameRow& row) { return row.sprinting ? 1.0 : 0.0; }},
+    {"sprintJump", [](const FrameRow& row) { return row.sprintJump ? 1.0 : 0.0; }},
+    {"powerTimer", [](const FrameRow& row) { return static_cast<double>(row.powerTimer); }},
+    {"cameraX", [](const FrameRow& row) { return static_cast<double>(row.cameraX); }},
+};
+constexpr int kFieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
+constexpr int kFrameField = 0;
+constexpr int kPosXField = 1;
+constexpr int kPosYField = 2;
+constexpr int kVelXField = 3;
+constexpr int kVelYField = 4;
+constexpr int kOnGroundField = 5;
+
+struct OpName {
+    const char* text;
+    GoalOp op;
+};
+constexpr OpName kOps[] = {
+    {"==", GoalOp::kEqual},        {"!=", GoalOp::kNotEqual}, {"<=", GoalOp::kLessEqual},
+    {">=", GoalOp::kGreaterEqual}, {"<", GoalOp::kLess},      {">", GoalOp::kGreater},
+};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+bool isOpChar(char c) {
+    return c == '=' || c == '!' || c == '<' || c == '>';
+}
+
+// Splits the text into words: runs of operator characters stand apart from what they touch.
+std::vector<std::string_view> words(std::string_view text) {
+    std::vector<std::string_view> result;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        if (isBlank(text[at])) {
+            ++at;
+            continue;
+        }
+        const bool op = isOpChar(text[at]);
+        std::size_t end = at;
+        while (end < text.size() && !isBlank(text[end]) && isOpChar(text[end]) == op) {
+            ++end;
+        }
+        result.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return result;
+}
+
+int findField(std::string_view name) {
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (name == kFields[i].name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+bool readNumber(std::string_view word, double& number) {
+    if (word.empty() || word.size() > 64) {
+        return false;
+    }
+    const std::string text(word);
+    char* end = nullptr;
+    errno = 0;
+    number = std::strtod(text.c_str(), &end);
+    // strtod also reads hexadecimal, inf and nan; a goal's number is decimal and finite.
+    const bool decimal = text.find_first_not_of("0123456789+-.eE") == std::string::npos;
+    return decimal && end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(number);
+}
+
+bool readWhole(std::string_view word, long long minimum, long long maximum, int& value) {
+    long long whole = 0;
+    const char* first = word.data();
+    const char* last = word.data() + word.size();
+    if (first != last && *first == '+') {
+        ++first;
+    }
+    const std::from_chars_result read = std::from_chars(first, last, whole);
+    if (first == last || read.ec != std::errc() || read.ptr != last || whole < minimum ||
+        whole > maximum) {
+        return false;
+    }
+    value = static_cast<int>(whole);
+    return true;
+}
+
+class GoalParser {
+  public:
+    GoalParser(std::string_view text, const std::vector<SDL_Rect>& objects, std::string& error)
+        : list(words(text)), objects(objects), error(error) {}
+
+    bool parse(Goal& goal) {
+        if (list.empty()) {
+            error = "the goal is empty";
+            return false;
+        }
+        while (true) {
+            GoalCondition condition{};
+            if (!parseCondition(condition)) {
+                return false;
+            }
+            goal.conditions.push_back(condition);
+            if (at == list.size()) {
+                return true;
+            }
+            if (list[at] != "and") {
+                error = "expected 'and' between conditions, not " + quoted(list[at]);
+                return false;
+            }
+            ++at;
+            if (at == list.size()) {
+                error = "a condition must follow 'and'";
+                return false;
+            }
+        }
+    }
+
+  private:
+    std::vector<std::string_view> list;
+    std::size_t at = 0;
+    const std::vector<SDL_Rect>& objects;
+    std::string& error;
+
+    static std::string quoted(std::string_view word) { return inQuotes(word, kFieldEchoLimit); }
+
+    // The next word, or null at the end, with the error saying what was missing.
+    const std::string_view* next(const std::string& what) {
+        if (at == list.size()) {
+            error = what + " is missing at the end";
+            return nullptr;
+        }
+        return &list[at++];
+    }
+
+    bool parseObject(GoalCondition& condition, const char* name) {
+        const std::string_view* word = next(std::string(name) + "'s object number");
+        if (word == nullptr) {
+            return false;
+        }
+        const int count = static_cast<int>(objects.size());
+        if (!readWhole(*word, 1, count, condition.object)) {
+            error = std::string(name) + " needs an object number from 1 to " +
+                    std::to_string(count) + ", not " + quoted(*word);
+            return false;
+        }
+        condition.box = objects[static_cast<std::size_t>(condition.object - 1)];
+        return true;
+    }
+
+    bool parseInside(GoalCondition& condition) {
+        static const char* const names[] = {"X", "Y", "W", "H"};
+        int values[4];
+        for (int i = 0; i < 4; ++i) {
+            const std::string_view* word = next(std::string("inside's ") + names[i]);
+            if (word == nullptr) {
+                return false;
+            }
+            const long long minimum = i < 2 ? INT32_MIN : 1;
+            if (!readWhole(*word, minimum, INT32_MAX, values[i])) {
+                error = std::string("inside's ") + names[i] + " must be a whole number" +
+                        (i < 2 ? "" : " of at least 1") + ", not " + quoted(*word);
+                return false;
+            }
+        }
+        condition.box = SDL_Rect{values[0], values[1], values[2], values[3]};
+        return true;
+    }
+
+    bool parseCondition(GoalCondition& condition) {
+        const std::string_view word = list[at++];
+        if (word == "touch" || word == "stand") {
+            condition.kind =
+                word == "touch" ? GoalCondition::Kind::kTouch : GoalCondition::Kind::kStand;
+            return parseObject(condition, word == "touch" ? "touch" : "stand");
+        }
+        if (word == "inside") {
+            condition.kind = GoalCondition::Kind::kInside;
+            return parseInside(condition);
+        }
+        condition.kind = GoalCondition::Kind::kCompare;
+        condition.field = findField(word);
+        if (condition.field < 0) {
+            error = word == "keys" ? std::string("keys is not a number: compare another field")
+                                   : "unknown condition " + quoted(word) +
+                                         " (a field, touch, stand or inside)";
+            return false;
+        }
+        const std::string_view* op = next("the comparison after " + quoted(word));
+        if (op == nullptr) {
+            return false;
+        }
+        bool known = false;
+        for (const OpName& name : kOps) {
+            if (*op == name.text) {
+                condition.op = name.op;
+                known = true;
+            }
+        }
+        if (!known) {
+            error =
+                "expected one of == != < <= > >= after " + quoted(word) + ", not " + quoted(*op);
+            return false;
+        }
+        const std::string_view* number = next("the number after " + quoted(word));
+        if (number == nullptr) {
+            return false;
+        }
+        if (!readNumber(*number, condition.number)) {
+            error =
+                quoted(word) + " must be compared with a decimal number, not " + quoted(*number);
+            return false;
+        }
+        if (condition.field == kVelXField || condition.field == kVelYField) {
+            const float nearest = static_cast<float>(condition.number);
+            if (!std::isfinite(nearest)) {
+                error = quoted(*number) + " is beyond every float " + quoted(word) + " can hold";
+                return false;
+            }
+            condition.number = nearest;
+        }
+        return true;
+    }
+};
+
+bool compare(double value, GoalOp op, double number) {
+    switch (op) {
+        case GoalOp::kEqual:
+            return value == number;
+        case GoalOp::kNotEqual:
+            return value != number;
+        case GoalOp::kLess:
+            return value < number;
+        case GoalOp::kLessEqual:
+            return value <= number;
+        case GoalOp::kGreater:
+            return value > number;
+        case GoalOp::kGreaterEqual:
+            return value >= number;
+    }
+    return false;
+}
+
+// Sums of pixel edges, in 64 bits so that no rectangle near the int range wraps.
+long long farEdge(int low, int size) {
+    return static_cast<long long>(low) + size;
+}
+
+std::string fieldValue(int field, const FrameRow& row) {
+    if (field == kVelXField || field == kVelYField) {
+        char text[kFloatTextCapacity];
+        const float velocity = field == kVelXField ? row.velX : row.velY;
+        return std::string(text, formatFloat(velocity, text, text + sizeof text));
+    }
+    return std::to_string(static_cast<long long>(kFields[field].value(row)));
+}
+
+}  // namespace
+
+bool parseGoal(std::string_view text, const std::vector<SDL_Rect>& objects, Goal& goal,
+               std::string& error) {
+    Goal parsed;
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    parsed.text = std::string(text);
+    GoalParser parser(text, objects, error);
+    if (!parser.parse(parsed)) {
+        return false;
+    }
+    goal = std::move(parsed);
+    return true;
+}
+
+bool conditionHolds(const GoalCondition& condition, const FrameRow& row) {
+    const SDL_Rect& box = condition.box;
+    switch (condition.kind) {
+        case GoalCondition::Kind::kCompare:
+            return compare(kFields[condition.field].value(row), condition.op, condition.number);
+        case GoalCondition::Kind::kTouch:
+            return row.posX <= farEdge(box.x, box.w) && box.x <= farEdge(row.posX, kPlayerSize) &&
+                   row.posY <= farEdge(box.y, box.h) && box.y <= farEdge(row.posY, kPlayerSize);
+        case GoalCondition::Kind::kStand:
+            return row.onGround && farEdge(row.posY, kPlayerSize) == box.y &&
+                   row.posX < farEdge(box.x, box.w) && farEdge(row.posX, kPlayerSize) > box.x;
+        case GoalCondition::Kind::kInside:
+            return box.x <= row.posX && farEdge(row.posX, kPlayerSize) <= farEdge(box.x, box.w) &&
+                   box.y <= row.posY && farEdge(row.posY, kPlayerSize) <= farEdge(box.y, box.h);
+    }
+    return false;
+}
+
+bool goalHolds(const Goal& goal, const FrameRow& row) {
+    for (const GoalCondition& condition : goal.conditions) {
+        if (!conditionHolds(condition, row)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string goalValues(const Goal& goal, const FrameRow& row) {
+    std::vector<int> fields;
+    const auto add = [&fields](int field) {
+        for (const int seen : fields) {
+            if (seen == field) {
+                return;
+            }
+        }
+        fields.push_back(field);
+    };
+    for (const GoalCondition& condition : goal.conditions) {
+        if (condition.kind == GoalCondition::Kind::kCompare) {
+            add(condition.field);
+            continue;
+        }
+        add(kPosXField);
+        add(kPosYField);
+        if (condition.kind == GoalCondition::Kind::kStand) {
+            add(kOnGroundField);
+        }
+    }
+    std::string text;
+    for (const int field : fields) {
+        text += (text.empty() ? "" : ", ") + std::string(kFields[field].name) + " " +
+                fieldValue(field, row);
+    }
+    return text;
+}
+
+bool goalNamesFrame(const Goal& goal) {
+    for (const GoalCondition& condition : goal.conditions) {
+        if (condition.kind == GoalCondition::Kind::kCompare && condition.field == kFrameField) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const char* goalFieldName(int field) {
+    return kFields[field].name;
+}
+
+int goalFieldCount() {
+    return kFieldCount;
+}
+
+std::vector<SDL_Rect> levelOneBoxes(int unit) {
+    std::vector<SDL_Rect> boxes;
+    for (const LevelObject& object : kLevelOne) {
+        boxes.push_back(worldRect(object, unit));
+    }
+    return boxes;
+}
