@@ -18,9 +18,12 @@ int clampToInt(std::int64_t value) {
     return static_cast<int>(value);
 }
 
-// Truncation toward zero. A value beyond the int range gives the nearest end of the range,
-// which a player falling for hours reaches.
+// Truncation toward zero, defined for every value: one beyond the int range (an infinity too)
+// gives the nearest end of the range, which a player falling for hours reaches, and a NaN 0.
 int truncToInt(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
     if (value >= 2147483648.0) {
         return INT_MAX;
     }

@@ -1,5 +1,7 @@
 #include "player_fixture.h"
 
+#include <climits>
+#include <limits>
 #include <vector>
 
 constexpr int kStartX = 1000;  // pixels, any position clear of the int range's ends
@@ -144,6 +146,35 @@ TEST_F(PlayerMotion, GravityHasNoLimit) {
     EXPECT_PRED_FORMAT2(sameFloat, player.velY, kGravity60);
     EXPECT_EQ(player.posY - kStartY, kGravity60Fallen);
     EXPECT_PRED_FORMAT2(sameFloat, player.velX, 0.0f);
+}
+
+// The conversion of a velocity to whole pixels per second truncates toward zero, gives the
+// nearest end of the int range beyond it, infinities included, and 0 for a NaN.
+TEST_F(PlayerMotion, IntVelocityIsDefinedForEveryFloat) {
+    constexpr float kInf = std::numeric_limits<float>::infinity();
+    const struct {
+        float velX;
+        int whole;
+    } cases[] = {
+        {1.99f, 1},
+        {-1.99f, -1},
+        {-0.0f, 0},
+        {0x1p-149f, 0},
+        {2147483520.0f, 2147483520},  // the largest float below 2^31
+        {2147483648.0f, INT_MAX},
+        {-2147483648.0f, INT_MIN},
+        {-2147483904.0f, INT_MIN},  // the next float below -2^31
+        {3e38f, INT_MAX},
+        {kInf, INT_MAX},
+        {-kInf, INT_MIN},
+        {std::numeric_limits<float>::quiet_NaN(), 0},
+        {-std::numeric_limits<float>::quiet_NaN(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.velX);
+        player.velX = c.velX;
+        EXPECT_EQ(player.intVelX(), c.whole);
+    }
 }
 
 }  // namespace
