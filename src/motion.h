@@ -22,7 +22,8 @@ struct MotionParams {
 // How a parameter is stored, which decides how its value is read and written as text.
 enum class ParamType { kFloat, kInt, kDouble };
 
-// One parameter as the tools name it, with its unit and the range a value must lie in.
+// One parameter as the tools name it, with its unit and the range a value must lie in, in
+// that unit. Within the ranges every frame's arithmetic stays defined, however long a run is.
 struct MotionParam {
     const char* name;
     const char* unit;
@@ -30,8 +31,9 @@ struct MotionParam {
     float MotionParams::*floatField;
     int MotionParams::*intField;
     double MotionParams::*doubleField;
-    long long minimum;  // whole-number parameters only
-    long long maximum;  // whole-number parameters only
+    double lowest;
+    double highest;
+    bool aboveLowest;  // the value must be greater than `lowest`, not equal to it
 };
 
 extern const MotionParam kMotionParams[];
@@ -40,8 +42,13 @@ extern const int kMotionParamCount;
 // The parameter of that name, or null.
 const MotionParam* findMotionParam(const std::string& name);
 
-// Sets the parameter from its text: a float or double that reads back whole and is finite, or
-// a whole number in the parameter's range. On failure leaves `params` alone and says why.
+// The parameter's range as text: "-1000000 to 1000000", "above 0, at most 1".
+std::string motionParamRange(const MotionParam& param);
+
+// Sets the parameter from the text as typed: a plain decimal number (an optional minus, digits,
+// for a float or double an optional point and digits and an optional exponent), which must not
+// round to zero unless it is written as zero, and whose stored value lies in the range. On
+// failure leaves `params` alone and says why ("is out of range (0 to 1000)").
 bool setMotionParam(MotionParams& params, const MotionParam& param, const std::string& text,
                     std::string& error);
 

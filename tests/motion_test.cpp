@@ -1,11 +1,22 @@
 #include "motion.h"
 
+#include "camera.h"
+#include "constants.h"
+#include "core.h"
+#include "keyboard.h"
 #include "level_fixture.h"
+#include "level_layout.h"
 #include "motion_cases.h"
+#include "player.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <random>
 #include <string>
 
@@ -31,22 +42,50 @@ std::string allText(const MotionParams& params) {
 
 TEST(MotionParams, BadValuesAreRefusedAndLeaveTheRecordAlone) {
     const BadValue cases[] = {
+        // Not a plain decimal number of the parameter's kind.
         {"gravity", "", "is not a whole number"},
         {"gravity", "abc", "is not a whole number"},
         {"gravity", "12x", "is not a whole number"},
         {"gravity", "1.5", "is not a whole number"},
+        {"gravity", "1e3", "is not a whole number"},
         {"gravity", "0x10", "is not a whole number"},
+        {"gravity", "\v800", "is not a whole number"},
+        {"gravity", " 800", "is not a whole number"},
+        {"gravity", "800 ", "is not a whole number"},
+        {"gravity", "+5", "is not a whole number"},
+        {"gravity", "-", "is not a whole number"},
+        {"timeStep", "inf", "is not a decimal number"},
+        {"timeStep", "nan", "is not a decimal number"},
+        {"timeStep", "0.016s", "is not a decimal number"},
+        {"timeStep", "0x1p-6", "is not a decimal number"},
+        {"timeStep", "\t0.02", "is not a decimal number"},
+        {"timeStep", "+0.02", "is not a decimal number"},
+        {"timeStep", ".02", "is not a decimal number"},
+        {"timeStep", "2.", "is not a decimal number"},
+        {"timeStep", "2e", "is not a decimal number"},
+        {"timeStep", "2e+", "is not a decimal number"},
+        {"sprintMultiplier", "", "is not a decimal number"},
+        {"sprintMultiplier", "0x10", "is not a decimal number"},
+        {"roundingBias", "-inf", "is not a decimal number"},
+        // Rounded to zero on the way in, though not written as zero.
+        {"timeStep", "3.2e-47", "rounds to zero"},
+        {"sprintMultiplier", "1e-50", "rounds to zero"},
+        {"roundingBias", "-1e-400", "rounds to zero"},
+        // Outside the range, infinities included.
         {"gravity", "1000001", "is out of range (-1000000 to 1000000)"},
         {"gravity", "99999999999999999999", "is out of range (-1000000 to 1000000)"},
         {"topSpeed", "-1", "is out of range (0 to 1000000)"},
+        {"accelFactor", "1001", "is out of range (0 to 1000)"},
         {"powerupFrames", "100000001", "is out of range (0 to 100000000)"},
-        {"timeStep", "inf", "is not a finite number"},
-        {"timeStep", "nan", "is not a finite number"},
-        {"timeStep", "1e39", "is not a finite number"},
-        {"timeStep", "0.016s", "is not a finite number"},
-        {"sprintMultiplier", "", "is not a finite number"},
-        {"roundingBias", "-inf", "is not a finite number"},
-        {"roundingBias", "1e400", "is not a finite number"},
+        {"timeStep", "0", "is out of range (above 0, at most 1)"},
+        {"timeStep", "-0", "is out of range (above 0, at most 1)"},
+        {"timeStep", "-0.016", "is out of range (above 0, at most 1)"},
+        {"timeStep", "1.0000001", "is out of range (above 0, at most 1)"},
+        {"timeStep", "3e38", "is out of range (above 0, at most 1)"},
+        {"timeStep", "1e39", "is out of range (above 0, at most 1)"},
+        {"sprintMultiplier", "-1000.0001", "is out of range (-1000 to 1000)"},
+        {"roundingBias", "1e400", "is out of range (-1000000 to 1000000)"},
+        {"roundingBias", "1000000.001", "is out of range (-1000000 to 1000000)"},
     };
     for (const BadValue& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.text);
@@ -67,13 +106,25 @@ TEST(MotionParams, GoodValuesAreStoredExactly) {
     std::string error;
     ASSERT_TRUE(setMotionParam(params, *findMotionParam("gravity"), "-1600", error)) << error;
     EXPECT_EQ(params.gravity, -1600);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("gravity"), "-0001000000", error)) << error;
+    EXPECT_EQ(params.gravity, -1000000);
     ASSERT_TRUE(setMotionParam(params, *findMotionParam("timeStep"), "0.02", error)) << error;
     EXPECT_EQ(params.timeStep, 0.02f);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("timeStep"), "1", error)) << error;
+    EXPECT_EQ(params.timeStep, 1.0f);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("timeStep"), "16E-3", error)) << error;
+    EXPECT_EQ(params.timeStep, 0.016f);
     ASSERT_TRUE(setMotionParam(params, *findMotionParam("roundingBias"), "0.1", error)) << error;
     EXPECT_EQ(params.roundingBias, 0.1);
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("roundingBias"), "-1e+6", error)) << error;
+    EXPECT_EQ(params.roundingBias, -1000000.0);
     ASSERT_TRUE(setMotionParam(params, *findMotionParam("powerupFrames"), "0", error)) << error;
     EXPECT_EQ(params.powerupFrames, 0);
-    // Below the smallest normal float, still a finite value: the smallest subnormal.
+    // Zero written as zero, in any of its spellings.
+    ASSERT_TRUE(setMotionParam(params, *findMotionParam("sprintMultiplier"), "0.000e-99", error))
+        << error;
+    EXPECT_EQ(params.sprintMultiplier, 0.0f);
+    // Below the smallest normal float, still a value other than zero: the smallest subnormal.
     ASSERT_TRUE(setMotionParam(params, *findMotionParam("sprintMultiplier"), "1e-45", error))
         << error;
     EXPECT_EQ(params.sprintMultiplier, 0x1p-149f);
@@ -181,6 +232,70 @@ TEST_F(MotionRun, SprintDistancePerStepFollowsTheMultiplier) {
             EXPECT_EQ(player->posX - before, c.pixelsPerStep[step]) << "step " << step;
         }
     }
+}
+
+// Texts at and beyond the ends of every range, as a script may try them; each is applied where
+// its parameter accepts it.
+constexpr const char* kExtremeTexts[] = {"0",       "-0",       "1",         "-1",         "0.5",
+                                         "1e-45",   "3.2e-47",  "1e-300",    "1000",       "-1000",
+                                         "1000000", "-1000000", "100000000", "2147483647", "3e38",
+                                         "-3e38",   "1e308",    "-1e308"};
+constexpr int kFuzzRuns = 3000;  // runs, each from its own parameters and state
+constexpr int kFuzzFrames = 60;  // frames of each run
+constexpr std::uint32_t kFuzzSeed = 20260118;
+constexpr float kFallLimit = 0x1p46f;  // pixels per second: a fall's velocity stays below this
+constexpr float kRunLimit = 1000001;   // pixels per second: the top speed's range and a pixel
+
+// Each parameter at an extreme text or at the game's value, changed again now and then within
+// the run, from states as far out as the ranges reach (the ends of the int range, a fall that
+// has stopped speeding up): every frame keeps its velocities finite and within the bounds the
+// ranges promise. Under UndefinedBehaviorSanitizer any conversion or overflow outside the
+// defined ends the test.
+TEST(MotionFuzz, ExtremeAcceptedValuesKeepEveryFrameDefined) {
+    Core headless;
+    headless.unit = kScreenWidth / kUnitsAcross;
+    std::FILE* sink = std::tmpfile();
+    ASSERT_NE(sink, nullptr);
+    const Player start(&headless.renderer, kSpriteSheet, sink);
+    std::mt19937 random(kFuzzSeed);
+    const auto pick = [&random](int count) { return static_cast<int>(random() % count); };
+    const auto setAny = [&](Player& player, const MotionParam& param) {
+        std::string error;
+        setMotionParam(player.motion, param, kExtremeTexts[pick(std::size(kExtremeTexts))], error);
+    };
+    const int positions[] = {INT_MIN, -1000000, 0, 100, 420, 1400, 1000000, INT_MAX};
+    const float velocities[] = {0.0f, 1.0f, -1.0f, 1000000.0f, -1000000.0f, 0x1p45f, -0x1p45f};
+    for (int run = 0; run < kFuzzRuns; ++run) {
+        Player player = start;
+        Camera camera(layout::kLevelWidth, kScreenWidth);
+        for (int i = 0; i < kMotionParamCount; ++i) {
+            if (pick(2) == 0) {
+                setAny(player, kMotionParams[i]);
+            }
+        }
+        if (pick(2) == 0) {
+            player.spawnPending = false;
+            player.posX = positions[pick(std::size(positions))];
+            player.posY = positions[pick(std::size(positions))];
+            player.velX = velocities[pick(5)];
+            player.velY = velocities[pick(std::size(velocities))];
+            player.powerTimer = pick(2) * 100;
+        }
+        for (int frame = 1; frame <= kFuzzFrames; ++frame) {
+            if (pick(8) == 0) {
+                setAny(player, kMotionParams[pick(kMotionParamCount)]);
+            }
+            const unsigned bits = random() % 16;
+            const support::KeyboardState keys(level::Keys{(bits & 1u) != 0, (bits & 2u) != 0,
+                                                          (bits & 4u) != 0, (bits & 8u) != 0});
+            headless.levelOneStep(player, camera, keys.state);
+            ASSERT_TRUE(std::isfinite(player.velX) && std::isfinite(player.velY))
+                << "run " << run << " frame " << frame << ": " << allText(player.motion);
+            ASSERT_LT(std::fabs(player.velY), kFallLimit) << "run " << run << " frame " << frame;
+            ASSERT_LE(std::fabs(player.velX), kRunLimit) << "run " << run << " frame " << frame;
+        }
+    }
+    std::fclose(sink);
 }
 
 }  // namespace

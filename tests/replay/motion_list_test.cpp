@@ -19,13 +19,16 @@ TEST(ReplayParameters, HelpAndReadmeListEachOnALineOfItsOwn) {
         const MotionParam& param = kMotionParams[i];
         SCOPED_TRACE(param.name);
         const std::string value = motionParamText(game, param);
+        const std::string range = motionParamRange(param);
         std::string line = std::string("  ") + param.name;
         line.resize(20, ' ');
         line += value;
         line.resize(33, ' ');
+        line += range;
+        line.resize(54, ' ');
         EXPECT_NE(help.find("\n" + line + param.unit + "\n"), std::string::npos) << help;
-        EXPECT_NE(readme.find(std::string("| `") + param.name + "` | " + value + " | " +
-                              param.unit + " |\n"),
+        EXPECT_NE(readme.find(std::string("| `") + param.name + "` | " + value + " | " + range +
+                              " | " + param.unit + " |\n"),
                   std::string::npos);
     }
 }

@@ -221,9 +221,11 @@ std::string usage() {
         "    set jumpSpeed 700\n"
         "    1 RJ    # and jump higher than the game does\n"
         "\n"
-        "Movement parameters (name, the game's value, unit); the game always plays these values:\n";
+        "Movement parameters (name, the game's value, range, unit):\n";
     text += motionParamLines();
     text +=
+        "\n"
+        "The game itself always plays the values listed; a value outside its range is refused.\n"
         "\n"
         "Output: a header, then one line per frame, written once the frame is complete:\n"
         "  frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"

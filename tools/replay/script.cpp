@@ -187,15 +187,18 @@ bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::s
 std::string motionParamLines() {
     constexpr std::size_t kNameWidth = 18;   // characters
     constexpr std::size_t kValueWidth = 13;  // characters
+    constexpr std::size_t kRangeWidth = 21;  // characters
     const MotionParams game;
     std::string text;
     for (int i = 0; i < kMotionParamCount; ++i) {
         const MotionParam& param = kMotionParams[i];
         std::string name = param.name;
         std::string value = motionParamText(game, param);
+        std::string range = motionParamRange(param);
         name.resize(std::max(name.size(), kNameWidth), ' ');
         value.resize(std::max(value.size(), kValueWidth), ' ');
-        text += "  " + name + value + param.unit + "\n";
+        range.resize(std::max(range.size(), kRangeWidth), ' ');
+        text += "  " + name + value + range + param.unit + "\n";
     }
     return text;
 }

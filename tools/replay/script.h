@@ -26,6 +26,9 @@ constexpr const char* kScriptGrammar =
     "           J (space, jump), S (left shift, sprint), each at most once, in any order\n"
     "  set    = [blanks] set blanks NAME blanks VALUE [blanks] [# comment]\n"
     "           changes a movement parameter from the next frame on (names below)\n"
+    "  VALUE  = a plain decimal number: [-] digits [. digits] [(e or E) [+ or -] digits],\n"
+    "           without a point or exponent for a whole-number parameter; it must lie in\n"
+    "           the parameter's range, and only a value written as 0 may round to 0\n"
     "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
     "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start is skipped.\n";
 
@@ -42,7 +45,7 @@ struct KeyRun {
 // Reads a parameter and its value as a set line or --set gives them. A bad one leaves its
 // reason in `message`.
 bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::string& message);
-// The movement parameters, one line each: name, the game's value, unit; for --help.
+// The movement parameters, one line each: name, the game's value, range, unit; for --help.
 std::string motionParamLines();
 // Gives the set line's parameter its value.
 void applySet(const KeyRun& run, MotionParams& params);
