@@ -92,7 +92,9 @@ void Player::loadMedia() {
 }
 
 void Player::loadMedia(const std::string& sheet, std::FILE* report) {
-    texture.loadTexture(sheet, report);
+    if (!sheet.empty()) {
+        texture.loadTexture(sheet, report);
+    }
     clips[0] = SDL_Rect{0, 0, width, height};
     clips[1] = SDL_Rect{width, 0, width, height};
     clips[2] = SDL_Rect{2 * width, 0, width, height};

@@ -31,7 +31,8 @@ class Player : public Entity {
     MotionParams motion;  // the game's values unless a tool changes them
 
     explicit Player(SDL_Renderer** renderer);
-    // For tools: loads the sheet at `sheet`, reporting a failure to `report`.
+    // For tools: loads the sheet at `sheet`, reporting a failure to `report`; an empty `sheet`
+    // loads none, for a player that never draws.
     Player(SDL_Renderer** renderer, const std::string& sheet, std::FILE* report);
     void loadMedia();
     void loadMedia(const std::string& sheet, std::FILE* report);

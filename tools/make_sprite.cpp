@@ -2,6 +2,8 @@
 // normal, overlay (a glow and speed lines on a transparent ground, drawn over the others) and
 // powered.
 #include "constants.h"
+#include "exit_status.h"
+#include "failure.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -160,33 +162,29 @@ void printUsage(std::FILE* stream) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    setProgramName("make-sprite");
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
         printUsage(stdout);
         return 0;
     }
     // An argument starting with '-' is taken for a mistyped option, not for a file name.
     if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        if (argc == 2) {
-            std::fprintf(stderr, "make-sprite: unknown option %s\n", argv[1]);
-        } else {
-            std::fprintf(stderr, "make-sprite: one file name at most\n");
-        }
+        fail(kExitBadInput,
+             argc == 2 ? std::string("unknown option ") + argv[1] : "one file name at most");
         printUsage(stderr);
-        return 2;
+        return kExitBadInput;
     }
     const std::string path = argc == 2 ? argv[1] : kSpriteSheet;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kSheetFrames * kPlayerSize, kPlayerSize,
                                                         32, SDL_PIXELFORMAT_RGBA32);
     if (sheet == nullptr) {
-        std::fprintf(stderr, "make-sprite: %s\n", SDL_GetError());
-        return 1;
+        return fail(kExitFailure, SDL_GetError());
     }
     drawSheet(sheet);
     const char* failure = savePng(sheet, path);
     SDL_FreeSurface(sheet);
     if (failure != nullptr) {
-        std::fprintf(stderr, "make-sprite: cannot write %s: %s\n", path.c_str(), failure);
-        return 1;
+        return fail(kExitFailure, "cannot write " + path + ": " + failure);
     }
-    return 0;
+    return kExitDone;
 }

@@ -43,7 +43,7 @@ namespace {
 
 void playLevelOne() {
     Player player(&core.renderer);
-    Camera camera(kLevelWidthUnits * core.unit, core.screenWidth);
+    Camera camera(core.levelOne().width(), core.screenWidth);
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
     FramePacer pacer;
     char row[kCsvRowCapacity];

@@ -103,6 +103,11 @@ TEST(LabTool, ABadScriptIsReportedAsTheReplayToolReportsIt) {
         const ToolRun ghost = runLab({"--ghost", "bad.script", "good.script"}, folder.path);
         EXPECT_EQ(ghost.status, kStatusBadInput) << script;
         EXPECT_EQ(ghost.err, "platform-lab: bad.script:" + replay.err.substr(prefix.size()));
+        // The same read from standard input, as `platform-lab -` reads a script.
+        const ToolRun piped =
+            runProgram("/bin/sh", {"-c", "exec \"$0\" - < bad.script", kLab}, folder.path);
+        EXPECT_EQ(piped.status, kStatusBadInput) << script;
+        EXPECT_EQ(piped.err, "platform-lab: standard input:" + replay.err.substr(prefix.size()));
         fs::remove(folder.file("good.script"));
     }
 }

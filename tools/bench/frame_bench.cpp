@@ -11,6 +11,7 @@
 #include "frame_bench.h"
 
 #include "constants.h"
+#include "level_frames.h"
 #include "scene.h"
 
 #include <benchmark/benchmark.h>
@@ -61,12 +62,9 @@ void bareFrame(benchmark::State& state) {
 // A player running right and jumping whenever it lands, over the pillars, the floating block
 // and the power-up, with no renderer; it is put back at the start before it reaches the gap.
 void simulation(benchmark::State& state, bool wholeFrame) {
-    Core headless;
-    headless.unit = scene.core.unit;
+    const DrawTarget headless(scene.core, nullptr);
     Player start = scene.rightStrip->start;
     start.posX = kHopStartX;
-    start.renderer = &headless.renderer;
-    start.texture.renderer = &headless.renderer;
     const Camera startCamera(scene.levelWidth, kScreenWidth);
     Player player = start;
     Camera camera = startCamera;
@@ -76,9 +74,9 @@ void simulation(benchmark::State& state, bool wholeFrame) {
     std::int64_t laps = 0;
     for (auto _ : state) {
         if (wholeFrame) {
-            headless.levelOneFrame(player, camera, keys.data());
+            scene.core.levelOneFrame(player, camera, keys.data());
         } else {
-            headless.levelOneStep(player, camera, keys.data());
+            scene.core.levelOneStep(player, camera, keys.data());
         }
         benchmark::DoNotOptimize(player);
         if (player.posX >= kHopWrapX) {

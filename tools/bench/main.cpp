@@ -1,6 +1,7 @@
 // platform-bench: the game's frame costs on SDL's dummy driver, side by side with the SDL
 // calls they make, and the summary of every goal with its figure.
 
+#include "failure.h"
 #include "frame_bench.h"
 #include "pacing_bench.h"
 #include "replay_bench.h"
@@ -18,6 +19,7 @@ constexpr double kReplayGoal = 1.5e6;       // frames per second, every frame's 
 constexpr double kReplayLastGoal = 3e6;     // frames per second, the last frame's row only
 
 int main(int argc, char** argv) {
+    setProgramName("platform-bench");
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return EXIT_FAILURE;

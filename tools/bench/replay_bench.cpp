@@ -6,7 +6,7 @@
 #include "replay_bench.h"
 
 #include "buffered_output.h"
-#include "replay_frames.h"
+#include "level_frames.h"
 #include "scene.h"
 #include "script.h"
 
@@ -26,14 +26,12 @@ void replayFrame(benchmark::State& state, bool rows) {
         state.SkipWithError("cannot open /dev/null");
         return;
     }
-    SDL_Renderer* renderer = scene.core.renderer;
-    scene.core.renderer = nullptr;
     Player& player = *scene.player;
     const Player start = scene.spawn->start;
     player = start;
     {
         BufferedOutput out(sink);
-        ReplayFrames frames(scene.core, player);
+        LevelFrames frames(scene.core, player);  // headless
         const Camera startCamera = frames.camera;
         frames.hold(kKeyRight | kKeyJump);
         for (auto _ : state) {
@@ -50,7 +48,6 @@ void replayFrame(benchmark::State& state, bool rows) {
         out.flush();
     }
     player = start;
-    scene.core.renderer = renderer;
     close(sink);
 }
 

@@ -1,6 +1,8 @@
 #include "scene.h"
 
 #include "constants.h"
+#include "exit_status.h"
+#include "failure.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,8 @@ constexpr int kBytesPerPixel = 4;       // ARGB8888 read-back
 
 Scene scene;
 
-void fail(const char* what) {
-    std::fprintf(stderr, "platform-bench: %s\n", what);
-    std::exit(EXIT_FAILURE);
+void stop(const std::string& what) {
+    std::exit(fail(kExitFailure, what));
 }
 
 void drainEvents() {
@@ -66,7 +67,7 @@ std::vector<Uint8> readPixels(SDL_Renderer* renderer) {
     // Two failed reads would leave two equal blank buffers and pass the comparison below.
     if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(),
                              kScreenWidth * kBytesPerPixel) != 0) {
-        fail("cannot read the frame's pixels back");
+        stop("cannot read the frame's pixels back");
     }
     return pixels;
 }
@@ -103,11 +104,8 @@ void record(LevelRun& run, const char* name) {
 
         issue(renderer, calls);
         if (readPixels(renderer) != game) {
-            char message[100];
-            std::snprintf(message, sizeof message,
-                          "frame %d of the %s run: the call list draws other pixels than the game",
-                          frame, name);
-            fail(message);
+            stop("frame " + std::to_string(frame) + " of the " + name +
+                 " run: the call list draws other pixels than the game");
         }
     }
     restart(run, player, camera);
@@ -123,13 +121,13 @@ void setUpScene() {
     SDL_RendererInfo info;
     if (SDL_GetRendererInfo(scene.core.renderer, &info) != 0 ||
         std::strcmp(info.name, "software") != 0) {
-        fail("SDL did not give the software renderer");
+        stop("SDL did not give the software renderer");
     }
     scene.player.emplace(&scene.core.renderer);
     if (scene.player->texture.texture == nullptr) {
-        fail("run from the project root or from build/, where textures/player.png is");
+        stop("run from the project root or from build/, where textures/player.png is");
     }
-    scene.levelWidth = kLevelWidthUnits * scene.core.unit;
+    scene.levelWidth = scene.core.levelOne().width();
     const Camera levelStart(scene.levelWidth, kScreenWidth);
 
     // Standing on the right strip near its left end, with the camera where it follows it to.

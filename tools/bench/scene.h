@@ -13,6 +13,7 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <string>
 #include <vector>
 
 // Everything one level frame hands to SDL, in screen pixels.
@@ -43,7 +44,8 @@ struct Scene {
 
 extern Scene scene;
 
-[[noreturn]] void fail(const char* what);
+// Ends the benchmarks with "platform-bench: WHAT".
+[[noreturn]] void stop(const std::string& what);
 void drainEvents();
 
 // Starts SDL on the dummy driver, loads the player and records both runs, checking that each

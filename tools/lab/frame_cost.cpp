@@ -1,13 +1,14 @@
 // Measures one lab frame (the game's view drawn afresh, the overlays, the panel and its plots,
 // the present) against the game's own frame, side by side in one run, on SDL's dummy driver
 // with the software renderer: build/lab-frame-cost [FRAMES]
-#include "camera.h"
 #include "constants.h"
 #include "core.h"
-#include "key_state.h"
+#include "exit_status.h"
+#include "failure.h"
 #include "lab.h"
-#include "level.h"
+#include "level_frames.h"
 #include "player.h"
+#include "script_player.h"
 
 #include <chrono>
 #include <cstdio>
@@ -41,15 +42,15 @@ double gameFrame(int frames) {
     double cost = 0.0;
     {
         Player player(&game.renderer);
-        Camera camera(kLevelWidthUnits * game.unit, game.screenWidth);
-        Uint8 keys[SDL_NUM_SCANCODES] = {};
+        LevelFrames played(game, player);
+        played.target = game.renderer;
+        ScriptPlayer script(kRuns);
+        bool quit = false;
         const Clock::time_point start = Clock::now();
-        for (int done = 0; done < frames;) {
-            for (const KeyRun& run : kRuns) {
-                holdKeys(keys, run.keys);
-                for (std::int64_t i = 0; i < run.count && done < frames; ++i, ++done) {
-                    game.levelOneFrame(player, camera, keys);
-                }
+        for (int done = 0; done < frames; ++done) {
+            if (!script.playNext(played, quit)) {
+                script.restart();
+                script.playNext(played, quit);
             }
         }
         cost = millisSince(start, frames);
@@ -64,8 +65,7 @@ double labFrame(int frames) {
     lab.core.init();
     std::string error;
     if (!lab.start(kRuns, kSpriteSheet, error)) {
-        std::fprintf(stderr, "lab-frame-cost: %s\n", error.c_str());
-        std::exit(EXIT_FAILURE);
+        std::exit(fail(kExitFailure, error));
     }
     lab.speed = kSpeedCount - 1;
     while (lab.mode == Lab::Mode::kPlay) {
@@ -86,10 +86,10 @@ double labFrame(int frames) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    setProgramName("lab-frame-cost");
     const int frames = argc > 1 ? std::atoi(argv[1]) : kDefaultFrames;
     if (frames <= 0) {
-        std::fprintf(stderr, "usage: lab-frame-cost [FRAMES]\n");
-        return 2;
+        return fail(kExitBadInput, "usage: lab-frame-cost [FRAMES]");
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);

@@ -1,10 +1,13 @@
 #include "lab.h"
 
 #include "constants.h"
+#include "exit_status.h"
+#include "failure.h"
 #include "frame_state.h"
 #include "hang_up.h"
 #include "key_state.h"
 #include "level.h"
+#include "level_frames.h"
 #include "panel.h"
 #include "recording_file.h"
 
@@ -36,8 +39,7 @@ Lab::Lab()
       viewDrawer(nullptr),
       view(nullptr),
       camera(0, 0),
-      scriptRun(0),
-      scriptFramesDone(0),
+      scriptPlayer(script),
       mode(Mode::kLive),
       speed(kNormalSpeed),
       heldFor(0),
@@ -45,7 +47,9 @@ Lab::Lab()
       quit(false),
       viewFrame(-1),
       motionFrame(0),
-      clock(seconds) {}
+      clock(seconds) {
+    setProgramName(kLabProgram);
+}
 
 bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::string& sheet,
                 std::string& error) {
@@ -70,12 +74,15 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     }
     // Copied as it is: the view is opaque, and blending would only cost time.
     SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
-    core.renderer = viewDrawer;
-    player.emplace(&core.renderer, sheet, stderr);
-    core.renderer = nullptr;
-    camera = Camera(kLevelWidthUnits * core.unit, core.screenWidth);
+    {
+        // The sheet's texture is made for the renderer that draws the view.
+        const DrawTarget drawing(core, viewDrawer);
+        player.emplace(&core.renderer, sheet, stderr);
+    }
+    camera = Camera(core.levelOne().width(), core.screenWidth);
     restoreState(recording.current(), *player, camera);
     script = runs.value_or(std::vector<KeyRun>());
+    scriptPlayer.restart();
     mode = runs.has_value() ? Mode::kPlay : Mode::kLive;
 
     SDL_AddEventWatch(collect, this);
@@ -97,7 +104,6 @@ void Lab::stop() {
     }
     SDL_FreeSurface(viewPicture);
     viewPicture = nullptr;
-    core.renderer = renderer;
 }
 
 int Lab::collect(void* data, SDL_Event* event) {
@@ -195,17 +201,9 @@ bool Lab::advance() {
         recording.seek(recording.position + 1);
         return true;
     }
-    while (scriptRun < script.size() && scriptFramesDone == script[scriptRun].count) {
-        // A set line is a run of no frames: it changes the parameters of the frames after it.
-        if (script[scriptRun].param != nullptr) {
-            applySet(script[scriptRun], nextMotion());
-        }
-        ++scriptRun;
-        scriptFramesDone = 0;
-    }
-    if (scriptRun < script.size()) {
-        ++scriptFramesDone;
-        return play(script[scriptRun].keys);
+    unsigned keys = 0;
+    if (scriptPlayer.next(nextMotion(), keys)) {
+        return play(keys);
     }
     mode = Mode::kPaused;
     message = "paused at the last frame";
@@ -223,8 +221,7 @@ bool Lab::play(unsigned held) {
     holdKeys(keys, held);
     restoreState(recording.current(), *player, camera);
     player->motion = nextMotion();
-    core.renderer = nullptr;
-    core.levelOneFrame(*player, camera, keys);
+    playFrame(core, nullptr, core.levelOne(), *player, camera, keys);
     viewFrame = -1;
     if (recording.position < recording.total()) {
         ghost.keepTake(recording);  // about to be re-recorded from here
@@ -236,8 +233,7 @@ bool Lab::play(unsigned held) {
 
 void Lab::dropScript() {
     script.clear();
-    scriptRun = 0;
-    scriptFramesDone = 0;
+    scriptPlayer.restart();
 }
 
 void Lab::drawView() {
@@ -253,9 +249,7 @@ void Lab::drawView() {
         holdKeys(keys, recording.keysOf(frame));
         restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
         player->motion = recording.motionAt(frame);
-        core.renderer = viewDrawer;
-        core.levelOneFrame(*player, camera, keys);
-        core.renderer = nullptr;
+        playFrame(core, viewDrawer, core.levelOne(), *player, camera, keys);
         restoreState(recording.current(), *player, camera);
     }
     SDL_UpdateTexture(view, nullptr, viewPicture->pixels, viewPicture->pitch);
@@ -316,7 +310,7 @@ void Lab::perform(Action action) {
         case Action::kSave: {
             std::string error;
             if (!save(error)) {
-                std::fprintf(stderr, "platform-lab: %s\n", error.c_str());
+                fail(kExitFailure, error);
                 message = error + "; the recording is kept";
             }
             break;

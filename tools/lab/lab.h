@@ -9,6 +9,7 @@
 #include "player.h"
 #include "recording.h"
 #include "script.h"
+#include "script_player.h"
 
 #include <SDL.h>
 
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+constexpr const char* kLabProgram = "platform-lab";       // the name its messages start with
 constexpr int kPanelWidth = 540;                          // pixels, beside the game's view
 constexpr int kPlotsHeight = 180;                         // pixels, below the game's view
 constexpr int kLabWidth = kScreenWidth + kPanelWidth;     // pixels, fits a 1280 x 720 screen
@@ -29,7 +31,7 @@ class Lab {
   public:
     enum class Mode { kLive, kPlay, kPaused };
 
-    Core core;  // its renderer slot holds viewDrawer while a frame draws, null otherwise
+    Core core;
     SDL_Renderer* renderer;  // the window's renderer
     // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
     // own, whose present shows nothing, and the window shows it through a texture.
@@ -39,9 +41,8 @@ class Lab {
     std::optional<Player> player;
     Camera camera;
     Recording recording;
-    std::vector<KeyRun> script;  // what is left of the script to play
-    std::size_t scriptRun;
-    std::int64_t scriptFramesDone;  // frames of script[scriptRun] already played
+    std::vector<KeyRun> script;  // the script played from the start, or nothing
+    ScriptPlayer scriptPlayer;   // where in it the lab is
     Mode mode;
     int speed;  // index into kSpeeds
     int heldFor;

@@ -1,29 +1,23 @@
 #include "lab_main.h"
 
-#include "constants.h"
 #include "core.h"
+#include "exit_status.h"
+#include "failure.h"
 #include "hang_up.h"
 #include "lab.h"
+#include "lab_options.h"
 #include "message.h"
-#include "options.h"
 #include "pacer.h"
 #include "recording_file.h"
+#include "script_file.h"
 #include "sprite_sheet.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
 
-constexpr const char* kProgram = "platform-lab";
-
 namespace {
-
-int labFail(int status, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-    return status;
-}
 
 // The lab is closing, so a recording that cannot go where it was asked to goes to a new file
 // in the working directory, or else in the temporary folder, rather than being lost.
@@ -33,23 +27,23 @@ void rescue(const Lab& lab) {
         std::string error;
         const std::string path = lab.saveAnew(folder, error);
         if (!path.empty()) {
-            labFail(kExitFailure, "the recording is kept in " + inQuotes(path) + " instead");
+            fail(kExitFailure, "the recording is kept in " + inQuotes(path) + " instead");
             return;
         }
-        labFail(kExitFailure, error);
+        fail(kExitFailure, error);
     }
 }
 
 // Writes what closing the lab owes: the recording and the trace. Each failure is reported.
-int writeOutputs(const Lab& lab, const LabOptions& options) {
+int writeOutputs(const Lab& lab, const Options& options) {
     int status = 0;
     std::string error;
     if (!options.record.empty() && !saveScript(lab.recording, options.record, error)) {
-        status = labFail(kExitFailure, error);
+        status = fail(kExitFailure, error);
         rescue(lab);
     }
     if (!options.trace.empty() && !saveTrace(lab.recording, options.trace, error)) {
-        status = labFail(kExitFailure, error);
+        status = fail(kExitFailure, error);
     }
     return status;
 }
@@ -57,35 +51,35 @@ int writeOutputs(const Lab& lab, const LabOptions& options) {
 }  // namespace
 
 int labMain(int argc, char** argv) {
+    setProgramName(kLabProgram);
     catchHangUp();
-    LabOptions options;
+    Options options;
     std::string error;
-    if (!parseLabArguments(argc, argv, options, error)) {
-        return labFail(kExitBadInput, error + " (see --help)");
+    if (!parseLabOptions(argc, argv, options, error)) {
+        return fail(kExitBadInput, error + " (see --help)");
     }
     if (options.help) {
-        std::fputs(labUsage().c_str(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : kExitFailure;
+        return printHelp(labUsage());
     }
     std::optional<std::vector<KeyRun>> runs;
-    int status = 0;
-    if (!options.script.empty() && !readLabScript(options.script, runs.emplace(), error, status)) {
-        return labFail(status, error);
+    Failure failure;
+    if (!options.script.empty() && !readScriptArgument(options.script, runs.emplace(), failure)) {
+        return fail(failure);
     }
     std::vector<KeyRun> ghostRuns;
-    if (!options.ghost.empty() && !readLabScript(options.ghost, ghostRuns, error, status)) {
-        return labFail(status, error);
+    if (!options.ghost.empty() && !readScriptFile(options.ghost, "script", ghostRuns, failure)) {
+        return fail(failure);
     }
-    if (!checkLabOutputs(options, error, status)) {
-        return labFail(status, error);
+    if (!checkLabOutputs(options, failure)) {
+        return fail(failure);
     }
 
     // The game's own start-up would end with the game's name and a hint at the dummy driver,
     // which gives a lab nobody can see.
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || runsWithoutDisplay()) {
         SDL_Quit();
-        return labFail(kExitFailure,
-                       "needs a display for its window, and none is reachable (is DISPLAY set?)");
+        return fail(kExitFailure,
+                    "needs a display for its window, and none is reachable (is DISPLAY set?)");
     }
     Lab lab;
     lab.recordPath = options.record;
@@ -93,7 +87,7 @@ int labMain(int argc, char** argv) {
     if (!lab.start(runs, spriteSheetPath(), error)) {
         lab.stop();
         lab.core.close();
-        return labFail(kExitFailure, error);
+        return fail(kExitFailure, error);
     }
     if (!options.ghost.empty()) {
         lab.ghost.loadScript(lab.core, ghostRuns, options.ghost);
@@ -103,7 +97,7 @@ int labMain(int argc, char** argv) {
         lab.tick();
         pacer.wait();
     }
-    status = writeOutputs(lab, options);
+    const int status = writeOutputs(lab, options);
     lab.stop();
     lab.core.close();
     return status;

@@ -1,5 +1,5 @@
-#include "exit_status.h"
-#include "options.h"
+#include "command_line.h"
+#include "failure.h"
 #include "replay.h"
 #include "script.h"
 #include "steps.h"
@@ -7,6 +7,7 @@
 #include <vector>
 
 int main(int argc, char** argv) {
+    setProgramName("platform-replay");
     int status = checkStandardStreams();
     if (status != 0) {
         return status;

@@ -5,14 +5,17 @@
 #include "core.h"
 #include "csv.h"
 #include "exit_status.h"
+#include "failure.h"
 #include "frames_folder.h"
 #include "level.h"
+#include "level_frames.h"
 #include "message.h"
 #include "output_file.h"
 #include "path_picture.h"
 #include "player.h"
 #include "png_file.h"
-#include "replay_frames.h"
+#include "replay_options.h"
+#include "script_player.h"
 #include "sprite_sheet.h"
 #include "trace_compare.h"
 
@@ -57,15 +60,13 @@ class Replay {
           ghost(ghost),
           lastFrame(totalFrames(runs)),
           csv(STDOUT_FILENO),
-          frameShot(nullptr),
-          renderer(nullptr) {}
+          frameShot(nullptr) {}
 
     int run() {
         core.init();
         // The game's renderer waits for vertical sync, which SDL imitates with a sleep where
         // the driver has none; the tool runs as fast as it can.
         SDL_RenderSetVSync(core.renderer, 0);
-        renderer = core.renderer;
         int status = prepare();
         if (status == 0) {
             status = play();
@@ -77,7 +78,6 @@ class Replay {
         pngFile.discard();
         picture.destroy();
         SDL_FreeSurface(frameShot);
-        core.renderer = renderer;
         core.close();
         return status == kStopQuietly ? kExitDone : status;
     }
@@ -95,7 +95,6 @@ class Replay {
     OutputFile pngFile;
     FramesFolder folder;
     SDL_Surface* frameShot;
-    SDL_Renderer* renderer;  // the core's, also while a headless run empties its slot
 
     int prepare() {
         if (!options.expect.empty()) {
@@ -110,7 +109,7 @@ class Replay {
             if (!pngFile.open(options.png)) {
                 return fail(kExitFailure, writeFailure(options.png, errno));
             }
-            if (!picture.create(kLevelWidthUnits * core.unit, core.screenHeight)) {
+            if (!picture.create(core.levelOne().width(), core.screenHeight)) {
                 return fail(kExitFailure,
                             std::string("cannot make the picture: ") + SDL_GetError());
             }
@@ -130,44 +129,26 @@ class Replay {
         // The sheet's failure lines go to standard error, never into the CSV.
         player.emplace(&core.renderer, spriteSheetPath(), stderr);
         if (!options.ghost.empty()) {
-            const int status = drawGhost();
-            if (status != 0) {
-                return status;
-            }
-        }
-        if (!drawsFrames(options)) {
-            core.renderer = nullptr;
+            return drawGhost();
         }
         return 0;
     }
 
     // The ghost's whole run, headless, its path drawn under the one to come.
     int drawGhost() {
-        // It never draws: its sheet is not needed, and the script's player has reported a
-        // missing one already.
-        std::FILE* quiet = std::fopen("/dev/null", "w");
-        Player other(&core.renderer, spriteSheetPath(), quiet != nullptr ? quiet : stderr);
-        if (quiet != nullptr) {
-            std::fclose(quiet);
-        }
-        core.renderer = nullptr;
+        // It never draws, so it needs no sheet.
+        Player other = sheetlessPlayer(core);
         picture.startPath(kGhostPathColour, false);
-        ReplayFrames frames(core, other);
-        for (const KeyRun& run : ghost) {
-            if (run.param != nullptr) {
-                applySet(run, other.motion);
-                continue;
+        LevelFrames frames(core, other);
+        ScriptPlayer script(ghost);
+        bool quit = false;
+        while (script.playNext(frames, quit)) {
+            if (quit) {
+                return fail(kExitInterrupted, "interrupted while drawing the ghost");
             }
-            frames.hold(run.keys);
-            for (std::int64_t i = 0; i < run.count; ++i) {
-                if (frames.step()) {
-                    return fail(kExitInterrupted, "interrupted while drawing the ghost");
-                }
-                picture.add(other.posX, other.posY);
-            }
+            picture.add(other.posX, other.posY);
         }
         picture.startPath(kMainPathColour, true);
-        core.renderer = renderer;
         return 0;
     }
 
@@ -186,38 +167,34 @@ class Replay {
         if (options.expect.empty() && !csv.write(header.data(), header.size())) {
             return csvFailure();
         }
-        ReplayFrames frames(core, *player);
-        for (const KeyRun& run : runs) {
-            if (run.param != nullptr) {
-                applySet(run, player->motion);
-                continue;
+        LevelFrames frames(core, *player);
+        // Only the picture and the frames need the drawing; without them the run is headless.
+        frames.target = drawsFrames(options) ? core.renderer : nullptr;
+        ScriptPlayer script(runs);
+        bool quit = false;
+        while (script.playNext(frames, quit)) {
+            const int status = record(frames, quit);
+            if (status != 0) {
+                return status;
             }
-            frames.hold(run.keys);
-            for (std::int64_t i = 0; i < run.count; ++i) {
-                const bool quit = frames.step();
-                const int status = record(frames, quit);
-                if (status != 0) {
-                    return status;
-                }
-                // A drawn frame costs far more than a write: the rows stream as they come, and a
-                // reader that has gone is seen at once.
-                if (drawsFrames(options) && !csv.flush()) {
+            // A drawn frame costs far more than a write: the rows stream as they come, and a
+            // reader that has gone is seen at once.
+            if (drawsFrames(options) && !csv.flush()) {
+                return csvFailure();
+            }
+            if (quit) {
+                if (!csv.flush()) {
                     return csvFailure();
                 }
-                if (quit) {
-                    if (!csv.flush()) {
-                        return csvFailure();
-                    }
-                    return fail(kExitInterrupted,
-                                "interrupted after frame " + std::to_string(frames.frame));
-                }
+                return fail(kExitInterrupted,
+                            "interrupted after frame " + std::to_string(frames.frame));
             }
         }
         return 0;
     }
 
     // Writes what the options ask of the frame just run.
-    int record(const ReplayFrames& frames, bool quit) {
+    int record(const LevelFrames& frames, bool quit) {
         if (frameShot != nullptr && !saveFrame(frames.frame)) {
             return kExitFailure;
         }
@@ -252,7 +229,7 @@ class Replay {
     }
 
     bool saveFrame(std::int64_t frame) {
-        SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frameShot->pixels,
+        SDL_RenderReadPixels(core.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frameShot->pixels,
                              frameShot->pitch);
         std::string reason;
         if (!savePng(frameShot, folder.tempPath(frame), reason)) {

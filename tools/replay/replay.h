@@ -1,6 +1,6 @@
 #pragma once
 
-#include "options.h"
+#include "command_line.h"
 #include "script.h"
 
 #include <vector>

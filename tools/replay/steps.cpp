@@ -1,10 +1,11 @@
 #include "steps.h"
 
 #include "exit_status.h"
+#include "failure.h"
 #include "file_identity.h"
 #include "frames_folder.h"
-#include "input_file.h"
 #include "message.h"
+#include "replay_options.h"
 #include "script_file.h"
 
 #include <fcntl.h>
@@ -16,8 +17,6 @@
 #include <cstring>
 #include <string>
 #include <utility>
-
-constexpr const char* kStdinName = "standard input";
 
 namespace {
 
@@ -51,44 +50,28 @@ int checkStandardStreams() {
 int readOptions(int argc, char** argv, Options& options, bool& done) {
     std::string error;
     done = false;
-    if (!parseOptions(argc, argv, options, error)) {
+    if (!parseReplayOptions(argc, argv, options, error)) {
         return fail(kExitBadInput, error + " (see --help)");
     }
     if (options.help) {
         done = true;
-        const std::string text = usage();
-        if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
-            return fail(kExitFailure, "cannot write standard output: " + reason());
-        }
+        return printHelp(usage());
     }
     return 0;
 }
 
 int readScript(const Options& options, std::vector<KeyRun>& runs) {
-    std::string error;
-    int status = 0;
-    if (!scriptFromStandardInput(options)) {
-        return readScriptFile(options.script, "script", runs, error, status) ? 0
-                                                                             : fail(status, error);
-    }
-    if (!isOpen(STDIN_FILENO)) {
-        return fail(kExitFailure, "standard input is closed; give the script as a file");
-    }
-    std::string text;
-    if (!readAll(STDIN_FILENO, text)) {
-        return fail(kExitFailure, "cannot read standard input: " + reason());
-    }
-    return parseScriptText(text, kStdinName, runs, error) ? 0 : fail(kExitBadInput, error);
+    Failure failure;
+    const std::string path = scriptFromStandardInput(options) ? kStdinArgument : options.script;
+    return readScriptArgument(path, runs, failure) ? 0 : fail(failure);
 }
 
 int readGhost(const Options& options, std::vector<KeyRun>& runs) {
     if (options.ghost.empty()) {
         return 0;
     }
-    std::string error;
-    int status = 0;
-    return readScriptFile(options.ghost, "ghost script", runs, error, status) ? 0
-                                                                              : fail(status, error);
+    Failure failure;
+    return readScriptFile(options.ghost, "ghost script", runs, failure) ? 0 : fail(failure);
 }
 
 int checkOutputs(const Options& options) {

@@ -17,6 +17,3 @@ std::string inQuotes(std::string_view text, std::size_t limit = kNoEchoLimit);
 
 // The length of the valid UTF-8 sequence that starts at text[at], or 0 when there is none.
 std::size_t utf8Length(std::string_view text, std::size_t at);
-
-// Writes "platform-replay: MESSAGE" and a line end to standard error; returns `status`.
-int fail(int status, const std::string& message);

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-constexpr const char* kProgram = "platform-replay";
 constexpr const char* kEllipsis = "\u2026";
 
 namespace {
@@ -105,9 +104,4 @@ std::string echoed(std::string_view text, std::size_t limit) {
 
 std::string inQuotes(std::string_view text, std::size_t limit) {
     return "'" + echoed(text, limit) + "'";
-}
-
-int fail(int status, const std::string& message) {
-    std::fprintf(stderr, "%s: %s\n", kProgram, message.c_str());
-    return status;
 }

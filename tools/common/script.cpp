@@ -169,7 +169,7 @@ bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::s
             std::string(param->name) + " value " + inQuotes(value, kFieldEchoLimit) + " " + reason;
         return false;
     }
-    run = KeyRun{0, 0u, param, 0.0};
+    run = KeyRun{0, 0u, param, 0.0, LineKind::kSet};
     switch (param->type) {
         case ParamType::kFloat:
             run.value = static_cast<double>(read.*param->floatField);
@@ -250,6 +250,8 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
     if (!parseCount(fields[0], run.count, message) || !parseKeys(fields[1], run.keys, message)) {
         return LineKind::kBad;
     }
+    run.param = nullptr;
+    run.kind = LineKind::kRun;
     return LineKind::kRun;
 }
 
@@ -270,7 +272,7 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
             error = ScriptError{number, message};
             return false;
         }
-        if (kind == LineKind::kRun || kind == LineKind::kSet) {
+        if (kind != LineKind::kBlank) {
             runs.push_back(run);
         }
     }

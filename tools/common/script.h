@@ -32,14 +32,19 @@ constexpr const char* kScriptGrammar =
     "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
     "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start is skipped.\n";
 
-// One script line: hold these keys for this many frames. A `set` line is a run of no frames
-// that names a parameter and its value, stored in a double, which holds each parameter's type
-// exactly.
+// What a script line is. A blank or bad line never reaches a script's runs.
+enum class LineKind { kBlank, kRun, kSet, kBad };
+
+// One line of a script as it is played: a run holds these keys for this many frames; a `set`
+// line plays no frame and names a parameter and its value, stored in a double, which holds
+// each parameter's type exactly. A new kind of line that plays no frame takes a LineKind of
+// its own and is acted on in ScriptPlayer::next.
 struct KeyRun {
     std::int64_t count;
     unsigned keys;
     const MotionParam* param = nullptr;
     double value = 0.0;
+    LineKind kind = LineKind::kRun;
 };
 
 // Reads a parameter and its value as a set line or --set gives them. A bad one leaves its
@@ -54,8 +59,6 @@ struct ScriptError {
     std::int64_t line;
     std::string message;
 };
-
-enum class LineKind { kBlank, kRun, kSet, kBad };
 
 // Reads one line (without its line end). A bad line leaves its reason in `message`.
 LineKind parseLine(std::string_view line, KeyRun& run, std::string& message);

@@ -1,0 +1,165 @@
+#include "command_line.h"
+
+#include "exit_status.h"
+#include "failure.h"
+#include "message.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
+constexpr std::size_t kNamesWidth = 14;                  // characters of --help's name column
+
+namespace {
+
+const OptionSpec* findOption(OptionTable table, const std::string& name) {
+    for (const OptionSpec& option : table) {
+        if (name == option.name || (option.shortName != nullptr && name == option.shortName)) {
+            return &option;
+        }
+    }
+    return nullptr;
+}
+
+bool parseCount(const std::string& text, std::int64_t& value) {
+    if (text.empty() || text.size() > 18) {
+        return false;
+    }
+    value = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') {
+            return false;
+        }
+        value = value * 10 + (c - '0');
+    }
+    return value >= 1 && value <= kMaxCount;
+}
+
+// Applies one option; `value` is what followed '=', or null when there was no '='.
+bool applyOption(const OptionSpec& option, const char* value, int argc, char** argv, int& i,
+                 Options& options, std::string& error) {
+    const std::string name = option.name;
+    std::string text;
+    if (option.kind == OptionKind::kFlag) {
+        if (value != nullptr) {
+            error = name + " takes no value";
+            return false;
+        }
+    } else if (value != nullptr) {
+        text = value;
+    } else if (i + 1 < argc) {
+        text = argv[++i];
+    } else {
+        error = name + " needs a value";
+        return false;
+    }
+    if (option.kind != OptionKind::kFlag && text.empty()) {
+        error = name + " needs a value";
+        return false;
+    }
+    switch (option.kind) {
+        case OptionKind::kFlag:
+            if (options.*option.flag) {
+                error = name + " given twice";
+                return false;
+            }
+            options.*option.flag = true;
+            return true;
+        case OptionKind::kPath:
+            if (!(options.*option.path).empty()) {
+                error = name + " given twice";
+                return false;
+            }
+            options.*option.path = text;
+            return true;
+        case OptionKind::kCount:
+            if (options.*option.count != 0) {
+                error = name + " given twice";
+                return false;
+            }
+            if (!parseCount(text, options.*option.count)) {
+                error = name + " needs a whole number of frames, at least 1, not " +
+                        inQuotes(text, kFieldEchoLimit);
+                return false;
+            }
+            return true;
+        case OptionKind::kSet: {
+            const std::size_t equals = text.find('=');
+            if (equals == std::string::npos) {
+                error = name + " needs NAME=VALUE, not " + inQuotes(text, kFieldEchoLimit);
+                return false;
+            }
+            KeyRun set{};
+            std::string message;
+            if (!parseSet(std::string_view(text).substr(0, equals),
+                          std::string_view(text).substr(equals + 1), set, message)) {
+                error = name + ": " + message;
+                return false;
+            }
+            options.sets.push_back(set);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool parseOptions(int argc, char** argv, OptionTable table, Options& options, std::string& error) {
+    bool optionsEnded = false;
+    bool scriptGiven = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        const bool isOption = !optionsEnded && argument.size() > 1 && argument[0] == '-';
+        if (isOption && argument == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (!isOption) {
+            if (scriptGiven) {
+                error = "more than one script: " + inQuotes(options.script) + " and " +
+                        inQuotes(argument);
+                return false;
+            }
+            options.script = argument;
+            scriptGiven = true;
+            continue;
+        }
+        const std::size_t equals = argument.find('=');
+        const OptionSpec* option = findOption(table, argument.substr(0, equals));
+        if (option == nullptr) {
+            error = "unknown option " + inQuotes(argument, kFieldEchoLimit);
+            return false;
+        }
+        const char* value = equals == std::string::npos ? nullptr : argv[i] + equals + 1;
+        if (!applyOption(*option, value, argc, argv, i, options, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string optionLines(OptionTable table) {
+    std::string text;
+    for (const OptionSpec& option : table) {
+        std::string names = option.name;
+        if (option.shortName != nullptr) {
+            names = std::string(option.shortName) + ", " + names;
+        }
+        if (option.valueName != nullptr) {
+            names += std::string(" ") + option.valueName;
+        }
+        names.resize(names.size() < kNamesWidth ? kNamesWidth : names.size(), ' ');
+        text += "  " + names + "  " + option.help + "\n";
+    }
+    return text;
+}
+
+int printHelp(const std::string& text) {
+    if (std::fputs(text.c_str(), stdout) == EOF || std::fflush(stdout) != 0) {
+        return fail(kExitFailure,
+                    std::string("cannot write standard output: ") + std::strerror(errno));
+    }
+    return kExitDone;
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "script.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a tool's command line asks for. Each tool's table names the options it takes; the
+// others stay as they are here.
+struct Options {
+    bool help = false;
+    std::string script;        // empty: none given; "-": standard input
+    std::string ghost;         // empty: no ghost script
+    std::vector<KeyRun> sets;  // --set, in their order, played before the script's first line
+    // The replay tool's outputs and selection.
+    std::string png;         // empty: no picture
+    std::string frames;      // empty: no frames
+    std::string expect;      // empty: print the CSV instead of comparing it
+    std::int64_t every = 0;  // 0: every frame
+    bool last = false;
+    // The lab's outputs.
+    std::string record;  // empty: not asked for
+    std::string trace;
+};
+
+enum class OptionKind { kFlag, kPath, kCount, kSet };
+
+// One option: its names, what it takes, where its value goes and its line in --help.
+struct OptionSpec {
+    const char* name;
+    const char* shortName;  // or null
+    OptionKind kind;
+    bool Options::*flag;
+    std::string Options::*path;
+    std::int64_t Options::*count;
+    const char* valueName;
+    const char* help;
+};
+
+// A tool's options, in the order --help lists them.
+struct OptionTable {
+    const OptionSpec* first;
+    std::size_t size;
+
+    template <std::size_t N>
+    constexpr OptionTable(const OptionSpec (&specs)[N]) : first(specs), size(N) {}
+    const OptionSpec* begin() const { return first; }
+    const OptionSpec* end() const { return first + size; }
+};
+
+// Reads the arguments after the program's name into `options`: the options of `table` (as
+// --name VALUE or --name=VALUE; -- ends them) and at most one script. False with `error` set
+// for an unknown, repeated or malformed option or a second script.
+bool parseOptions(int argc, char** argv, OptionTable table, Options& options, std::string& error);
+
+// The table's lines for --help.
+std::string optionLines(OptionTable table);
+
+// Prints the help on standard output; returns the exit status.
+int printHelp(const std::string& text);

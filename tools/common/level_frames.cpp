@@ -1,0 +1,63 @@
+#include "level_frames.h"
+
+#include "core.h"
+#include "csv.h"
+#include "key_state.h"
+#include "level.h"
+#include "player.h"
+
+#include <cstdio>
+#include <string>
+
+DrawTarget::DrawTarget(Core& core, SDL_Renderer* target) : core(core), saved(core.renderer) {
+    core.renderer = target;
+}
+
+DrawTarget::~DrawTarget() {
+    core.renderer = saved;
+}
+
+bool playFrame(Core& core, SDL_Renderer* target, const Level& level, Player& player, Camera& camera,
+               const Uint8* keys) {
+    const DrawTarget drawing(core, target);
+    return core.levelFrame(level, player, camera, keys);
+}
+
+Player sheetlessPlayer(Core& core) {
+    return Player(&core.renderer, std::string(), stderr);
+}
+
+LevelFrames::LevelFrames(Core& core, Player& player) : LevelFrames(core, core.levelOne(), player) {}
+
+LevelFrames::LevelFrames(Core& core, const Level& level, Player& player)
+    : core(core),
+      level(level),
+      player(player),
+      camera(level.width(), core.screenWidth),
+      keys{},
+      held(0),
+      frame(0),
+      target(nullptr) {}
+
+void LevelFrames::hold(unsigned keyBits) {
+    held = keyBits;
+    holdKeys(keys, keyBits);
+}
+
+bool LevelFrames::step() {
+    ++frame;
+    return playFrame(core, target, level, player, camera, keys);
+}
+
+std::size_t LevelFrames::row(char* buffer) const {
+    return formatRow(frameRow(frame, held, player, camera), buffer);
+}
+
+bool LevelFrames::writeRow(BufferedOutput& out) const {
+    char* at = out.room(kCsvRowCapacity);
+    if (at == nullptr) {
+        return false;
+    }
+    out.advance(row(at));
+    return true;
+}

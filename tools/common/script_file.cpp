@@ -1,0 +1,66 @@
+#include "script_file.h"
+
+#include "exit_status.h"
+#include "input_file.h"
+#include "message.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+bool isOpen(int fd) {
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
+}  // namespace
+
+bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
+                    Failure& failure) {
+    std::string text;
+    if (!readWholeFile(path, text)) {
+        const bool opened = errno != ENOENT && errno != EACCES;
+        failure = {kExitFailure, std::string(opened ? "cannot read " : "cannot open ") + what +
+                                     " " + inQuotes(path) + ": " + std::strerror(errno)};
+        return false;
+    }
+    if (!parseScriptText(text, echoed(path), runs, failure.message)) {
+        failure.status = kExitBadInput;
+        return false;
+    }
+    return true;
+}
+
+bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure) {
+    if (path != kStdinArgument) {
+        return readScriptFile(path, "script", runs, failure);
+    }
+    if (!isOpen(STDIN_FILENO)) {
+        failure = {kExitFailure, "standard input is closed; give the script as a file"};
+        return false;
+    }
+    std::string text;
+    if (!readAll(STDIN_FILENO, text)) {
+        failure = {kExitFailure,
+                   std::string("cannot read standard input: ") + std::strerror(errno)};
+        return false;
+    }
+    if (!parseScriptText(text, kStdinName, runs, failure.message)) {
+        failure.status = kExitBadInput;
+        return false;
+    }
+    return true;
+}
+
+bool parseScriptText(const std::string& text, const std::string& name, std::vector<KeyRun>& runs,
+                     std::string& error) {
+    ScriptError bad{};
+    if (!parseScript(text, runs, bad)) {
+        error = name + ":" + std::to_string(bad.line) + ": " + bad.message;
+        return false;
+    }
+    return true;
+}

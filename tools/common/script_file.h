@@ -1,0 +1,25 @@
+#pragma once
+
+#include "failure.h"
+#include "script.h"
+
+#include <string>
+#include <vector>
+
+// The name a script read from standard input is given in messages, and the argument that asks
+// for it.
+constexpr const char* kStdinName = "standard input";
+constexpr const char* kStdinArgument = "-";
+
+// Reads and checks the whole script in the file `path`; `what` names it in a message
+// ("script", "ghost script"). On failure the status is kExitFailure for a file that cannot be
+// read, kExitBadInput for a bad line.
+bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
+                    Failure& failure);
+
+// The script a command line names: the file `path`, or standard input for "-".
+bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure);
+
+// Checks a script read already; `name`, already safe to print, starts a bad line's message.
+bool parseScriptText(const std::string& text, const std::string& name, std::vector<KeyRun>& runs,
+                     std::string& error);

@@ -1,0 +1,113 @@
+#include "lab_options.h"
+
+#include "controls.h"
+#include "exit_status.h"
+#include "file_identity.h"
+#include "message.h"
+#include "recording_file.h"
+#include "script_file.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUsageHead =
+    "Usage: platform-lab [--record FILE] [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n"
+    "\n"
+    "Plays level one of Platform Test! live, records every frame, and lets you pause, step,\n"
+    "rewind, slow down, fast forward, seek and re-record, with the player's state on screen.\n"
+    "SCRIPT, a key script as platform-replay reads it (- for standard input), is played first;\n"
+    "the lab pauses at its last frame, from where you may go on live.\n"
+    "\n";
+
+constexpr OptionSpec kOptions[] = {
+    {"--record", nullptr, OptionKind::kPath, nullptr, &Options::record, nullptr, "FILE",
+     "write the recording as a key script on save and when the lab closes"},
+    {"--trace", nullptr, OptionKind::kPath, nullptr, &Options::trace, nullptr, "FILE",
+     "write the recording's CSV, as platform-replay prints it, on close"},
+    {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
+     "play SCRIPT's own run as a ghost to compare with, frame for frame"},
+    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
+     "print this help"},
+};
+
+constexpr const char* kUsageTail =
+    "\n"
+    "Exit status: 0 done; 1 no display, or a file could not be read or written; 2 a bad\n"
+    "script or bad options.\n";
+
+}  // namespace
+
+std::string labUsage() {
+    std::string usage = kUsageHead;
+    usage += optionLines(kOptions);
+    usage +=
+        "\n"
+        "Game keys: arrows run, left shift sprints, space jumps.\n"
+        "Control keys:\n";
+    for (const ControlKey& control : kControlKeys) {
+        std::string line = "  ";
+        line += control.keyName;
+        line.resize(14, ' ');
+        usage += line + control.what + "\n";
+    }
+    return usage + kUsageTail;
+}
+
+bool parseLabOptions(int argc, char** argv, Options& options, std::string& error) {
+    return parseOptions(argc, argv, kOptions, options, error);
+}
+
+bool checkLabOutputs(const Options& options, Failure& failure) {
+    std::string& error = failure.message;
+    int& status = failure.status;
+    status = kExitFailure;
+    FileIdentity script{};
+    const bool scriptKnown = options.script == kStdinArgument
+                                 ? identifyRegularFile(STDIN_FILENO, script)
+                                 : !options.script.empty() && identifyPath(options.script, script);
+    FileIdentity ghost{};
+    const bool ghostKnown = !options.ghost.empty() && identifyPath(options.ghost, ghost);
+    struct Output {
+        const char* option;
+        const std::string& path;
+        FileIdentity identity;
+    };
+    Output outputs[] = {{"--record", options.record, {}}, {"--trace", options.trace, {}}};
+    for (Output& output : outputs) {
+        if (output.path.empty()) {
+            continue;
+        }
+        if (!identifyPath(output.path, output.identity)) {
+            error = "cannot write " + inQuotes(output.path) + ": " + std::strerror(errno);
+            return false;
+        }
+        const std::string what = std::string(output.option) + " " + inQuotes(output.path);
+        if (scriptKnown && sameFile(output.identity, script)) {
+            error = what + " is the script " + inQuotes(options.script) +
+                    "; an output never replaces an input";
+            status = kExitBadInput;
+            return false;
+        }
+        if (ghostKnown && sameFile(output.identity, ghost)) {
+            error = what + " is the ghost script " + inQuotes(options.ghost) +
+                    "; an output never replaces an input";
+            status = kExitBadInput;
+            return false;
+        }
+        if (!probeOutput(output.path, error)) {
+            return false;
+        }
+    }
+    if (!options.record.empty() && !options.trace.empty() &&
+        sameFile(outputs[0].identity, outputs[1].identity)) {
+        error = "--record " + inQuotes(options.record) + " and --trace " + inQuotes(options.trace) +
+                " are the same file";
+        status = kExitBadInput;
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,88 @@
+#include "replay_options.h"
+
+#include "script.h"
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
+     "also draw the whole level, 1440 x 480, with the player's path into FILE"},
+    {"--frames", nullptr, OptionKind::kPath, nullptr, &Options::frames, nullptr, "DIR",
+     "also save every frame as the game draws it, DIR/frame-000001.png, ...;\n"
+     "                  DIR must be new or empty, and appears only once the run is complete"},
+    {"--every", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::every, "N",
+     "print frame 1, every Nth frame and the last frame"},
+    {"--last", nullptr, OptionKind::kFlag, &Options::last, nullptr, nullptr, nullptr,
+     "print only the last frame"},
+    {"--expect", nullptr, OptionKind::kPath, nullptr, &Options::expect, nullptr, "FILE",
+     "compare every frame with the trace in FILE instead of printing it: the first\n"
+     "                  difference is one line and status 1, equal traces one line and 0"},
+    {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
+     "with --png, also draw the path of SCRIPT's own run, in blue, under the path;\n"
+     "                  it plays the game's values unless its own set lines change them"},
+    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
+     "play the whole run with a movement parameter changed (see below); repeatable"},
+    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
+     "print this help"},
+};
+
+bool checkCombinations(const Options& options, std::string& error) {
+    if (!options.ghost.empty() && options.png.empty()) {
+        error = "--ghost draws into the picture, so it needs --png";
+    } else if (options.every != 0 && options.last) {
+        error = "--every and --last cannot be combined";
+    } else if (!options.expect.empty() && (options.every != 0 || options.last)) {
+        error = "--expect compares every frame, so it cannot be combined with --every or --last";
+    }
+    return error.empty();
+}
+
+}  // namespace
+
+bool parseReplayOptions(int argc, char** argv, Options& options, std::string& error) {
+    return parseOptions(argc, argv, kOptions, options, error) && checkCombinations(options, error);
+}
+
+bool scriptFromStandardInput(const Options& options) {
+    return options.script.empty() || options.script == "-";
+}
+
+bool drawsFrames(const Options& options) {
+    return !options.png.empty() || !options.frames.empty();
+}
+
+std::string usage() {
+    std::string text =
+        "Usage: platform-replay [OPTION]... [SCRIPT]\n"
+        "\n"
+        "Plays level one of Platform Test! without a window from a key script and prints every\n"
+        "frame's state as CSV on standard output. SCRIPT is a file, or standard input when it is\n"
+        "omitted or -. Without --png or --frames nothing is drawn, and the CSV is the same.\n"
+        "\n";
+    text += optionLines(kOptions);
+    text +=
+        "\n"
+        "Script grammar:\n";
+    text += kScriptGrammar;
+    text +=
+        "For example:\n"
+        "    60 -    # stand still for 60 frames\n"
+        "    30 RS   # then sprint right for 30\n"
+        "    set jumpSpeed 700\n"
+        "    1 RJ    # and jump higher than the game does\n"
+        "\n"
+        "Movement parameters (name, the game's value, range, unit):\n";
+    text += motionParamLines();
+    text +=
+        "\n"
+        "The game itself always plays the values listed; a value outside its range is refused.\n"
+        "\n"
+        "Output: a header, then one line per frame, written once the frame is complete:\n"
+        "  frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"
+        "cameraX\n"
+        "\n"
+        "Exit status: 0 done (also when the reader of the CSV stops reading); 1 a file could not\n"
+        "be read or written, or --expect found a difference; 2 a bad script, bad options or a\n"
+        "stored trace that is not one; 130 stopped by SIGINT or SIGTERM.\n";
+    return text;
+}
