@@ -211,3 +211,43 @@ TEST_F(ReplayTool, AReaderThatStopsEarlyEndsTheRunQuietly) {
     EXPECT_EQ(picture.err, "platform-replay: cannot write standard output: Broken pipe\n");
     EXPECT_TRUE(workEntries().empty());
 }
+
+// --expect's status is its verdict, whatever becomes of the printed line: written into a pipe
+// whose reader has gone (a FIFO opened by the shell, its reader closed before the tool starts),
+// or into a full device, where the failed write is said as well.
+TEST_F(ReplayTool, ExpectsVerdictDoesNotDependOnStandardOutput) {
+    const fs::path path = fs::path(kGoldenDir) / "first-landing.script";
+    const std::string stored = readFile(fs::path(kGoldenDir) / "first-landing.csv");
+    const fs::path same = work / "same.csv";
+    const fs::path different = work / "different.csv";
+    writeFile(same, stored);
+    writeFile(different, withField(stored, 58, 5, "-742.399658"));
+    const fs::path fifo = capture / "fifo";
+    const std::string noReader = "mkfifo " + quote(fifo) + " && exec 4<>" + quote(fifo) + " 5>" +
+                                 quote(fifo) + " 4<&- && " + quote(kBinary);
+    const std::string fullError =
+        "platform-replay: cannot write standard output: No space left on "
+        "device\n";
+    struct Case {
+        const char* what;
+        const fs::path& trace;
+        std::string tool;
+        std::string redirections;
+        int status;
+        std::string err;
+    } const cases[] = {
+        {"a match, no reader", same, noReader, ">&5", 0, ""},
+        {"a difference, no reader", different, noReader, ">&5", kStatusFailure, ""},
+        {"a match, a full device", same, quote(kBinary), ">/dev/full", 0, fullError},
+        {"a difference, a full device", different, quote(kBinary), ">/dev/full", kStatusFailure,
+         fullError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(fifo);
+        const ToolRun result =
+            run("--expect " + quote(c.trace) + " " + quote(path), "", c.tool, c.redirections);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err, c.err);
+    }
+}

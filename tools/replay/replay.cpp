@@ -219,13 +219,15 @@ class Replay {
         return 0;
     }
 
-    // The comparison's one line, on standard output.
-    int report(int status) {
+    // The comparison's one line, on standard output. The status is the verdict, whatever
+    // becomes of the line: a reader that has gone is not told, a failed write is said.
+    int report(int verdict) {
         const std::string line = trace.message() + "\n";
-        if (!csv.write(line.data(), line.size()) || !csv.flush()) {
-            return csvFailure();
+        if ((!csv.write(line.data(), line.size()) || !csv.flush()) && csv.error() != EPIPE) {
+            fail(kExitFailure,
+                 std::string("cannot write standard output: ") + std::strerror(csv.error()));
         }
-        return status;
+        return verdict;
     }
 
     bool saveFrame(std::int64_t frame) {
@@ -250,8 +252,7 @@ class Replay {
             if (status != kExitDone) {
                 return status;
             }
-        }
-        if (!csv.flush()) {
+        } else if (!csv.flush()) {
             return csvFailure();
         }
         if (!options.png.empty()) {
