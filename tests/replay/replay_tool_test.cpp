@@ -107,8 +107,14 @@ TEST_F(ReplayTool, RefusesWhatItCannotDoWithoutLeavingFiles) {
         {"--png " + quote(work / "plain-file" / "p.png") + " " + good, "cannot write"},
         {"--frames " + quote(work / "plain-file") + " " + good, "cannot write frames into"},
         {"--frames " + quote(work / "plain-file" / "frames") + " " + good, "cannot write"},
-        {"--every 0 " + good, "--every needs a whole number of frames, at least 1, not '0'"},
-        {"--every x " + good, "--every needs a whole number of frames, at least 1, not 'x'"},
+        {"--every 0 " + good,
+         "--every needs a whole number of frames from 1 to 1000000000000000000, not '0'"},
+        {"--every x " + good,
+         "--every needs a whole number of frames from 1 to 1000000000000000000, not 'x'"},
+        {"--every 1000000000000000001 " + good,
+         "--every needs a whole number of frames from 1 to 1000000000000000000, not "
+         "'1000000000000000001'"},
+        {"--every 99999999999999999999 " + good, "--every needs a whole number of frames"},
         {"--last=1 " + good, "--last takes no value"},
         {"--last --last " + good, "--last given twice"},
         {"--every 2 --last " + good, "--every and --last cannot be combined"},
@@ -138,6 +144,25 @@ TEST_F(ReplayTool, HelpDescribesTheUsageAndTheScript) {
           "R (right arrow)", "J (space", "S (left shift", "100000000", "# starts a comment",
           "leading zeros are allowed", "each at most once"}) {
         EXPECT_NE(result.out.find(part), std::string::npos) << part;
+    }
+}
+
+// Each option's text starts in one column, its own further lines too, however long the
+// option's names are.
+TEST_F(ReplayTool, HelpListsTheOptionsTextsInOneColumn) {
+    const std::string help = run("--help").out;
+    const std::string options = help.substr(0, help.find("\nScript grammar"));
+    std::vector<std::size_t> columns;
+    for (const std::string& line : lines(options)) {
+        if (line.rfind("  -", 0) == 0) {
+            columns.push_back(line.find_first_not_of(' ', line.find("  ", 2)));
+        } else if (line.rfind("   ", 0) == 0) {
+            columns.push_back(line.find_first_not_of(' '));
+        }
+    }
+    ASSERT_GE(columns.size(), 8u) << options;
+    for (const std::size_t column : columns) {
+        EXPECT_EQ(column, columns.front()) << options;
     }
 }
 

@@ -4,12 +4,12 @@
 #include "failure.h"
 #include "message.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
-constexpr std::size_t kNamesWidth = 14;                  // characters of --help's name column
 
 namespace {
 
@@ -22,8 +22,9 @@ const OptionSpec* findOption(OptionTable table, const std::string& name) {
     return nullptr;
 }
 
+// Decimal digits, leading zeros allowed, for a value from 1 to kMaxCount.
 bool parseCount(const std::string& text, std::int64_t& value) {
-    if (text.empty() || text.size() > 18) {
+    if (text.empty()) {
         return false;
     }
     value = 0;
@@ -31,9 +32,25 @@ bool parseCount(const std::string& text, std::int64_t& value) {
         if (c < '0' || c > '9') {
             return false;
         }
-        value = value * 10 + (c - '0');
+        const int digit = c - '0';
+        if (value > (kMaxCount - digit) / 10) {
+            return false;
+        }
+        value = value * 10 + digit;
     }
-    return value >= 1 && value <= kMaxCount;
+    return value >= 1;
+}
+
+// The option's names and value as --help shows them: "-h, --help", "--png FILE".
+std::string helpNames(const OptionSpec& option) {
+    std::string names = option.name;
+    if (option.shortName != nullptr) {
+        names = std::string(option.shortName) + ", " + names;
+    }
+    if (option.valueName != nullptr) {
+        names += std::string(" ") + option.valueName;
+    }
+    return names;
 }
 
 // Applies one option; `value` is what followed '=', or null when there was no '='.
@@ -79,8 +96,8 @@ bool applyOption(const OptionSpec& option, const char* value, int argc, char** a
                 return false;
             }
             if (!parseCount(text, options.*option.count)) {
-                error = name + " needs a whole number of frames, at least 1, not " +
-                        inQuotes(text, kFieldEchoLimit);
+                error = name + " needs a whole number of frames from 1 to " +
+                        std::to_string(kMaxCount) + ", not " + inQuotes(text, kFieldEchoLimit);
                 return false;
             }
             return true;
@@ -141,17 +158,24 @@ bool parseOptions(int argc, char** argv, OptionTable table, Options& options, st
 }
 
 std::string optionLines(OptionTable table) {
+    // One column for the names, as wide as the widest; the help's own lines start under it.
+    std::size_t width = 0;
+    for (const OptionSpec& option : table) {
+        width = std::max(width, helpNames(option).size());
+    }
+    const std::string indent(2 + width + 2, ' ');
     std::string text;
     for (const OptionSpec& option : table) {
-        std::string names = option.name;
-        if (option.shortName != nullptr) {
-            names = std::string(option.shortName) + ", " + names;
+        std::string names = helpNames(option);
+        names.resize(width, ' ');
+        text += "  " + names + "  ";
+        for (const char* c = option.help; *c != '\0'; ++c) {
+            text += *c;
+            if (*c == '\n') {
+                text += indent;
+            }
         }
-        if (option.valueName != nullptr) {
-            names += std::string(" ") + option.valueName;
-        }
-        names.resize(names.size() < kNamesWidth ? kNamesWidth : names.size(), ' ');
-        text += "  " + names + "  " + option.help + "\n";
+        text += "\n";
     }
     return text;
 }

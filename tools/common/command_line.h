@@ -36,7 +36,7 @@ struct OptionSpec {
     std::string Options::*path;
     std::int64_t Options::*count;
     const char* valueName;
-    const char* help;
+    const char* help;  // its lines after the first start under the first by themselves
 };
 
 // A tool's options, in the order --help lists them.

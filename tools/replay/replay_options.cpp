@@ -6,22 +6,23 @@ namespace {
 
 constexpr OptionSpec kOptions[] = {
     {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
-     "also draw the whole level, 1440 x 480, with the player's path into FILE"},
+     "also draw the whole level, 1440 x 480, and the player's path into FILE"},
     {"--frames", nullptr, OptionKind::kPath, nullptr, &Options::frames, nullptr, "DIR",
      "also save every frame as the game draws it, DIR/frame-000001.png, ...;\n"
-     "                  DIR must be new or empty, and appears only once the run is complete"},
+     "DIR must be new or empty, and appears only once the run is complete"},
     {"--every", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::every, "N",
      "print frame 1, every Nth frame and the last frame"},
     {"--last", nullptr, OptionKind::kFlag, &Options::last, nullptr, nullptr, nullptr,
      "print only the last frame"},
     {"--expect", nullptr, OptionKind::kPath, nullptr, &Options::expect, nullptr, "FILE",
-     "compare every frame with the trace in FILE instead of printing it: the first\n"
-     "                  difference is one line and status 1, equal traces one line and 0"},
+     "compare every frame with the trace in FILE instead of printing it; the\n"
+     "first difference is one line and status 1, equal traces one line and 0"},
     {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
-     "with --png, also draw the path of SCRIPT's own run, in blue, under the path;\n"
-     "                  it plays the game's values unless its own set lines change them"},
+     "with --png, also draw the path of SCRIPT's own run, in blue, under the\n"
+     "path; it plays the game's values unless its own set lines change them"},
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
-     "play the whole run with a movement parameter changed (see below); repeatable"},
+     "play the whole run with a movement parameter changed (see below);\n"
+     "repeatable"},
     {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
      "print this help"},
 };
