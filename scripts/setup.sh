@@ -1,6 +1,7 @@
 # Installs whatever Debian packages are missing; sourced by play.sh, test.sh and bench.sh.
 
-BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev)
+BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev
+    nlohmann-json3-dev)
 TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-dev
     xvfb libx11-dev libxtst-dev python3)
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// Levels drawn in Tiled: its JSON map format (.tmj, .json), orthogonal and finite, read into a
+// Level. Object layers give blocks (rectangles of type or class "block"), power-ups ("powerup")
+// and the spawn point ("spawn"); tile layers give a block of one tile for every non-zero tile,
+// or one block for each horizontal run with the layer's boolean property "merge" set.
+
+#include "failure.h"
+#include "level.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+constexpr std::size_t kMaxLevelEntries = 1000000;  // objects and tiles in one file, together
+// Pixels: every edge of every object and the level's width lie within this of 0, so that a
+// player touching any object stays well inside the 2^24 in which a float holds every whole
+// number, and no sum of edges overflows.
+constexpr int kMaxLevelCoordinate = 1 << 23;
+
+// Reads the map in the file `path`. On failure the message starts with the file's name, and
+// the status is kExitFailure for a file that cannot be read, kExitBadInput for one that is not
+// a map this game plays.
+std::optional<Level> readLevelFile(const std::string& path, Failure& failure);
+
+// Reads a map held in memory; on failure `error` says what is wrong and where, starting with
+// the JSON path of the value (`layers[2].objects[7].width: missing`) or, for bad JSON, the line
+// and column.
+std::optional<Level> parseLevelText(std::string_view text, std::string& error);
