@@ -8,11 +8,16 @@
 #include "player.h"
 #include "powerup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
+
+// Pixels: up to here from 0 a float holds every whole number.
+constexpr std::int64_t kFloatWholeLimit = std::int64_t{1} << 24;
 
 // Start-up failures are the one thing reported: the game cannot run without a window.
 [[noreturn]] void failStartup(const char* step, const char* reason) {
@@ -38,6 +43,16 @@ bool drainQuitRequests() {
         }
     }
     return quit;
+}
+
+// Draws the object and resolves the player against it, as the game builds each object.
+void build(const Level::Object& object, SDL_Renderer** renderer, Player& player, int cameraX) {
+    const SDL_Rect& r = object.rect;
+    if (object.kind == kSolidBlock) {
+        const Block block(r.x, r.y, r.w, r.h, renderer, &player, cameraX);
+    } else {
+        const Powerup powerup(r.x, r.y, renderer, &player, cameraX);
+    }
 }
 
 }  // namespace
@@ -146,14 +161,49 @@ void Core::levelStep(const Level& level, Player& player, Camera& camera, const U
     const int followX = player.getRectangle().x;
     camera.update(followX, followY);
 
+    if (level.resolution() == Level::Resolution::nearPlayer) {
+        buildNear(level, player, camera.getPosX());
+        return;
+    }
     // Each object draws itself and resolves the player as it is built, in the level's order.
     for (const Level::Object& object : level.objects()) {
-        const SDL_Rect& r = object.rect;
-        if (object.kind == kSolidBlock) {
-            const Block block(r.x, r.y, r.w, r.h, &renderer, &player, camera.getPosX());
-        } else {
-            const Powerup powerup(r.x, r.y, &renderer, &player, camera.getPosX());
+        build(object, &renderer, player, camera.getPosX());
+    }
+}
+
+// The broad phase. An object whose rectangle neither touches nor overlaps the player's changes
+// nothing when it resolves the player: the push-back needs an overlap, the snap a push-back,
+// the contact tests a shared edge and the power-up an overlap, and the write-back gives the
+// position back unchanged while it is a whole number a float holds exactly. Nor does drawing
+// an object off screen change a pixel. So building only the objects that touch the player, and
+// those in view, in the level's order, gives the frame of building them all, to the bit. Each
+// build may move the player, so the next one is looked for from where the player is then.
+// Beyond the range where a float holds every whole number, a block's write-back rounds the
+// position, so there the next object is built whatever it touches.
+void Core::buildNear(const Level& level, Player& player, int cameraX) {
+    const std::vector<Level::Object>& objects = level.objects();
+    inView.clear();
+    if (renderer != nullptr) {
+        level.objectsMeeting(SDL_Rect{cameraX, 0, screenWidth - 1, screenHeight - 1}, inView);
+    }
+    std::size_t shown = 0;
+    for (std::size_t from = 0; from < objects.size();) {
+        const bool exact = std::abs(static_cast<std::int64_t>(player.posX)) <= kFloatWholeLimit &&
+                           std::abs(static_cast<std::int64_t>(player.posY)) <= kFloatWholeLimit;
+        std::size_t next = exact ? level.nextTouching(from, SDL_Rect{player.posX, player.posY,
+                                                                     player.width, player.height})
+                                 : from;
+        while (shown < inView.size() && inView[shown] < from) {
+            ++shown;
         }
+        if (shown < inView.size()) {
+            next = std::min<std::size_t>(next, inView[shown]);
+        }
+        if (next >= objects.size()) {
+            break;
+        }
+        build(objects[next], &renderer, player, cameraX);
+        from = next + 1;
     }
 }
 

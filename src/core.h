@@ -2,7 +2,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 class Camera;
 class Level;
@@ -46,11 +48,16 @@ class Core {
     // Level one at the current `unit`; built the first time and again only when `unit` has
     // changed, so that its frames allocate nothing.
     const Level& levelOne();
+    // Builds the level's objects that touch the player, and those in view when the frame draws,
+    // in the level's order: for a level that resolves near the player, the same as building
+    // every object.
+    void buildNear(const Level& level, Player& player, int cameraX);
     // One frame of the waiting screen: drains the events, clears and presents. Returns whether
     // a quit request was polled.
     bool waitingFrame();
 
   private:
     std::shared_ptr<const Level> levelOneLayout;
-    int levelOneUnit = 0;  // the unit levelOneLayout was built for
+    std::vector<std::uint32_t> inView;  // the objects a drawn frame shows; kept for its capacity
+    int levelOneUnit = 0;               // the unit levelOneLayout was built for
 };
