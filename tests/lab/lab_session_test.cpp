@@ -123,6 +123,15 @@ class LabSession : public ::testing::Test {
         std::this_thread::sleep_for(kSettle);
     }
 
+    // Taps each key in turn, as typing does.
+    void type(std::initializer_list<unsigned long> keys) {
+        for (const unsigned long key : keys) {
+            hold({key}, kTap);
+            std::this_thread::sleep_for(kTap);
+        }
+        std::this_thread::sleep_for(kSettle);
+    }
+
     // One close request; the lab must end by itself, with status 0.
     void closeLab() {
         support::sendCloseRequests(x.display(), window);
@@ -319,22 +328,19 @@ TEST_F(LabSession, ParametersChangedMidRunAreSavedAndReplayToTheLabsTrace) {
     EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
 }
 
+constexpr int kFieldX = 700;          // pixels in the window: the movement-parameter inputs
+constexpr int kTopSpeedFieldY = 414;  // pixels in the window
+constexpr int kGravityFieldY = 506;   // pixels in the window
+
 // While a panel input has the keyboard, the keys typed are text there and never the game's:
 // holding Right in the topSpeed field moves nobody. Once Enter has taken the value, Right runs.
 TEST_F(LabSession, WhileAPanelInputHasTheKeyboardTheGameSeesNoKeys) {
-    constexpr int kTopSpeedFieldX = 700;  // pixels in the window: the topSpeed input
-    constexpr int kTopSpeedFieldY = 414;
     startLab({"--record", "typed.script"});
     std::this_thread::sleep_for(kSettle);
-    support::click(x.display(), window, kTopSpeedFieldX, kTopSpeedFieldY);
+    support::click(x.display(), window, kFieldX, kTopSpeedFieldY);
     std::this_thread::sleep_for(kSettle);
     hold({XK_Right}, Millis{500});
-    tap(XK_End);
-    tap(XK_BackSpace, 3);
-    tap(XK_3);
-    tap(XK_0);
-    tap(XK_0);
-    tap(XK_Return);
+    type({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_3, XK_0, XK_0, XK_Return});
     hold({XK_Right}, Millis{500});
     std::this_thread::sleep_for(kSettle);
     closeLab();
@@ -345,6 +351,20 @@ TEST_F(LabSession, WhileAPanelInputHasTheKeyboardTheGameSeesNoKeys) {
     EXPECT_EQ(saved.substr(0, set).find(" R"), std::string::npos)
         << "Right reached the game while the input was typed in: " << saved;
     EXPECT_NE(saved.find(" R\n", set), std::string::npos) << saved;
+}
+
+// What is typed into a parameter's input is what is checked: 1e40 is refused as a whole
+// number, where the input's character filter once dropped the e and set a gravity of 140.
+TEST_F(LabSession, AParameterTypedIsCheckedAsTyped) {
+    startLab({"--record", "typed.script"});
+    std::this_thread::sleep_for(kSettle);
+    support::click(x.display(), window, kFieldX, kGravityFieldY);
+    std::this_thread::sleep_for(kSettle);
+    type({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_1, XK_e, XK_4, XK_0, XK_Return});
+    std::this_thread::sleep_for(kSettle);
+    closeLab();
+    const std::string saved = support::readFile(folder.file("typed.script"));
+    EXPECT_EQ(saved.find("set gravity"), std::string::npos) << saved;
 }
 
 struct Closing {

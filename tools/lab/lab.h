@@ -6,6 +6,7 @@
 #include "core.h"
 #include "ghost.h"
 #include "overlays.h"
+#include "param_inputs.h"
 #include "player.h"
 #include "recording.h"
 #include "script.h"
@@ -58,6 +59,7 @@ class Lab {
     // them from there, so rewinding past a change undoes it.
     MotionParams motion;
     std::int64_t motionFrame;
+    ParamInputs paramInputs;  // the panel's parameter fields, kept between drawn frames
     // Seconds on the clock that ends a tick at the top speed; a test hands it a fake.
     double (*clock)();
 
