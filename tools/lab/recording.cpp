@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 bool sameMotion(const MotionParams& a, const MotionParams& b) {
     for (int i = 0; i < kMotionParamCount; ++i) {
@@ -37,6 +38,10 @@ std::int64_t Recording::total() const {
     return static_cast<std::int64_t>(keys.size());
 }
 
+std::int64_t Recording::played() const {
+    return static_cast<std::int64_t>(states.size()) - 1;
+}
+
 bool Recording::full() const {
     return position >= capacity;
 }
@@ -49,22 +54,47 @@ bool Recording::add(unsigned held, const FrameState& after, const MotionParams& 
         keys.resize(static_cast<std::size_t>(position));
         states.resize(static_cast<std::size_t>(position) + 1);
         motionOf.resize(static_cast<std::size_t>(position) + 1);
+        markers.erase(std::upper_bound(markers.begin(), markers.end(), position,
+                                       [](std::int64_t frame, const Marker& marker) {
+                                           return frame < marker.frame;
+                                       }),
+                      markers.end());
         ++rerecords;
     }
-    std::uint32_t index = motionOf.back();
-    if (!sameMotion(motions[index], motion)) {
-        motions.push_back(motion);
-        index = static_cast<std::uint32_t>(motions.size() - 1);
-    }
-    keys.push_back(static_cast<std::uint8_t>(held));
+    append(held, motion);
     states.push_back(after);
-    motionOf.push_back(index);
     ++position;
     return true;
 }
 
+void Recording::addPlayed(const FrameState& after) {
+    states.push_back(after);
+}
+
+bool Recording::append(unsigned held, const MotionParams& motion, std::int64_t count) {
+    const std::int64_t room = std::max<std::int64_t>(capacity - total(), 0);
+    const std::size_t frames = static_cast<std::size_t>(std::min(count, room));
+    if (frames > 0) {
+        std::uint32_t index = motionOf.back();
+        if (!sameMotion(motions[index], motion)) {
+            motions.push_back(motion);
+            index = static_cast<std::uint32_t>(motions.size() - 1);
+        }
+        keys.insert(keys.end(), frames, static_cast<std::uint8_t>(held));
+        motionOf.insert(motionOf.end(), frames, index);
+    }
+    return count <= room;
+}
+
+void Recording::forgetAfter(std::int64_t frame) {
+    if (frame < played()) {
+        states.resize(static_cast<std::size_t>(std::max<std::int64_t>(frame, 0)) + 1);
+    }
+    position = std::min(position, played());
+}
+
 void Recording::seek(std::int64_t frame) {
-    position = std::clamp<std::int64_t>(frame, 0, total());
+    position = std::clamp<std::int64_t>(frame, 0, played());
 }
 
 void Recording::clear(const MotionParams& motion) {
@@ -72,6 +102,7 @@ void Recording::clear(const MotionParams& motion) {
     states.assign(1, spawnState());
     motions.assign(1, motion);
     motionOf.assign(1, 0);
+    markers.clear();
     position = 0;
     rerecords = 0;
 }
@@ -86,4 +117,66 @@ const MotionParams& Recording::motionAt(std::int64_t frame) const {
 
 unsigned Recording::keysOf(std::int64_t frame) const {
     return keys[static_cast<std::size_t>(frame - 1)];
+}
+
+namespace {
+
+bool before(const Marker& marker, std::int64_t frame) {
+    return marker.frame < frame;
+}
+
+}  // namespace
+
+void Recording::mark(std::int64_t frame, const std::string& name) {
+    const auto at = std::lower_bound(markers.begin(), markers.end(), frame, before);
+    if (at != markers.end() && at->frame == frame) {
+        at->name = name;
+    } else {
+        markers.insert(at, Marker{frame, name});
+    }
+}
+
+bool Recording::unmark(std::int64_t frame) {
+    const auto at = std::lower_bound(markers.begin(), markers.end(), frame, before);
+    if (at == markers.end() || at->frame != frame) {
+        return false;
+    }
+    markers.erase(at);
+    return true;
+}
+
+const Marker* Recording::markerAt(std::int64_t frame) const {
+    const auto at = std::lower_bound(markers.begin(), markers.end(), frame, before);
+    return at != markers.end() && at->frame == frame ? &*at : nullptr;
+}
+
+std::optional<std::int64_t> Recording::nextMarker(std::int64_t frame) const {
+    const auto at = std::lower_bound(markers.begin(), markers.end(), frame + 1, before);
+    return at != markers.end() ? std::optional<std::int64_t>(at->frame) : std::nullopt;
+}
+
+std::optional<std::int64_t> Recording::previousMarker(std::int64_t frame) const {
+    const auto at = std::lower_bound(markers.begin(), markers.end(), frame, before);
+    return at != markers.begin() ? std::optional<std::int64_t>(std::prev(at)->frame) : std::nullopt;
+}
+
+std::int64_t sharedFrames(const Recording& a, const Recording& b) {
+    if (!sameMotion(a.motionAt(0), b.motionAt(0))) {
+        return 0;
+    }
+    const std::int64_t most = std::min(a.total(), b.total());
+    for (std::int64_t frame = 1; frame <= most; ++frame) {
+        const std::size_t i = static_cast<std::size_t>(frame);
+        if (a.keys[i - 1] != b.keys[i - 1]) {
+            return frame - 1;
+        }
+        // Each take keeps a record once in a row, so the bits need comparing only where
+        // either take changes its record.
+        const bool changes =
+            a.motionOf[i] != a.motionOf[i - 1] || b.motionOf[i] != b.motionOf[i - 1];
+        if (changes && !sameMotion(a.motionAt(frame), b.motionAt(frame))) {
+            return frame - 1;
+        }
+    }
+    return most;
 }

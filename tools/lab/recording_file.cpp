@@ -91,6 +91,24 @@ bool writeChanges(ChunkedWriter& out, const MotionParams& before, const MotionPa
 
 }  // namespace
 
+Recording takeOfScript(const std::vector<KeyRun>& runs, std::int64_t capacity, bool& cut) {
+    Recording take(capacity);
+    MotionParams motion;
+    cut = false;
+    for (const KeyRun& run : runs) {
+        // A set line is a run of no frames: it changes the parameters of the frames after it.
+        if (run.param != nullptr) {
+            applySet(run, motion);
+            continue;
+        }
+        if (!take.append(run.keys, motion, run.count)) {
+            cut = true;
+            return take;
+        }
+    }
+    return take;
+}
+
 bool saveScript(const Recording& recording, const std::string& path, std::string& error) {
     return writeComplete(path, error, [&](ChunkedWriter& out) {
         char line[128];

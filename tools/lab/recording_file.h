@@ -1,8 +1,15 @@
 #pragma once
 
 #include "recording.h"
+#include "script.h"
 
 #include <string>
+#include <vector>
+
+// The take a script gives: its frames' keys and parameters (the game's values first, then as
+// its set lines change them), nothing played yet. A script longer than the recording's
+// capacity gives its first `capacity` frames; `cut` says whether it was.
+Recording takeOfScript(const std::vector<KeyRun>& runs, std::int64_t capacity, bool& cut);
 
 // Writes a recording as a key script the replay tool plays: a comment header, then one
 // `COUNT KEYS` line per run of frames with the same keys.
