@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -29,6 +30,12 @@ FrameState stateAt(int x) {
     state.spawnPending = false;
     state.posX = x;
     return state;
+}
+
+MotionParams withGravity(int gravity) {
+    MotionParams motion;
+    motion.gravity = gravity;
+    return motion;
 }
 
 std::vector<int> recordedX(const Recording& recording) {
@@ -116,6 +123,107 @@ TEST(Recording, ClearGoesBackToTheSpawn) {
     EXPECT_EQ(recording.position, 0);
     EXPECT_EQ(recording.rerecords, 0);
     EXPECT_TRUE(recording.current().spawnPending);
+}
+
+// A take read from a script has all its keys before any frame is played: the position stays
+// within the frames played, and playing the take's own next frame is no rerecord.
+TEST(Recording, KeysCanRunAheadOfTheFramesPlayed) {
+    Recording take;
+    ASSERT_TRUE(take.append(kKeyRight, MotionParams{}, 3));
+    ASSERT_TRUE(take.append(kKeyJump, withGravity(1600), 2));
+    EXPECT_EQ(take.total(), 5);
+    EXPECT_EQ(take.played(), 0);
+    EXPECT_EQ(take.motionAt(4).gravity, 1600);
+    take.seek(4);
+    EXPECT_EQ(take.position, 0) << "nothing played to seek to";
+    take.addPlayed(stateAt(1));
+    take.addPlayed(stateAt(2));
+    take.seek(5);
+    EXPECT_EQ(take.position, 2);
+    EXPECT_EQ(take.rerecords, 0);
+    EXPECT_EQ(take.total(), 5);
+
+    // Playing other keys from frame 1 replaces the rest, unplayed frames too.
+    take.seek(1);
+    take.forgetAfter(1);
+    EXPECT_EQ(take.played(), 1);
+    ASSERT_TRUE(take.add(kKeyLeft, stateAt(20)));
+    EXPECT_EQ(take.total(), 2);
+    EXPECT_EQ(take.rerecords, 1);
+    EXPECT_EQ(take.keysOf(2), kKeyLeft);
+
+    // A script with more frames than the recording holds gives what fits.
+    Recording small(4);
+    EXPECT_TRUE(small.append(0u, MotionParams{}, 3));
+    EXPECT_FALSE(small.append(kKeyRight, MotionParams{}, 3));
+    EXPECT_EQ(small.total(), 4);
+    EXPECT_EQ(small.keysOf(4), kKeyRight);
+}
+
+TEST(Recording, MarkersAreFoundFromAnyFrameAndARerecordKeepsThoseUpToIt) {
+    Recording take;
+    for (int x = 1; x <= 10; ++x) {
+        take.add(0u, stateAt(x));
+    }
+    take.mark(7, "landing");
+    take.mark(2, "jump");
+    take.mark(0, "start");
+    take.mark(7, "the landing");
+    ASSERT_EQ(take.markers.size(), 3u);
+    EXPECT_EQ(take.markerAt(7)->name, "the landing") << "one marker a frame: renamed";
+    EXPECT_EQ(take.markerAt(3), nullptr);
+    const struct {
+        std::int64_t from;
+        std::optional<std::int64_t> next;
+        std::optional<std::int64_t> previous;
+    } cases[] = {{0, 2, std::nullopt}, {1, 2, 0}, {2, 7, 0}, {5, 7, 2}, {7, std::nullopt, 2},
+                 {10, std::nullopt, 7}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(take.nextMarker(c.from), c.next) << "from " << c.from;
+        EXPECT_EQ(take.previousMarker(c.from), c.previous) << "from " << c.from;
+    }
+    EXPECT_TRUE(take.unmark(0));
+    EXPECT_FALSE(take.unmark(0));
+
+    take.seek(5);
+    take.add(kKeyRight, stateAt(50));
+    ASSERT_EQ(take.markers.size(), 1u);
+    EXPECT_EQ(take.markers[0].frame, 2);
+    take.clear();
+    EXPECT_TRUE(take.markers.empty());
+}
+
+TEST(Recording, SharedFramesEndAtTheFirstFrameThatPlaysOtherwise) {
+    const auto takeOf = [](std::initializer_list<unsigned> keys, std::int64_t heavierFrom,
+                           const MotionParams& first) {
+        Recording take;
+        take.clear(first);
+        std::int64_t frame = 1;
+        for (const unsigned held : keys) {
+            take.append(held, frame++ >= heavierFrom ? withGravity(1600) : first);
+        }
+        return take;
+    };
+    const MotionParams game;
+    const Recording base = takeOf({0u, 1u, 2u, 2u, 3u}, 4, game);
+    const struct {
+        const char* what;
+        Recording other;
+        std::int64_t shared;
+    } cases[] = {
+        {"the same take", takeOf({0u, 1u, 2u, 2u, 3u}, 4, game), 5},
+        {"other keys in frame 3", takeOf({0u, 1u, 1u, 2u, 3u}, 4, game), 2},
+        {"heavier from frame 5", takeOf({0u, 1u, 2u, 2u, 3u}, 5, game), 3},
+        {"heavier from frame 3", takeOf({0u, 1u, 2u, 2u, 3u}, 3, game), 2},
+        {"shorter", takeOf({0u, 1u, 2u}, 4, game), 3},
+        {"longer", takeOf({0u, 1u, 2u, 2u, 3u, 0u}, 4, game), 5},
+        {"other values before the first frame", takeOf({0u, 1u, 2u, 2u, 3u}, 4, withGravity(900)),
+         0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sharedFrames(base, c.other), c.shared) << c.what;
+        EXPECT_EQ(sharedFrames(c.other, base), c.shared) << c.what;
+    }
 }
 
 void expectSameState(const FrameState& a, const FrameState& b, std::int64_t frame) {
