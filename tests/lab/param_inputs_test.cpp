@@ -21,7 +21,8 @@ int indexOf(const std::string& name) {
 }
 
 // Text that the number inputs used to change on the way in: a dropped exponent, a 32-bit
-// wrap, a number the user never typed in the message, and text that typed nothing.
+// wrap, a number the user never typed in the message, text that typed nothing; and a time
+// step of zero or less, which would stop time.
 TEST(ParamInputs, ARefusalQuotesTheTextAsEntered) {
     const struct {
         const char* param;
@@ -36,7 +37,9 @@ TEST(ParamInputs, ARefusalQuotesTheTextAsEntered) {
         {"accelFactor", "2147483648", "accelFactor value '2147483648' is out of range (0 to 1000)"},
         {"topSpeed", "abc", "topSpeed value 'abc' is not a whole number"},
         {"gravity", "nan", "gravity value 'nan' is not a whole number"},
-        {"sprintMultiplier", "nan", "sprintMultiplier value 'nan' is not a finite number"},
+        {"sprintMultiplier", "nan", "sprintMultiplier value 'nan' is not a decimal number"},
+        {"timeStep", "0", "timeStep value '0' is out of range (above 0, at most 1)"},
+        {"timeStep", "-0.016", "timeStep value '-0.016' is out of range (above 0, at most 1)"},
         {"jumpSpeed", "", "jumpSpeed value '' is not a whole number"},
     };
     for (const auto& c : cases) {
