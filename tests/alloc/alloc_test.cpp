@@ -4,13 +4,18 @@
 
 #include "camera.h"
 #include "core.h"
+#include "files.h"
 #include "keyboard.h"
 #include "level_layout.h"
 #include "player.h"
+#include "script.h"
+#include "script_file.h"
+#include "temp_folder.h"
 
 #include <SDL.h>
 #include <execinfo.h>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 #include <unistd.h>
 #include <algorithm>
@@ -20,6 +25,8 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 constexpr int kWindowWidth = 640;      // pixels
 constexpr int kCountedFrames = 10000;  // frames
@@ -37,6 +44,10 @@ void* __libc_memalign(std::size_t alignment, std::size_t size);
 namespace {
 
 std::atomic<bool> counting{false};
+// Bytes held on the heap while `measuring`, and the most held at once.
+std::atomic<bool> measuring{false};
+std::atomic<long> liveBytes{0};
+std::atomic<long> peakBytes{0};
 std::atomic<long> allocations{0};
 std::atomic<long> releases{0};
 std::atomic<int> tracesTaken{0};
@@ -63,6 +74,23 @@ void noteRelease(void* pointer) {
     }
 }
 
+void noteBytes(void* pointer) {
+    if (pointer == nullptr || !measuring.load(std::memory_order_relaxed)) {
+        return;
+    }
+    const long now = liveBytes.fetch_add(static_cast<long>(malloc_usable_size(pointer))) +
+                     static_cast<long>(malloc_usable_size(pointer));
+    long peak = peakBytes.load();
+    while (now > peak && !peakBytes.compare_exchange_weak(peak, now)) {
+    }
+}
+
+void noteBytesFreed(void* pointer) {
+    if (pointer != nullptr && measuring.load(std::memory_order_relaxed)) {
+        liveBytes.fetch_sub(static_cast<long>(malloc_usable_size(pointer)));
+    }
+}
+
 bool validAlignment(std::size_t alignment) {
     return alignment != 0 && (alignment & (alignment - 1)) == 0;
 }
@@ -73,21 +101,34 @@ extern "C" {
 
 void* malloc(std::size_t size) noexcept {
     noteAllocation();
-    return __libc_malloc(size);
+    void* pointer = __libc_malloc(size);
+    noteBytes(pointer);
+    return pointer;
 }
 
 void* calloc(std::size_t count, std::size_t size) noexcept {
     noteAllocation();
-    return __libc_calloc(count, size);
+    void* pointer = __libc_calloc(count, size);
+    noteBytes(pointer);
+    return pointer;
 }
 
 void* realloc(void* pointer, std::size_t size) noexcept {
     noteAllocation();
-    return __libc_realloc(pointer, size);
+    const long before =
+        pointer != nullptr && measuring.load() ? static_cast<long>(malloc_usable_size(pointer)) : 0;
+    void* moved = __libc_realloc(pointer, size);
+    if (moved != nullptr || size == 0) {
+        // Counted as a new block beside the old one, as a copy needs both.
+        noteBytes(moved);
+        liveBytes.fetch_sub(before);
+    }
+    return moved;
 }
 
 void free(void* pointer) noexcept {
     noteRelease(pointer);
+    noteBytesFreed(pointer);
     __libc_free(pointer);
 }
 
@@ -233,6 +274,35 @@ TEST(Allocation, HeadlessFramesAllocateNothing) {
     expectNoAllocations(core, player);
     core.renderer = renderer;
     core.close();
+}
+
+// A script of many one-frame lines, read by the tools' one reader: a parsed line costs at
+// most 16 bytes, and the reading and parsing never hold more than half as much again, the
+// file's text included.
+TEST(Allocation, AScriptOfManyShortLinesPeaksWithinHalfAsMuchAgainAsItsRuns) {
+    constexpr int kLines = 1000000;
+    support::TempFolder folder;
+    std::string text;
+    for (int i = 0; i < kLines; ++i) {
+        text += i % 3 == 0 ? "1 R\n" : i % 3 == 1 ? "1 -\n" : "1 RJ\n";
+    }
+    const std::string path = folder.file("many.script").string();
+    ASSERT_TRUE(support::writeFile(path, text));
+    text = std::string();
+
+    std::vector<KeyRun> runs;
+    Failure failure;
+    liveBytes = 0;
+    peakBytes = 0;
+    measuring = true;
+    const bool read = readScriptFile(path, "script", runs, failure);
+    measuring = false;
+    ASSERT_TRUE(read) << failure.message;
+    ASSERT_EQ(runs.size(), static_cast<std::size_t>(kLines));
+    EXPECT_LE(sizeof(KeyRun), 16u);
+    const double parsed = static_cast<double>(runs.size() * sizeof(KeyRun));
+    EXPECT_LE(static_cast<double>(peakBytes.load()), 1.5 * parsed)
+        << "peak " << peakBytes.load() << " bytes for " << parsed << " bytes of runs";
 }
 
 }  // namespace

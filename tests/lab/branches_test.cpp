@@ -45,7 +45,7 @@ class Takes : public ::testing::Test {
         ScriptError error{};
         EXPECT_TRUE(parseScript(support::readFile(kGoldenScript), runs, error)) << error.message;
         bool cut = true;
-        Recording take = takeOfScript(runs, kMaxRecordingFrames, cut);
+        Recording take = takeOfScript(runs, {}, kMaxRecordingFrames, cut);
         EXPECT_FALSE(cut);
         return take;
     }

@@ -49,8 +49,8 @@ TEST(ReplayParameters, ASetValueIsAppliedToTheBit) {
         MotionParams applied;
         applySet(run, applied);
         MotionParams direct;
-        ASSERT_TRUE(setMotionParam(direct, *run.param, c.value, message)) << message;
-        EXPECT_EQ(motionParamText(applied, *run.param), motionParamText(direct, *run.param));
+        ASSERT_TRUE(setMotionParam(direct, *run.param(), c.value, message)) << message;
+        EXPECT_EQ(motionParamText(applied, *run.param()), motionParamText(direct, *run.param()));
     }
 }
 
@@ -60,9 +60,9 @@ TEST(ReplayParameters, ASetLineIsARunOfNoFrames) {
     ASSERT_TRUE(parseScript("10 R\n  set\tgravity 1600  # heavier\n5 -\n", runs, error));
     ASSERT_EQ(runs.size(), 3u);
     EXPECT_EQ(runs[1].count, 0);
-    EXPECT_STREQ(runs[1].param->name, "gravity");
+    EXPECT_STREQ(runs[1].param()->name, "gravity");
     EXPECT_EQ(runs[1].value, 1600.0);
-    EXPECT_EQ(runs[0].param, nullptr);
+    EXPECT_EQ(runs[0].param(), nullptr);
     EXPECT_EQ(totalFrames(runs), 15);
 }
 

@@ -1,4 +1,7 @@
 #include "script.h"
+#include "script_player.h"
+
+#include "motion.h"
 
 #include <gtest/gtest.h>
 
@@ -128,3 +131,88 @@ TEST(ReplayScript, KeyNamesReadBack) {
         EXPECT_FALSE(keysFromNames(bad, read)) << bad;
     }
 }
+
+namespace {
+
+TEST(ReplayScript, AMarkLineIsALineOfNoFramesWithItsLabelKeptBeside) {
+    std::vector<KeyRun> runs;
+    std::vector<std::string> marks;
+    ScriptError error{};
+    ASSERT_TRUE(
+        parseScript("mark start\n60 -\n  mark\tthe take-off  # before the jump\n1 RJS\n"
+                    "mark l\xc3\xa4nding\nmark end\n",
+                    runs, error, &marks))
+        << error.message;
+    EXPECT_EQ(marks, (std::vector<std::string>{"start", "the take-off", "l\xc3\xa4nding", "end"}));
+    ASSERT_EQ(runs.size(), 6u);
+    EXPECT_EQ(totalFrames(runs), 61);
+
+    // Played, the marks come before the frame after them, each by its label's place.
+    ScriptPlayer player(runs);
+    MotionParams motion;
+    unsigned keys = 0;
+    std::vector<std::size_t> passed;
+    ASSERT_TRUE(player.next(motion, keys, &passed));
+    EXPECT_EQ(passed, (std::vector<std::size_t>{0}));
+    for (int frame = 2; frame <= 60; ++frame) {
+        ASSERT_TRUE(player.next(motion, keys, &passed));
+    }
+    ASSERT_TRUE(player.next(motion, keys, &passed));
+    EXPECT_EQ(keys, kKeyRight | kKeyJump | kKeySprint);
+    EXPECT_EQ(passed, (std::vector<std::size_t>{0, 1}));
+    EXPECT_FALSE(player.next(motion, keys, &passed));
+    EXPECT_EQ(passed, (std::vector<std::size_t>{0, 1, 2, 3}));
+}
+
+TEST(ReplayScript, BadMarkLines) {
+    const struct {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"mark", "missing label after mark"},
+        {"mark   # a comment only", "missing label after mark"},
+        {"mark a\x01z",
+         "mark label 'a\\x01z' is not text (a control character or a byte that is "
+         "not UTF-8)"},
+        {"mark caf\xe9",
+         "mark label 'caf\\xe9' is not text (a control character or a byte that "
+         "is not UTF-8)"},
+        {"mark 12345678901234567890123456789012345678901234567890123456789012345",
+         "mark label '1234567890123456789012345678901234567890…' is longer than 64 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        KeyRun run{};
+        std::string message;
+        EXPECT_EQ(parseLine(c.line, run, message), LineKind::kBad);
+        EXPECT_EQ(message, c.message);
+    }
+    std::string message;
+    EXPECT_TRUE(checkMarkLabel("  64 bytes? 1234567890123456789012345678901234567890123456789012 ",
+                               message))
+        << message;
+    EXPECT_FALSE(checkMarkLabel("a # b", message));
+    EXPECT_EQ(message, "mark label 'a # b' holds '#', which would start a comment");
+}
+
+// A parsed line costs at most 16 bytes, so that a script of tens of millions of short lines
+// fits; the parser reserves the room its lines can need, and gives back what they did not.
+TEST(ReplayScript, AParsedLineIsSixteenBytesAndTheRunsTakeTheRoomTheyNeed) {
+    EXPECT_LE(sizeof(KeyRun), 16u);
+    std::string many;
+    for (int i = 0; i < 10000; ++i) {
+        many += i % 2 == 0 ? "1 R\n" : "1 -\n";
+    }
+    std::vector<KeyRun> runs;
+    ScriptError error{};
+    ASSERT_TRUE(parseScript(many, runs, error));
+    EXPECT_EQ(runs.size(), 10000u);
+    EXPECT_EQ(runs.capacity(), runs.size());
+    runs.clear();
+    runs.shrink_to_fit();
+    ASSERT_TRUE(parseScript(std::string(40000, '\n') + "5 R\n", runs, error));
+    EXPECT_EQ(runs.size(), 1u);
+    EXPECT_LE(runs.capacity(), 2u);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 #include "input_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -28,6 +29,12 @@ bool readWholeFile(const std::string& path, std::string& text) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         return false;
+    }
+    // A regular file's text is read into room made for it at once, not grown by doubling,
+    // which would hold two copies at the last step.
+    struct stat info {};
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.reserve(text.size() + static_cast<std::size_t>(info.st_size));
     }
     const bool read = readAll(fd, text);
     const int saved = errno;

@@ -11,6 +11,11 @@ namespace {
 constexpr char kNoKeys = '-';
 constexpr char kComment = '#';
 constexpr std::string_view kSetWord = "set";
+constexpr std::string_view kMarkWord = "mark";
+constexpr std::size_t kFieldsKept = 4;  // enough to tell the longest line from one too long
+// The fewest bytes a line of frames takes with its line end ("1 R\n"), which bounds the
+// number of runs a text can hold.
+constexpr std::size_t kShortestRunLine = 4;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 struct KeyLetter {
@@ -28,10 +33,20 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::vector<std::string_view> splitFields(std::string_view text) {
-    std::vector<std::string_view> fields;
+// A line's first fields, without a heap allocation per line.
+struct Fields {
+    std::string_view field[kFieldsKept];
+    std::size_t count = 0;  // at most kFieldsKept
+
+    std::size_t size() const { return count; }
+    bool empty() const { return count == 0; }
+    std::string_view operator[](std::size_t i) const { return field[i]; }
+};
+
+Fields splitFields(std::string_view text) {
+    Fields fields;
     std::size_t i = 0;
-    while (i < text.size()) {
+    while (i < text.size() && fields.count < kFieldsKept) {
         while (i < text.size() && isBlank(text[i])) {
             ++i;
         }
@@ -40,10 +55,27 @@ std::vector<std::string_view> splitFields(std::string_view text) {
             ++i;
         }
         if (i > start) {
-            fields.push_back(text.substr(start, i - start));
+            fields.field[fields.count++] = text.substr(start, i - start);
         }
     }
     return fields;
+}
+
+// Whether one UTF-8 character is a control character: C0, DEL or C1.
+bool isControl(std::string_view character) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(character[i]); };
+    return byte(0) < 0x20 || byte(0) == 0x7F ||
+           (character.size() == 2 && byte(0) == 0xC2 && byte(1) < 0xA0);
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
 }
 
 bool allDigits(std::string_view text) {
@@ -80,7 +112,7 @@ bool looksLikeKeys(std::string_view text) {
     return true;
 }
 
-bool parseCount(std::string_view field, std::int64_t& count, std::string& message) {
+bool parseCount(std::string_view field, std::int32_t& count, std::string& message) {
     if (!allDigits(field)) {
         if (field.size() > 1 && field[0] == '-' && allDigits(field.substr(1))) {
             message = "negative count " + echoed(field, kFieldEchoLimit);
@@ -102,11 +134,11 @@ bool parseCount(std::string_view field, std::int64_t& count, std::string& messag
         message = "count must be at least 1";
         return false;
     }
-    count = value;
+    count = static_cast<std::int32_t>(value);
     return true;
 }
 
-bool parseKeys(std::string_view field, unsigned& keys, std::string& message) {
+bool parseKeys(std::string_view field, std::uint8_t& keys, std::string& message) {
     keys = 0;
     if (field == std::string_view(&kNoKeys, 1)) {
         return true;
@@ -131,14 +163,13 @@ bool parseKeys(std::string_view field, unsigned& keys, std::string& message) {
             message = "key " + inQuotes(field.substr(i, 1)) + " given twice";
             return false;
         }
-        keys |= bit;
+        keys = static_cast<std::uint8_t>(keys | bit);
     }
     return true;
 }
 
 // A set line's fields after the word set.
-LineKind parseSetLine(const std::vector<std::string_view>& fields, KeyRun& run,
-                      std::string& message) {
+LineKind parseSetLine(const Fields& fields, KeyRun& run, std::string& message) {
     if (fields.size() < 2) {
         message = "missing parameter name after set";
         return LineKind::kBad;
@@ -154,7 +185,53 @@ LineKind parseSetLine(const std::vector<std::string_view>& fields, KeyRun& run,
     return parseSet(fields[1], fields[2], run, message) ? LineKind::kSet : LineKind::kBad;
 }
 
+// A mark line's text after the word mark, blanks at either end left out.
+LineKind parseMarkLine(std::string_view label, KeyRun& run, std::string& message,
+                       std::vector<std::string>* marks) {
+    if (!checkMarkLabel(label, message)) {
+        return LineKind::kBad;
+    }
+    run = KeyRun{0, 0u, LineKind::kMark, 0, 0.0};
+    if (marks != nullptr) {
+        run.value = static_cast<double>(marks->size());
+        marks->emplace_back(label);
+    }
+    return LineKind::kMark;
+}
+
 }  // namespace
+
+bool checkMarkLabel(std::string_view label, std::string& message) {
+    label = trimmed(label);
+    if (label.empty()) {
+        message = "missing label after mark";
+        return false;
+    }
+    if (label.size() > kMaxMarkBytes) {
+        message = "mark label " + inQuotes(label, kFieldEchoLimit) + " is longer than " +
+                  std::to_string(kMaxMarkBytes) + " bytes";
+        return false;
+    }
+    if (label.find(kComment) != std::string_view::npos) {
+        message = "mark label " + inQuotes(label, kFieldEchoLimit) +
+                  " holds '#', which would start a comment";
+        return false;
+    }
+    for (std::size_t i = 0; i < label.size();) {
+        const std::size_t length = utf8Length(label, i);
+        if (length == 0 || isControl(label.substr(i, length))) {
+            message = "mark label " + inQuotes(label, kFieldEchoLimit) +
+                      " is not text (a control character or a byte that is not UTF-8)";
+            return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+const MotionParam* KeyRun::param() const {
+    return kind == LineKind::kSet ? &kMotionParams[paramIndex] : nullptr;
+}
 
 bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::string& message) {
     const MotionParam* param = findMotionParam(std::string(name));
@@ -169,7 +246,7 @@ bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::s
             std::string(param->name) + " value " + inQuotes(value, kFieldEchoLimit) + " " + reason;
         return false;
     }
-    run = KeyRun{0, 0u, param, 0.0, LineKind::kSet};
+    run = KeyRun{0, 0u, LineKind::kSet, static_cast<std::uint16_t>(param - kMotionParams), 0.0};
     switch (param->type) {
         case ParamType::kFloat:
             run.value = static_cast<double>(read.*param->floatField);
@@ -204,20 +281,22 @@ std::string motionParamLines() {
 }
 
 void applySet(const KeyRun& run, MotionParams& params) {
-    switch (run.param->type) {
+    const MotionParam& param = kMotionParams[run.paramIndex];
+    switch (param.type) {
         case ParamType::kFloat:
-            params.*run.param->floatField = static_cast<float>(run.value);
+            params.*param.floatField = static_cast<float>(run.value);
             break;
         case ParamType::kInt:
-            params.*run.param->intField = static_cast<int>(run.value);
+            params.*param.intField = static_cast<int>(run.value);
             break;
         case ParamType::kDouble:
-            params.*run.param->doubleField = run.value;
+            params.*param.doubleField = run.value;
             break;
     }
 }
 
-LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
+LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
+                   std::vector<std::string>* marks) {
     // A script saved with CRLF line ends reads the same.
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
@@ -226,12 +305,17 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
         message = "the file uses carriage returns without line feeds; save it with LF line ends";
         return LineKind::kBad;
     }
-    const std::vector<std::string_view> fields = splitFields(line.substr(0, line.find(kComment)));
+    const std::string_view text = line.substr(0, line.find(kComment));
+    const Fields fields = splitFields(text);
     if (fields.empty()) {
         return LineKind::kBlank;
     }
     if (fields[0] == kSetWord) {
         return parseSetLine(fields, run, message);
+    }
+    if (fields[0] == kMarkWord) {
+        const std::size_t after = fields[0].data() + fields[0].size() - text.data();
+        return parseMarkLine(trimmed(text.substr(after)), run, message, marks);
     }
     if (fields.size() == 1) {
         if (allDigits(fields[0])) {
@@ -250,15 +334,22 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message) {
     if (!parseCount(fields[0], run.count, message) || !parseKeys(fields[1], run.keys, message)) {
         return LineKind::kBad;
     }
-    run.param = nullptr;
     run.kind = LineKind::kRun;
     return LineKind::kRun;
 }
 
-bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error) {
+bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error,
+                 std::vector<std::string>* marks) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }
+    // Room for as many runs as the text can hold, so that the vector never grows by doubling
+    // (which would hold the old and the new copy at once); a text of blanks and comments
+    // gives the room it did not need back.
+    const std::size_t lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) +
+                              (text.empty() || text.back() == '\n' ? 0 : 1);
+    const std::size_t room = runs.size() + std::min(lines, text.size() / kShortestRunLine + 1);
+    runs.reserve(room);
     std::int64_t number = 0;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
@@ -267,7 +358,7 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
         ++number;
         KeyRun run{};
         std::string message;
-        const LineKind kind = parseLine(line, run, message);
+        const LineKind kind = parseLine(line, run, message, marks);
         if (kind == LineKind::kBad) {
             error = ScriptError{number, message};
             return false;
@@ -275,6 +366,9 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
         if (kind != LineKind::kBlank) {
             runs.push_back(run);
         }
+    }
+    if (runs.capacity() / 2 > runs.size()) {
+        runs.shrink_to_fit();
     }
     return true;
 }

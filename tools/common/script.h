@@ -29,24 +29,41 @@ constexpr const char* kScriptGrammar =
     "  VALUE  = a plain decimal number: [-] digits [. digits] [(e or E) [+ or -] digits],\n"
     "           without a point or exponent for a whole-number parameter; it must lie in\n"
     "           the parameter's range, and only a value written as 0 may round to 0\n"
+    "  mark   = [blanks] mark blanks LABEL [blanks] [# comment]\n"
+    "           names the frame before it, as the lab's markers do; platform-replay\n"
+    "           passes it by\n"
+    "  LABEL  = 1 to 64 bytes of UTF-8 text without control characters (blanks inside\n"
+    "           are kept)\n"
     "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
     "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start is skipped.\n";
 
+constexpr std::size_t kMaxMarkBytes = 64;  // bytes of a mark line's label
+
 // What a script line is. A blank or bad line never reaches a script's runs.
-enum class LineKind { kBlank, kRun, kSet, kBad };
+enum class LineKind : std::uint8_t { kBlank, kRun, kSet, kMark, kBad };
 
 // One line of a script as it is played: a run holds these keys for this many frames; a `set`
 // line plays no frame and names a parameter and its value, stored in a double, which holds
-// each parameter's type exactly. A new kind of line that plays no frame takes a LineKind of
-// its own and is acted on in ScriptPlayer::next.
+// each parameter's type exactly; a `mark` line plays no frame and names the frame before it,
+// its label kept beside the runs (`value` is its index there). A new kind of line that plays
+// no frame takes a LineKind of its own and is acted on in ScriptPlayer::next. A script may
+// have tens of millions of lines, so a line is kept in 16 bytes.
 struct KeyRun {
-    std::int64_t count;
-    unsigned keys;
-    const MotionParam* param = nullptr;
-    double value = 0.0;
+    std::int32_t count;  // frames, 1 to kMaxRunFrames for a run, 0 for a line of no frames
+    std::uint8_t keys;   // a run's key bits
     LineKind kind = LineKind::kRun;
-};
+    std::uint16_t paramIndex = 0;  // a set line's parameter, its place in kMotionParams
+    double value = 0.0;
 
+    // A set line's parameter; null for any other line.
+    const MotionParam* param() const;
+};
+static_assert(sizeof(KeyRun) <= 16, "a parsed line costs at most 16 bytes");
+
+// Whether `label`, blanks at either end left out, can be a mark line's label: 1 to
+// kMaxMarkBytes bytes of UTF-8 text without control characters or '#', which would start a
+// comment. A bad one leaves its reason in `message`.
+bool checkMarkLabel(std::string_view label, std::string& message);
 // Reads a parameter and its value as a set line or --set gives them. A bad one leaves its
 // reason in `message`.
 bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::string& message);
@@ -60,11 +77,16 @@ struct ScriptError {
     std::string message;
 };
 
-// Reads one line (without its line end). A bad line leaves its reason in `message`.
-LineKind parseLine(std::string_view line, KeyRun& run, std::string& message);
+// Reads one line (without its line end). A bad line leaves its reason in `message`. A mark
+// line's label is appended to `marks`, when given, and its run names its place there.
+LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
+                   std::vector<std::string>* marks = nullptr);
 
-// Reads a whole script. Stops at the first bad line and describes it in `error`.
-bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error);
+// Reads a whole script, its mark lines' labels into `marks` when given. Stops at the first bad
+// line and describes it in `error`. The runs take no more room than the lines need, so that a
+// script of many short lines costs little more than its 16 bytes a line.
+bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error,
+                 std::vector<std::string>* marks = nullptr);
 // The same for a script read from a stream to its end.
 bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error);
 

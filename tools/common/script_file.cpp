@@ -19,7 +19,7 @@ bool isOpen(int fd) {
 }  // namespace
 
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
-                    Failure& failure) {
+                    Failure& failure, std::vector<std::string>* marks) {
     std::string text;
     if (!readWholeFile(path, text)) {
         const bool opened = errno != ENOENT && errno != EACCES;
@@ -27,16 +27,17 @@ bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRu
                                      " " + inQuotes(path) + ": " + std::strerror(errno)};
         return false;
     }
-    if (!parseScriptText(text, echoed(path), runs, failure.message)) {
+    if (!parseScriptText(text, echoed(path), runs, failure.message, marks)) {
         failure.status = kExitBadInput;
         return false;
     }
     return true;
 }
 
-bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure) {
+bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure,
+                        std::vector<std::string>* marks) {
     if (path != kStdinArgument) {
-        return readScriptFile(path, "script", runs, failure);
+        return readScriptFile(path, "script", runs, failure, marks);
     }
     if (!isOpen(STDIN_FILENO)) {
         failure = {kExitFailure, "standard input is closed; give the script as a file"};
@@ -48,7 +49,7 @@ bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Fail
                    std::string("cannot read standard input: ") + std::strerror(errno)};
         return false;
     }
-    if (!parseScriptText(text, kStdinName, runs, failure.message)) {
+    if (!parseScriptText(text, kStdinName, runs, failure.message, marks)) {
         failure.status = kExitBadInput;
         return false;
     }
@@ -56,9 +57,9 @@ bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Fail
 }
 
 bool parseScriptText(const std::string& text, const std::string& name, std::vector<KeyRun>& runs,
-                     std::string& error) {
+                     std::string& error, std::vector<std::string>* marks) {
     ScriptError bad{};
-    if (!parseScript(text, runs, bad)) {
+    if (!parseScript(text, runs, bad, marks)) {
         error = name + ":" + std::to_string(bad.line) + ": " + bad.message;
         return false;
     }

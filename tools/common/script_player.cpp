@@ -6,7 +6,7 @@
 ScriptPlayer::ScriptPlayer(const std::vector<KeyRun>& lines)
     : lines(&lines), line(0), framesDone(0) {}
 
-bool ScriptPlayer::next(MotionParams& motion, unsigned& keys) {
+bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks) {
     for (; line < lines->size(); ++line, framesDone = 0) {
         const KeyRun& current = (*lines)[line];
         switch (current.kind) {
@@ -20,6 +20,12 @@ bool ScriptPlayer::next(MotionParams& motion, unsigned& keys) {
             // The lines of no frames act here, between the frames before them and after them.
             case LineKind::kSet:
                 applySet(current, motion);
+                break;
+            // A mark names the frame before it: nothing to play.
+            case LineKind::kMark:
+                if (marks != nullptr) {
+                    marks->push_back(static_cast<std::size_t>(current.value));
+                }
                 break;
             case LineKind::kBlank:
             case LineKind::kBad:

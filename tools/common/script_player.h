@@ -18,9 +18,10 @@ class ScriptPlayer {
     explicit ScriptPlayer(const std::vector<KeyRun>& lines);
 
     // Moves to the script's next frame and gives its keys. The lines of no frames before it
-    // act first: a set line changes `motion`, the parameters of the frames after it. False
-    // when the script has no frame left (its last lines of no frames have acted).
-    bool next(MotionParams& motion, unsigned& keys);
+    // act first: a set line changes `motion`, the parameters of the frames after it; a mark
+    // line's label index is appended to `marks`, when given. False when the script has no
+    // frame left (its last lines of no frames have acted).
+    bool next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks = nullptr);
     // Plays the script's next frame through `frames`, its set lines changing the player's own
     // parameters; `quit` says whether a quit request was polled in it. False, with nothing
     // played, when the script has no frame left.

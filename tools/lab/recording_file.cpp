@@ -4,6 +4,7 @@
 #include "message.h"
 #include "output_file.h"
 #include "script.h"
+#include "script_player.h"
 
 #include <sys/stat.h>
 
@@ -91,21 +92,28 @@ bool writeChanges(ChunkedWriter& out, const MotionParams& before, const MotionPa
 
 }  // namespace
 
-Recording takeOfScript(const std::vector<KeyRun>& runs, std::int64_t capacity, bool& cut) {
+Recording takeOfScript(const std::vector<KeyRun>& runs, const std::vector<std::string>& marks,
+                       std::int64_t capacity, bool& cut) {
     Recording take(capacity);
+    ScriptPlayer player(runs);
     MotionParams motion;
-    cut = false;
-    for (const KeyRun& run : runs) {
-        // A set line is a run of no frames: it changes the parameters of the frames after it.
-        if (run.param != nullptr) {
-            applySet(run, motion);
-            continue;
+    unsigned keys = 0;
+    std::vector<std::size_t> passed;
+    const auto markPassed = [&] {
+        for (const std::size_t mark : passed) {
+            take.mark(take.total(), mark < marks.size() ? marks[mark] : std::string());
         }
-        if (!take.append(run.keys, motion, run.count)) {
+        passed.clear();
+    };
+    cut = false;
+    while (player.next(motion, keys, &passed)) {
+        markPassed();
+        if (!take.append(keys, motion)) {
             cut = true;
             return take;
         }
     }
+    markPassed();
     return take;
 }
 

@@ -7,9 +7,11 @@
 #include <vector>
 
 // The take a script gives: its frames' keys and parameters (the game's values first, then as
-// its set lines change them), nothing played yet. A script longer than the recording's
-// capacity gives its first `capacity` frames; `cut` says whether it was.
-Recording takeOfScript(const std::vector<KeyRun>& runs, std::int64_t capacity, bool& cut);
+// its set lines change them) and its mark lines' markers, with `marks` the labels the parser
+// kept; nothing played yet. A script longer than the recording's capacity gives its first
+// `capacity` frames; `cut` says whether it was.
+Recording takeOfScript(const std::vector<KeyRun>& runs, const std::vector<std::string>& marks,
+                       std::int64_t capacity, bool& cut);
 
 // Writes a recording as a key script the replay tool plays: a comment header, then one
 // `COUNT KEYS` line per run of frames with the same keys.
