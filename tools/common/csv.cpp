@@ -5,10 +5,7 @@
 #include "script.h"
 
 #include <charconv>
-#include <cstdio>
 #include <cstring>
-
-constexpr int kSignificantDigits = 9;  // digits of a float that read back as the same float
 
 namespace {
 
@@ -45,19 +42,6 @@ FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const
                     camera.posX};
 }
 
-char* formatFloat(float value, char* buffer, char* end) {
-    // The float is widened as printf's variadic argument widens it; both are exact.
-    const double wide = static_cast<double>(value);
-#if defined(__cpp_lib_to_chars)
-    return std::to_chars(buffer, end, wide, std::chars_format::general, kSignificantDigits).ptr;
-#else
-    // A C++ library without floating-point to_chars (the browser build's): printf itself.
-    const int length = std::snprintf(buffer, static_cast<std::size_t>(end - buffer), "%.*g",
-                                     kSignificantDigits, wide);
-    return buffer + (length < 0 ? 0 : length);
-#endif
-}
-
 std::size_t formatRow(const FrameRow& row, char* buffer) {
     char* const end = buffer + kCsvRowCapacity;
     char* at = putInteger(buffer, end, row.frame);
@@ -68,9 +52,9 @@ std::size_t formatRow(const FrameRow& row, char* buffer) {
     *at++ = ',';
     at = putInteger(at, end, row.posY);
     *at++ = ',';
-    at = formatFloat(row.velX, at, end);
+    at = formatFloat(row.velX, at);
     *at++ = ',';
-    at = formatFloat(row.velY, at, end);
+    at = formatFloat(row.velY, at);
     *at++ = ',';
     at = putFlag(at, row.onGround);
     at = putFlag(at, row.hitCeiling);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "float_text.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,8 +13,7 @@ constexpr const char* kCsvHeader =
     "frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"
     "cameraX\n";
 constexpr int kCsvColumns = 12;
-constexpr std::size_t kCsvRowCapacity = 256;    // bytes, enough for the widest row
-constexpr std::size_t kFloatTextCapacity = 32;  // bytes, enough for any float as %.9g writes it
+constexpr std::size_t kCsvRowCapacity = 256;  // bytes, enough for the widest row
 
 // The state printed for one frame, taken after the frame is complete.
 struct FrameRow {
@@ -35,10 +36,6 @@ FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const
 // Writes the row, its line end and a terminating NUL into `buffer` (kCsvRowCapacity bytes);
 // returns its length without the NUL.
 std::size_t formatRow(const FrameRow& row, char* buffer);
-
-// Writes `value` exactly as printf's "%.9g" does (nine significant digits, which read back as
-// the same float) into `buffer`; returns the end of the text. Nothing is terminated.
-char* formatFloat(float value, char* buffer, char* end);
 
 // The name of a column, counted from 0.
 std::string_view columnName(int column);

@@ -278,7 +278,7 @@ std::string fieldValue(int field, const FrameRow& row) {
     if (field == kVelXField || field == kVelYField) {
         char text[kFloatTextCapacity];
         const float velocity = field == kVelXField ? row.velX : row.velY;
-        return std::string(text, formatFloat(velocity, text, text + sizeof text));
+        return std::string(text, formatFloat(velocity, text));
     }
     return std::to_string(static_cast<long long>(kFields[field].value(row)));
 }

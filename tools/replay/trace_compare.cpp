@@ -69,7 +69,7 @@ bool isFloatText(std::string_view field) {
         return false;
     }
     char written[kFloatTextCapacity];
-    const char* stop = formatFloat(value, written, written + sizeof written);
+    const char* stop = formatFloat(value, written);
     return std::string_view(written, static_cast<std::size_t>(stop - written)) == field;
 }
 
