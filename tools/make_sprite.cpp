@@ -4,16 +4,11 @@
 #include "constants.h"
 #include "exit_status.h"
 #include "failure.h"
+#include "png_file.h"
 
 #include <SDL.h>
-#include <SDL_image.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -107,50 +102,6 @@ void drawSheet(SDL_Surface* sheet) {
     drawEmblem(sheet, 2 * kFrame, Colour{255, 255, 255, 255});
 }
 
-// Writes the sheet to a temporary file beside `path` and renames it into place, so a failed
-// write leaves no partial sheet and never harms an existing one. Returns the failure or null.
-const char* savePng(SDL_Surface* sheet, const std::string& path) {
-    // The rename would replace a device, a pipe or a link itself rather than write to it.
-    struct stat existing;
-    if (lstat(path.c_str(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
-        return "not a regular file";
-    }
-    std::string temp = path + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) {
-        return std::strerror(errno);
-    }
-    std::FILE* file = fdopen(fd, "wb");
-    if (file == nullptr) {
-        const int error = errno;
-        ::close(fd);
-        std::remove(temp.c_str());
-        return std::strerror(error);
-    }
-    SDL_RWops* stream = SDL_RWFromFP(file, SDL_FALSE);
-    const bool encoded = stream != nullptr && IMG_SavePNG_RW(sheet, stream, 1) == 0;
-    const bool flushed = encoded && std::fflush(file) == 0 && std::ferror(file) == 0;
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    const int closeError = errno;
-    if (!encoded || !flushed || !closed) {
-        std::remove(temp.c_str());
-        if (!encoded) {
-            return IMG_GetError();
-        }
-        return std::strerror(flushed ? closeError : writeError);
-    }
-    // mkstemp made the file readable by its owner only; a sheet is an ordinary file.
-    const mode_t mask = umask(0);
-    umask(mask);
-    if (chmod(temp.c_str(), 0666 & ~mask) != 0 || std::rename(temp.c_str(), path.c_str()) != 0) {
-        const int failure = errno;
-        std::remove(temp.c_str());
-        return std::strerror(failure);
-    }
-    return nullptr;
-}
-
 void printUsage(std::FILE* stream) {
     std::fprintf(stream,
                  "usage: make-sprite [FILE]\n"
@@ -181,10 +132,12 @@ int main(int argc, char* argv[]) {
         return fail(kExitFailure, SDL_GetError());
     }
     drawSheet(sheet);
-    const char* failure = savePng(sheet, path);
+    // All or nothing: a failed write leaves no partial sheet and never harms an existing one.
+    std::string reason;
+    const bool saved = savePng(sheet, path, reason);
     SDL_FreeSurface(sheet);
-    if (failure != nullptr) {
-        return fail(kExitFailure, "cannot write " + path + ": " + failure);
+    if (!saved) {
+        return fail(kExitFailure, "cannot write " + path + ": " + reason);
     }
     return kExitDone;
 }

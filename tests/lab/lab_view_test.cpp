@@ -9,6 +9,7 @@
 #include "files.h"
 #include "picture.h"
 #include "temp_folder.h"
+#include "tool_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

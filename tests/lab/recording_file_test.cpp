@@ -3,6 +3,7 @@
 #include "files.h"
 #include "script.h"
 #include "temp_folder.h"
+#include "tool_support.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "input_file.h"
 #include "output_file.h"
 #include "temp_folder.h"
+#include "tool_support.h"
 
 #include <gtest/gtest.h>
 

@@ -64,10 +64,6 @@ bool BufferedOutput::flush() {
     return true;
 }
 
-bool BufferedOutput::failed() const {
-    return errorNumber != 0;
-}
-
 int BufferedOutput::error() const {
     return errorNumber;
 }

@@ -21,7 +21,6 @@ class BufferedOutput {
     bool write(const char* data, std::size_t size);
     // Writes out what the buffer holds.
     bool flush();
-    bool failed() const;
     int error() const;
 
   private:

@@ -1,8 +1,13 @@
 #include "file_identity.h"
 
+#include "exit_status.h"
+#include "message.h"
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -54,4 +59,56 @@ bool sameFile(const FileIdentity& a, const FileIdentity& b) {
 bool isDirectlyInside(const FileIdentity& file, const FileIdentity& folder) {
     return !file.exists && folder.exists && file.device == folder.device &&
            file.inode == folder.inode && !file.name.empty();
+}
+
+void addInput(std::vector<NamedFile>& inputs, const std::string& what, const std::string& path) {
+    FileIdentity identity{};
+    if (identifyPath(path, identity)) {
+        inputs.push_back({what, identity});
+    }
+}
+
+void addStandardInput(std::vector<NamedFile>& inputs, const std::string& what) {
+    FileIdentity identity{};
+    if (identifyRegularFile(STDIN_FILENO, identity)) {
+        inputs.push_back({what, identity});
+    }
+}
+
+bool addOutput(std::vector<NamedFile>& outputs, const char* option, const std::string& path,
+               Failure& failure) {
+    FileIdentity identity{};
+    if (!identifyPath(path, identity)) {
+        failure = {kExitFailure, "cannot write " + inQuotes(path) + ": " + std::strerror(errno)};
+        return false;
+    }
+    outputs.push_back({std::string(option) + " " + inQuotes(path), identity});
+    return true;
+}
+
+bool refuseClashes(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
+                   Failure& failure) {
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (const NamedFile& input : inputs) {
+            if (sameFile(outputs[i].identity, input.identity)) {
+                failure = {kExitBadInput, outputs[i].what + " is " + input.what +
+                                              "; an output never replaces an input"};
+                return false;
+            }
+        }
+        for (std::size_t j = 0; j < i; ++j) {
+            if (sameFile(outputs[i].identity, outputs[j].identity)) {
+                failure = {kExitBadInput,
+                           outputs[j].what + " and " + outputs[i].what + " are the same file"};
+                return false;
+            }
+            if (isDirectlyInside(outputs[j].identity, outputs[i].identity) ||
+                isDirectlyInside(outputs[i].identity, outputs[j].identity)) {
+                failure = {kExitBadInput, outputs[j].what + " and " + outputs[i].what +
+                                              ": one would be written inside the other"};
+                return false;
+            }
+        }
+    }
+    return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "failure.h"
+
 #include <sys/types.h>
 
 #include <string>
+#include <vector>
 
 // Which file a path names, so that two names for one file (links, relative paths) compare
 // equal: the file itself when it exists, or else the folder it would be made in and its name.
@@ -20,3 +23,23 @@ bool identifyRegularFile(int fd, FileIdentity& identity);
 bool sameFile(const FileIdentity& a, const FileIdentity& b);
 // Whether `file` would be made directly inside the existing folder `folder`.
 bool isDirectlyInside(const FileIdentity& file, const FileIdentity& folder);
+
+// A file a run reads or writes, under the name a message gives it ("the script 'a.script'",
+// "--png 'p.png'").
+struct NamedFile {
+    std::string what;
+    FileIdentity identity;
+};
+
+// Adds the input when it can be identified; one that cannot be read is reported when it is.
+void addInput(std::vector<NamedFile>& inputs, const std::string& what, const std::string& path);
+// Adds standard input when it is a regular file.
+void addStandardInput(std::vector<NamedFile>& inputs, const std::string& what);
+// Adds the output `path` given to `option`; false with kExitFailure when neither it nor its
+// folder can be looked at.
+bool addOutput(std::vector<NamedFile>& outputs, const char* option, const std::string& path,
+               Failure& failure);
+// Refuses an output that is one of the inputs, two outputs that are one file, and an output
+// that would be written inside another; false with kExitBadInput and the message.
+bool refuseClashes(const std::vector<NamedFile>& inputs, const std::vector<NamedFile>& outputs,
+                   Failure& failure);

@@ -8,6 +8,10 @@
 
 constexpr std::size_t kReadChunk = 1 << 16;  // bytes
 
+bool isOpen(int fd) {
+    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
+}
+
 bool readAll(int fd, std::string& text) {
     char chunk[kReadChunk];
     for (;;) {

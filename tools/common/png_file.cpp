@@ -82,7 +82,7 @@ bool savePng(SDL_Surface* surface, OutputFile& file, std::string& reason) {
         return false;
     }
     if (!file.write(stream.bytes.data(), stream.bytes.size()) || !file.commit()) {
-        reason = std::strerror(errno);
+        reason = file.reason();
         return false;
     }
     return true;
@@ -91,7 +91,7 @@ bool savePng(SDL_Surface* surface, OutputFile& file, std::string& reason) {
 bool savePng(SDL_Surface* surface, const std::string& path, std::string& reason) {
     OutputFile file;
     if (!file.open(path)) {
-        reason = std::strerror(errno);
+        reason = file.reason();
         return false;
     }
     return savePng(surface, file, reason);

@@ -4,7 +4,6 @@
 #include "motion.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -371,11 +370,6 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
         runs.shrink_to_fit();
     }
     return true;
-}
-
-bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error) {
-    const std::string text(std::istreambuf_iterator<char>(in), {});
-    return parseScript(std::string_view(text), runs, error);
 }
 
 std::int64_t totalFrames(const std::vector<KeyRun>& runs) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +86,6 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
 // script of many short lines costs little more than its 16 bytes a line.
 bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error,
                  std::vector<std::string>* marks = nullptr);
-// The same for a script read from a stream to its end.
-bool parseScript(std::istream& in, std::vector<KeyRun>& runs, ScriptError& error);
 
 // The number of frames the runs play together.
 std::int64_t totalFrames(const std::vector<KeyRun>& runs);

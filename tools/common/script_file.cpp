@@ -4,19 +4,10 @@
 #include "input_file.h"
 #include "message.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
-
-namespace {
-
-bool isOpen(int fd) {
-    return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
-}
-
-}  // namespace
 
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
                     Failure& failure, std::vector<std::string>* marks) {

@@ -7,10 +7,8 @@
 #include "recording_file.h"
 #include "script_file.h"
 
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,52 +60,30 @@ bool parseLabOptions(int argc, char** argv, Options& options, std::string& error
 }
 
 bool checkLabOutputs(const Options& options, Failure& failure) {
-    std::string& error = failure.message;
-    int& status = failure.status;
-    status = kExitFailure;
-    FileIdentity script{};
-    const bool scriptKnown = options.script == kStdinArgument
-                                 ? identifyRegularFile(STDIN_FILENO, script)
-                                 : !options.script.empty() && identifyPath(options.script, script);
-    FileIdentity ghost{};
-    const bool ghostKnown = !options.ghost.empty() && identifyPath(options.ghost, ghost);
-    struct Output {
-        const char* option;
-        const std::string& path;
-        FileIdentity identity;
-    };
-    Output outputs[] = {{"--record", options.record, {}}, {"--trace", options.trace, {}}};
-    for (Output& output : outputs) {
-        if (output.path.empty()) {
-            continue;
-        }
-        if (!identifyPath(output.path, output.identity)) {
-            error = "cannot write " + inQuotes(output.path) + ": " + std::strerror(errno);
-            return false;
-        }
-        const std::string what = std::string(output.option) + " " + inQuotes(output.path);
-        if (scriptKnown && sameFile(output.identity, script)) {
-            error = what + " is the script " + inQuotes(options.script) +
-                    "; an output never replaces an input";
-            status = kExitBadInput;
-            return false;
-        }
-        if (ghostKnown && sameFile(output.identity, ghost)) {
-            error = what + " is the ghost script " + inQuotes(options.ghost) +
-                    "; an output never replaces an input";
-            status = kExitBadInput;
-            return false;
-        }
-        if (!probeOutput(output.path, error)) {
+    std::vector<NamedFile> inputs;
+    if (options.script == kStdinArgument) {
+        addStandardInput(inputs, "the script (standard input)");
+    } else if (!options.script.empty()) {
+        addInput(inputs, "the script " + inQuotes(options.script), options.script);
+    }
+    if (!options.ghost.empty()) {
+        addInput(inputs, "the ghost script " + inQuotes(options.ghost), options.ghost);
+    }
+    std::vector<NamedFile> outputs;
+    for (const auto& [option, path] :
+         {std::pair("--record", &options.record), std::pair("--trace", &options.trace)}) {
+        if (!path->empty() && !addOutput(outputs, option, *path, failure)) {
             return false;
         }
     }
-    if (!options.record.empty() && !options.trace.empty() &&
-        sameFile(outputs[0].identity, outputs[1].identity)) {
-        error = "--record " + inQuotes(options.record) + " and --trace " + inQuotes(options.trace) +
-                " are the same file";
-        status = kExitBadInput;
+    if (!refuseClashes(inputs, outputs, failure)) {
         return false;
+    }
+    for (const std::string* path : {&options.record, &options.trace}) {
+        if (!path->empty() && !probeOutput(*path, failure.message)) {
+            failure.status = kExitFailure;
+            return false;
+        }
     }
     return true;
 }

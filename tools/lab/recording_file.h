@@ -1,5 +1,6 @@
 #pragma once
 
+#include "output_file.h"
 #include "recording.h"
 #include "script.h"
 
@@ -22,7 +23,3 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
 // Writes the recording's trace as the replay tool prints it: the CSV header, then one row per
 // frame, from the state each frame ended in. Complete or absent, as saveScript.
 bool saveTrace(const Recording& recording, const std::string& path, std::string& error);
-
-// Whether a file can be made at `path`: one is made beside it and removed again. On failure
-// `error` names the path and the reason.
-bool probeOutput(const std::string& path, std::string& error);

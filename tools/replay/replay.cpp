@@ -107,7 +107,8 @@ class Replay {
         }
         if (!options.png.empty()) {
             if (!pngFile.open(options.png)) {
-                return fail(kExitFailure, writeFailure(options.png, errno));
+                return fail(kExitFailure,
+                            "cannot write " + inQuotes(options.png) + ": " + pngFile.reason());
             }
             if (!picture.create(core.levelOne().width(), core.screenHeight)) {
                 return fail(kExitFailure,

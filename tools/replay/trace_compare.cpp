@@ -220,7 +220,3 @@ TraceComparison::Outcome TraceComparison::finish() {
 const std::string& TraceComparison::message() const {
     return why;
 }
-
-std::int64_t TraceComparison::framesMatched() const {
-    return matched;
-}

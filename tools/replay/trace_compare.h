@@ -26,7 +26,6 @@ class TraceComparison {
     Outcome finish();
     // What differs, or why the stored trace is not a trace, in one line.
     const std::string& message() const;
-    std::int64_t framesMatched() const;
 
   private:
     std::FILE* file;
