@@ -1,7 +1,6 @@
 #include "csv.h"
 
-#include "camera.h"
-#include "player.h"
+#include "frame_state.h"
 #include "script.h"
 
 #include <charconv>
@@ -14,12 +13,6 @@ char* put(char* at, std::string_view text) {
     return at + text.size();
 }
 
-char* putFlag(char* at, bool flag) {
-    *at++ = flag ? '1' : '0';
-    *at++ = ',';
-    return at;
-}
-
 template <typename Integer>
 char* putInteger(char* at, char* end, Integer value) {
     return std::to_chars(at, end, value).ptr;
@@ -28,51 +21,64 @@ char* putInteger(char* at, char* end, Integer value) {
 }  // namespace
 
 FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const Camera& camera) {
+    return frameRow(frame, keys, captureState(player, camera));
+}
+
+FrameRow frameRow(std::int64_t frame, unsigned keys, const FrameState& state) {
     return FrameRow{frame,
                     keys,
-                    player.posX,
-                    player.posY,
-                    player.velX,
-                    player.velY,
-                    player.onGround,
-                    player.hitCeiling,
-                    player.sprinting,
-                    player.sprintJump,
-                    player.powerTimer,
-                    camera.posX};
+                    state.posX,
+                    state.posY,
+                    state.velX,
+                    state.velY,
+                    state.onGround,
+                    state.hitCeiling,
+                    state.sprinting,
+                    state.sprintJump,
+                    state.powerTimer,
+                    state.cameraX};
+}
+
+const std::string& csvHeader() {
+    static const std::string header = [] {
+        std::string text;
+        for (const CsvColumn& column : kCsvColumnTable) {
+            text += text.empty() ? "" : ",";
+            text += column.name;
+        }
+        return text + "\n";
+    }();
+    return header;
 }
 
 std::size_t formatRow(const FrameRow& row, char* buffer) {
     char* const end = buffer + kCsvRowCapacity;
-    char* at = putInteger(buffer, end, row.frame);
-    *at++ = ',';
-    at = put(at, keyNamesView(row.keys));
-    *at++ = ',';
-    at = putInteger(at, end, row.posX);
-    *at++ = ',';
-    at = putInteger(at, end, row.posY);
-    *at++ = ',';
-    at = formatFloat(row.velX, at);
-    *at++ = ',';
-    at = formatFloat(row.velY, at);
-    *at++ = ',';
-    at = putFlag(at, row.onGround);
-    at = putFlag(at, row.hitCeiling);
-    at = putFlag(at, row.sprinting);
-    at = putFlag(at, row.sprintJump);
-    at = putInteger(at, end, row.powerTimer);
-    *at++ = ',';
-    at = putInteger(at, end, row.cameraX);
-    *at++ = '\n';
-    *at = '\0';  // for callers that hand the row on as a C string
+    char* at = buffer;
+    for (const CsvColumn& column : kCsvColumnTable) {
+        switch (column.type) {
+            case ColumnType::kFrame:
+                at = putInteger(at, end, row.frame);
+                break;
+            case ColumnType::kKeys:
+                at = put(at, keyNamesView(row.keys));
+                break;
+            case ColumnType::kInt:
+                at = putInteger(at, end, row.*column.integer);
+                break;
+            case ColumnType::kFloat:
+                at = formatFloat(row.*column.real, at);
+                break;
+            case ColumnType::kFlag:
+                *at++ = row.*column.flag ? '1' : '0';
+                break;
+        }
+        *at++ = ',';
+    }
+    at[-1] = '\n';  // in place of the last comma
+    *at = '\0';     // for callers that hand the row on as a C string
     return static_cast<std::size_t>(at - buffer);
 }
 
 std::string_view columnName(int column) {
-    std::string_view names(kCsvHeader);
-    names.remove_suffix(1);  // the line end
-    for (int i = 0; i < column; ++i) {
-        names.remove_prefix(names.find(',') + 1);
-    }
-    return names.substr(0, names.find(','));
+    return kCsvColumnTable[column].name;
 }

@@ -4,15 +4,14 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
+#include <string>
 #include <string_view>
 
 class Camera;
 class Player;
+struct FrameState;
 
-constexpr const char* kCsvHeader =
-    "frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"
-    "cameraX\n";
-constexpr int kCsvColumns = 12;
 constexpr std::size_t kCsvRowCapacity = 256;  // bytes, enough for the widest row
 
 // The state printed for one frame, taken after the frame is complete.
@@ -31,7 +30,43 @@ struct FrameRow {
     int cameraX;
 };
 
+// How a column's field is written: the frame number, the keys' letters (a subset of "LRJS" or
+// "-"), a whole number, a float as %.9g writes it, or a flag as 0 or 1.
+enum class ColumnType { kFrame, kKeys, kInt, kFloat, kFlag };
+
+// One column of the trace: its name in the header, how it is written and where the row holds
+// it (the member of its type; the frame and the keys have members of their own).
+struct CsvColumn {
+    const char* name;
+    ColumnType type;
+    int FrameRow::*integer;
+    float FrameRow::*real;
+    bool FrameRow::*flag;
+};
+
+// The trace's columns, in their order: the one table the header, the rows, --help and the
+// comparison with a stored trace are made from.
+constexpr CsvColumn kCsvColumnTable[] = {
+    {"frame", ColumnType::kFrame, nullptr, nullptr, nullptr},
+    {"keys", ColumnType::kKeys, nullptr, nullptr, nullptr},
+    {"posX", ColumnType::kInt, &FrameRow::posX, nullptr, nullptr},
+    {"posY", ColumnType::kInt, &FrameRow::posY, nullptr, nullptr},
+    {"velX", ColumnType::kFloat, nullptr, &FrameRow::velX, nullptr},
+    {"velY", ColumnType::kFloat, nullptr, &FrameRow::velY, nullptr},
+    {"onGround", ColumnType::kFlag, nullptr, nullptr, &FrameRow::onGround},
+    {"hitCeiling", ColumnType::kFlag, nullptr, nullptr, &FrameRow::hitCeiling},
+    {"sprinting", ColumnType::kFlag, nullptr, nullptr, &FrameRow::sprinting},
+    {"sprintJump", ColumnType::kFlag, nullptr, nullptr, &FrameRow::sprintJump},
+    {"powerTimer", ColumnType::kInt, &FrameRow::powerTimer, nullptr, nullptr},
+    {"cameraX", ColumnType::kInt, &FrameRow::cameraX, nullptr, nullptr},
+};
+constexpr int kCsvColumns = static_cast<int>(std::size(kCsvColumnTable));
+
+// The header line, with its line end.
+const std::string& csvHeader();
+
 FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const Camera& camera);
+FrameRow frameRow(std::int64_t frame, unsigned keys, const FrameState& state);
 
 // Writes the row, its line end and a terminating NUL into `buffer` (kCsvRowCapacity bytes);
 // returns its length without the NUL.

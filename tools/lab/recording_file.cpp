@@ -102,18 +102,13 @@ bool saveTrace(const Recording& recording, const std::string& path, std::string&
     return writeOutputFile(
         path,
         [&](BufferedOutput& out) {
-            if (!out.write(kCsvHeader, std::strlen(kCsvHeader))) {
+            if (!out.write(csvHeader().data(), csvHeader().size())) {
                 return false;
             }
             char row[kCsvRowCapacity];
             for (std::int64_t frame = 1; frame <= recording.total(); ++frame) {
-                const FrameState& s = recording.states[static_cast<std::size_t>(frame)];
-                const FrameRow values{frame,        recording.keysOf(frame),
-                                      s.posX,       s.posY,
-                                      s.velX,       s.velY,
-                                      s.onGround,   s.hitCeiling,
-                                      s.sprinting,  s.sprintJump,
-                                      s.powerTimer, s.cameraX};
+                const FrameRow values = frameRow(frame, recording.keysOf(frame),
+                                                 recording.states[static_cast<std::size_t>(frame)]);
                 if (!out.write(row, formatRow(values, row))) {
                     return false;
                 }

@@ -164,7 +164,7 @@ class Replay {
     }
 
     int play() {
-        const std::string_view header(kCsvHeader);
+        const std::string& header = csvHeader();
         if (options.expect.empty() && !csv.write(header.data(), header.size())) {
             return csvFailure();
         }

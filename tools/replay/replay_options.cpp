@@ -1,5 +1,6 @@
 #include "replay_options.h"
 
+#include "csv.h"
 #include "script.h"
 
 namespace {
@@ -79,8 +80,9 @@ std::string usage() {
         "The game itself always plays the values listed; a value outside its range is refused.\n"
         "\n"
         "Output: a header, then one line per frame, written once the frame is complete:\n"
-        "  frame,keys,posX,posY,velX,velY,onGround,hitCeiling,sprinting,sprintJump,powerTimer,"
-        "cameraX\n"
+        "  ";
+    text += csvHeader();
+    text +=
         "\n"
         "Exit status: 0 done (also when the reader of the CSV stops reading); 1 a file could not\n"
         "be read or written, or --expect found a difference; 2 a bad script, bad options or a\n"

@@ -9,12 +9,6 @@
 #include <cstring>
 #include <vector>
 
-constexpr int kFrameColumn = 0;
-constexpr int kKeysColumn = 1;
-constexpr int kFirstFloatColumn = 4;  // velX, then velY
-constexpr int kFirstFlagColumn = 6;   // onGround, hitCeiling, sprinting, sprintJump
-constexpr int kLastFlagColumn = 9;
-
 namespace {
 
 std::string_view withoutLineEnd(std::string_view row) {
@@ -94,19 +88,32 @@ bool isTraceRow(std::string_view row, std::int64_t frame, std::string& reason) {
                  std::to_string(kCsvColumns);
         return false;
     }
-    if (fields[kFrameColumn] != std::to_string(frame)) {
-        reason = "frame " + inQuotes(fields[kFrameColumn], kFieldEchoLimit) + " where frame " +
-                 std::to_string(frame) + " comes (a full trace has every frame)";
-        return false;
-    }
-    for (int column = 1; column < kCsvColumns; ++column) {
+    for (int column = 0; column < kCsvColumns; ++column) {
         const std::string_view field = fields[static_cast<std::size_t>(column)];
+        bool good = false;
         unsigned keys = 0;
-        const bool good =
-            column == kKeysColumn ? keysFromNames(field, keys)
-            : column == kFirstFloatColumn || column == kFirstFloatColumn + 1 ? isFloatText(field)
-            : column >= kFirstFlagColumn && column <= kLastFlagColumn ? field == "0" || field == "1"
-                                                                      : isInteger(field);
+        switch (kCsvColumnTable[column].type) {
+            case ColumnType::kFrame:
+                if (field != std::to_string(frame)) {
+                    reason = "frame " + inQuotes(field, kFieldEchoLimit) + " where frame " +
+                             std::to_string(frame) + " comes (a full trace has every frame)";
+                    return false;
+                }
+                good = true;
+                break;
+            case ColumnType::kKeys:
+                good = keysFromNames(field, keys);
+                break;
+            case ColumnType::kInt:
+                good = isInteger(field);
+                break;
+            case ColumnType::kFloat:
+                good = isFloatText(field);
+                break;
+            case ColumnType::kFlag:
+                good = field == "0" || field == "1";
+                break;
+        }
         if (!good) {
             reason = std::string(columnName(column)) + " " + inQuotes(field, kFieldEchoLimit) +
                      " is not a value the replay writes";
@@ -167,10 +174,8 @@ TraceComparison::Outcome TraceComparison::open(const std::string& tracePath) {
         line = 1;
         return notATrace("the file is empty");
     }
-    if (text != kCsvHeader) {
-        return notATrace(
-            "the header is not " +
-            inQuotes(std::string_view(kCsvHeader).substr(0, std::strlen(kCsvHeader) - 1)));
+    if (text != csvHeader()) {
+        return notATrace("the header is not " + inQuotes(withoutLineEnd(csvHeader())));
     }
     return Outcome::kSame;
 }
