@@ -1,9 +1,13 @@
 #include "script.h"
 
+#include "key_state.h"
 #include "message.h"
 #include "motion.h"
+#include "motion_field.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 
 namespace {
 
@@ -17,16 +21,25 @@ constexpr std::size_t kFieldsKept = 4;  // enough to tell the longest line from 
 constexpr std::size_t kShortestRunLine = 4;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct KeyLetter {
-    char letter;
-    unsigned bit;
-};
-constexpr KeyLetter kKeyLetters[] = {
-    {'L', kKeyLeft}, {'R', kKeyRight}, {'J', kKeyJump}, {'S', kKeySprint}};
-
-// Every subset's name, by its bits, so that writing a row makes no string.
-constexpr std::string_view kKeyNames[] = {"-", "L",  "R",  "LR",  "J",  "LJ",  "RJ",  "LRJ",
-                                          "S", "LS", "RS", "LRS", "JS", "LJS", "RJS", "LRJS"};
+// Every subset's name, by its bits, made once from the keys' letters, so that writing a row
+// makes no string.
+const std::array<std::string, kAllKeys + 1>& keyNameTable() {
+    static const std::array<std::string, kAllKeys + 1> table = [] {
+        std::array<std::string, kAllKeys + 1> names;
+        for (unsigned bits = 0; bits <= kAllKeys; ++bits) {
+            for (const GameKey& key : kGameKeys) {
+                if ((bits & key.bit) != 0) {
+                    names[bits] += key.letter;
+                }
+            }
+            if (names[bits].empty()) {
+                names[bits] = kNoKeys;
+            }
+        }
+        return names;
+    }();
+    return table;
+}
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t';
@@ -90,7 +103,7 @@ bool allDigits(std::string_view text) {
 }
 
 unsigned keyBit(char c) {
-    for (const KeyLetter& key : kKeyLetters) {
+    for (const GameKey& key : kGameKeys) {
         if (key.letter == c) {
             return key.bit;
         }
@@ -245,18 +258,9 @@ bool parseSet(std::string_view name, std::string_view value, KeyRun& run, std::s
             std::string(param->name) + " value " + inQuotes(value, kFieldEchoLimit) + " " + reason;
         return false;
     }
-    run = KeyRun{0, 0u, LineKind::kSet, static_cast<std::uint16_t>(param - kMotionParams), 0.0};
-    switch (param->type) {
-        case ParamType::kFloat:
-            run.value = static_cast<double>(read.*param->floatField);
-            break;
-        case ParamType::kInt:
-            run.value = read.*param->intField;
-            break;
-        case ParamType::kDouble:
-            run.value = read.*param->doubleField;
-            break;
-    }
+    const double exact =
+        withField(read, *param, [](const auto& field) { return static_cast<double>(field); });
+    run = KeyRun{0, 0u, LineKind::kSet, static_cast<std::uint16_t>(param - kMotionParams), exact};
     return true;
 }
 
@@ -280,18 +284,9 @@ std::string motionParamLines() {
 }
 
 void applySet(const KeyRun& run, MotionParams& params) {
-    const MotionParam& param = kMotionParams[run.paramIndex];
-    switch (param.type) {
-        case ParamType::kFloat:
-            params.*param.floatField = static_cast<float>(run.value);
-            break;
-        case ParamType::kInt:
-            params.*param.intField = static_cast<int>(run.value);
-            break;
-        case ParamType::kDouble:
-            params.*param.doubleField = run.value;
-            break;
-    }
+    withField(params, kMotionParams[run.paramIndex], [&](auto& field) {
+        field = static_cast<std::remove_reference_t<decltype(field)>>(run.value);
+    });
 }
 
 LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
@@ -385,12 +380,12 @@ std::string keyNames(unsigned keys) {
 }
 
 std::string_view keyNamesView(unsigned keys) {
-    return kKeyNames[keys & kAllKeys];
+    return keyNameTable()[keys & kAllKeys];
 }
 
 bool keysFromNames(std::string_view names, unsigned& keys) {
     for (unsigned bits = 0; bits <= kAllKeys; ++bits) {
-        if (kKeyNames[bits] == names) {
+        if (keyNameTable()[bits] == names) {
             keys = bits;
             return true;
         }

@@ -1,25 +1,14 @@
 #include "recording.h"
 
+#include "motion_field.h"
+
 #include <algorithm>
 #include <cstring>
 #include <iterator>
 
 bool sameMotion(const MotionParams& a, const MotionParams& b) {
     for (int i = 0; i < kMotionParamCount; ++i) {
-        const MotionParam& p = kMotionParams[i];
-        bool same = true;
-        switch (p.type) {
-            case ParamType::kFloat:
-                same = std::memcmp(&(a.*p.floatField), &(b.*p.floatField), sizeof(float)) == 0;
-                break;
-            case ParamType::kInt:
-                same = a.*p.intField == b.*p.intField;
-                break;
-            case ParamType::kDouble:
-                same = std::memcmp(&(a.*p.doubleField), &(b.*p.doubleField), sizeof(double)) == 0;
-                break;
-        }
-        if (!same) {
+        if (fieldBits(a, kMotionParams[i]) != fieldBits(b, kMotionParams[i])) {
             return false;
         }
     }
