@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 // What the lab's own keys and buttons do. None of them is a key the game reads (arrows, left
 // shift, space).
 enum class Action {
@@ -45,6 +47,16 @@ constexpr ControlKey kControlKeys[] = {
     {SDLK_3, Action::kToggleObjects, false, "3", "objects"},
     {SDLK_4, Action::kToggleGhost, false, "4", "ghost"},
 };
+
+// A button's or a switch's label: its text and the key that does the same, "Back (B)".
+inline std::string controlLabel(const char* text, Action action) {
+    for (const ControlKey& control : kControlKeys) {
+        if (control.action == action) {
+            return std::string(text) + " (" + control.keyName + ")";
+        }
+    }
+    return text;
+}
 
 // A speed: how many drawn frames each simulated frame is held for, and how many frames are
 // simulated per drawn frame (0: as many as fit in the frame's time).

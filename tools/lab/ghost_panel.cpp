@@ -1,5 +1,6 @@
 #include "ghost_panel.h"
 
+#include "controls.h"
 #include "ghost.h"
 #include "lab.h"
 
@@ -16,7 +17,8 @@ void drawGhostPanel(Lab& lab) {
         ImGui::TextDisabled("No ghost yet: --ghost SCRIPT, or restart or re-record");
         return;
     }
-    ImGui::Checkbox("Show the ghost (4)", &lab.overlays.ghost);
+    ImGui::Checkbox(controlLabel("Show the ghost", Action::kToggleGhost).c_str(),
+                    &lab.overlays.ghost);
     if (ghost.hasScript) {
         ImGui::SameLine();
         if (ImGui::RadioButton(ghost.scriptName.c_str(), ghost.source == Ghost::Source::kScript)) {

@@ -3,6 +3,7 @@
 #include "constants.h"
 #include "controls.h"
 #include "ghost_panel.h"
+#include "key_state.h"
 #include "lab.h"
 #include "motion_panel.h"
 #include "script.h"
@@ -84,10 +85,14 @@ void keyLamp(const char* name, bool lit) {
     ImGui::PopStyleColor(3);
 }
 
-void actionButton(Lab& lab, const char* label, Action action) {
-    if (ImGui::Button(label)) {
+void actionButton(Lab& lab, const char* text, Action action) {
+    if (ImGui::Button(controlLabel(text, action).c_str())) {
         lab.perform(action);
     }
+}
+
+void toggle(const char* text, Action action, bool& on) {
+    ImGui::Checkbox(controlLabel(text, action).c_str(), &on);
 }
 
 void drawState(Lab& lab) {
@@ -97,14 +102,11 @@ void drawState(Lab& lab) {
     ImGui::Text("Mode %s   speed %s   rerecords %" PRId64, modeName(lab.mode),
                 kSpeeds[lab.speed].name, recording.rerecords);
     const unsigned held = recording.position > 0 ? recording.keysOf(recording.position) : 0u;
-    const struct {
-        const char* name;
-        unsigned bit;
-    } lamps[] = {{"L", kKeyLeft}, {"R", kKeyRight}, {"J", kKeyJump}, {"S", kKeySprint}};
     ImGui::TextUnformatted("Keys");
-    for (const auto& lamp : lamps) {
+    for (const GameKey& key : kGameKeys) {
+        const char name[] = {key.letter, '\0'};
         ImGui::SameLine();
-        keyLamp(lamp.name, (held & lamp.bit) != 0);
+        keyLamp(name, (held & key.bit) != 0);
     }
     ImGui::Separator();
     ImGui::Text("posX %d   posY %d   camera x %d", s.posX, s.posY, s.cameraX);
@@ -126,29 +128,29 @@ void drawControls(Lab& lab) {
         lab.mode = Lab::Mode::kPaused;
         recording.seek(frame);
     }
-    actionButton(lab, lab.mode == Lab::Mode::kPaused ? "Resume live (P)" : "Pause (P)",
+    actionButton(lab, lab.mode == Lab::Mode::kPaused ? "Resume live" : "Pause",
                  Action::kPauseResume);
     ImGui::SameLine();
-    actionButton(lab, "Play (Enter)", Action::kPlay);
+    actionButton(lab, "Play", Action::kPlay);
     ImGui::SameLine();
-    actionButton(lab, "Back (B)", Action::kStepBack);
+    actionButton(lab, "Back", Action::kStepBack);
     ImGui::SameLine();
-    actionButton(lab, "Step (N)", Action::kStepForward);
-    actionButton(lab, "Slower (-)", Action::kSlower);
+    actionButton(lab, "Step", Action::kStepForward);
+    actionButton(lab, "Slower", Action::kSlower);
     ImGui::SameLine();
-    actionButton(lab, "Faster (=)", Action::kFaster);
+    actionButton(lab, "Faster", Action::kFaster);
     ImGui::SameLine();
-    actionButton(lab, "First (Home)", Action::kFirst);
+    actionButton(lab, "First", Action::kFirst);
     ImGui::SameLine();
-    actionButton(lab, "Last (End)", Action::kLast);
-    actionButton(lab, "Restart (R)", Action::kRestart);
+    actionButton(lab, "Last", Action::kLast);
+    actionButton(lab, "Restart", Action::kRestart);
     ImGui::SameLine();
-    actionButton(lab, "Save (W)", Action::kSave);
-    ImGui::Checkbox("Collision box (1)", &lab.overlays.box);
+    actionButton(lab, "Save", Action::kSave);
+    toggle("Collision box", Action::kToggleBox, lab.overlays.box);
     ImGui::SameLine();
-    ImGui::Checkbox("Path (2)", &lab.overlays.path);
+    toggle("Path", Action::kTogglePath, lab.overlays.path);
     ImGui::SameLine();
-    ImGui::Checkbox("Objects (3)", &lab.overlays.objects);
+    toggle("Objects", Action::kToggleObjects, lab.overlays.objects);
     if (!lab.message.empty()) {
         ImGui::Separator();
         ImGui::TextWrapped("%s", lab.message.c_str());
