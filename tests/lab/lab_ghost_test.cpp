@@ -27,7 +27,7 @@ constexpr int kViewWidth = 640;   // pixels
 constexpr int kViewHeight = 480;  // pixels
 constexpr int kBoxSize = 40;      // pixels, the player's size
 constexpr std::uint32_t kRgb = 0x00FFFFFF;
-constexpr std::uint32_t kGhostRgb = 0x0000C8FF;  // the ghost's colour, (0, 200, 255)
+constexpr std::uint32_t kGhostRgb = 0x0000A0FF;  // the ghost's colour, (0, 160, 255)
 constexpr support::Millis kReplayTimeout{60000};
 
 struct Position {

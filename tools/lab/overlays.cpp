@@ -1,6 +1,7 @@
 #include "overlays.h"
 
 #include "constants.h"
+#include "ghost_colour.h"
 #include "level.h"
 
 #include <algorithm>
@@ -9,7 +10,6 @@
 constexpr SDL_Color kBoxColour{255, 0, 0, 255};
 constexpr SDL_Color kPathColour{255, 255, 255, 255};
 constexpr SDL_Color kObjectColour{255, 0, 255, 255};
-constexpr SDL_Color kGhostColour{0, 200, 255, 255};
 // Pixels: far beyond the view on every side, and far from the int range's ends.
 constexpr std::int64_t kFarOff = 1 << 20;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ghost_colour.h"
+
 #include <SDL.h>
 
 #include <cstdint>
@@ -7,8 +9,7 @@
 
 class OutputFile;
 
-constexpr SDL_Color kMainPathColour = {255, 0, 0, 255};     // the script's path: red
-constexpr SDL_Color kGhostPathColour = {0, 160, 255, 255};  // the ghost's: light blue
+constexpr SDL_Color kMainPathColour = {255, 0, 0, 255};  // the script's path: red
 
 // Clips the segment to the pixels of a width × height picture. Returns false when no part of it
 // lies inside; an end inside the picture is kept as it is.

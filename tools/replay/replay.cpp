@@ -139,7 +139,7 @@ class Replay {
     int drawGhost() {
         // It never draws, so it needs no sheet.
         Player other = sheetlessPlayer(core);
-        picture.startPath(kGhostPathColour, false);
+        picture.startPath(kGhostColour, false);
         LevelFrames frames(core, other);
         ScriptPlayer script(ghost);
         bool quit = false;
