@@ -23,13 +23,16 @@ constexpr int kLevelWidthUnits = 36;  // grid units
 constexpr int kSpawnX = 100;          // pixels, not grid units
 constexpr int kSpawnY = 100;          // pixels, not grid units
 
+constexpr LevelObject kFloatingBlock{kSolidBlock, 8, 7, 2, 2};
+constexpr LevelObject kLeftPillar{kSolidBlock, 4, 9, 1, 2};
+constexpr LevelObject kRightPillar{kSolidBlock, 6, 9, 1, 2};
+constexpr LevelObject kLeftGroundStrip{kSolidBlock, 0, 11, 16, 1};
+constexpr LevelObject kRightGroundStrip{kSolidBlock, 20, 11, 16, 1};
+constexpr LevelObject kLevelOnePowerup{kPowerupKind, 13, 8, 0, 0};
+
 constexpr LevelObject kLevelOne[] = {
-    {kSolidBlock, 8, 7, 2, 2},     // the floating block
-    {kSolidBlock, 4, 9, 1, 2},     // the left pillar
-    {kSolidBlock, 6, 9, 1, 2},     // the right pillar
-    {kSolidBlock, 0, 11, 16, 1},   // the left ground strip
-    {kSolidBlock, 20, 11, 16, 1},  // the right ground strip
-    {kPowerupKind, 13, 8, 0, 0},   // the power-up
+    kFloatingBlock,   kLeftPillar,       kRightPillar,
+    kLeftGroundStrip, kRightGroundStrip, kLevelOnePowerup,
 };
 
 // An object's rectangle in world pixels for a grid unit of `unit` pixels.

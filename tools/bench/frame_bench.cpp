@@ -18,10 +18,9 @@
 
 #include <cstdint>
 
-constexpr int kHopStartX = 20;         // pixels, on the left ground strip
-constexpr int kHopWrapX = 560;         // pixels: back to the start before the gap
-constexpr int kResolutionX = 100;      // pixels, over the left ground strip
-constexpr std::size_t kLeftStrip = 3;  // kLevelOne's index of the left ground strip
+constexpr int kHopStartX = 20;     // pixels, on the left ground strip
+constexpr int kHopWrapX = 560;     // pixels: back to the start before the gap
+constexpr int kResolutionX = 100;  // pixels, over the left ground strip
 constexpr int kFallSpeeds[] = {1000, 3000, 10000, 30000};  // pixels per second
 
 namespace {
@@ -95,7 +94,7 @@ void simulation(benchmark::State& state, bool wholeFrame) {
 void resolutionWorstCase(benchmark::State& state) {
     const int fallSpeed = static_cast<int>(state.range(0));             // pixels per second
     const int moved = static_cast<int>(fallSpeed * double{kTimeStep});  // pixels in one frame
-    const SDL_Rect ground = worldRect(kLevelOne[kLeftStrip], scene.core.unit);
+    const SDL_Rect ground = worldRect(kLeftGroundStrip, scene.core.unit);
     Player player = scene.rightStrip->start;
     auto fall = [&] {
         player.posX = kResolutionX;

@@ -8,10 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 
-constexpr int kRunFrames = 150;         // frames of each recorded run
-constexpr int kRunInset = 20;           // pixels from the right strip's left end to the start
-constexpr std::size_t kRightStrip = 4;  // kLevelOne's index of the right ground strip
-constexpr int kBytesPerPixel = 4;       // ARGB8888 read-back
+constexpr int kRunFrames = 150;    // frames of each recorded run
+constexpr int kRunInset = 20;      // pixels from the right strip's left end to the start
+constexpr int kBytesPerPixel = 4;  // ARGB8888 read-back
 
 Scene scene;
 
@@ -131,7 +130,7 @@ void setUpScene() {
     const Camera levelStart(scene.levelWidth, kScreenWidth);
 
     // Standing on the right strip near its left end, with the camera where it follows it to.
-    const SDL_Rect strip = worldRect(kLevelOne[kRightStrip], scene.core.unit);
+    const SDL_Rect strip = worldRect(kRightGroundStrip, scene.core.unit);
     Player standing = *scene.player;
     standing.spawnPending = false;
     standing.posX = strip.x + kRunInset;
