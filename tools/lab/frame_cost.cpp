@@ -1,102 +1,144 @@
 // Measures one lab frame (the game's view drawn afresh, the overlays, the panel and its plots,
-// the present) against the game's own frame, side by side in one run, on SDL's dummy driver
-// with the software renderer: build/lab-frame-cost [FRAMES]
+// the present) against the game's own frame, on SDL's dummy driver with the software renderer:
+// build/lab-frame-cost [SCRIPT [FRAMES]]
+// Both sides draw the same frames, those of one recorded run of SCRIPT (the power-up run by
+// default), each played again from the state before it, and they take turns in blocks within
+// one measurement, so that other work on the machine weighs on both alike.
 #include "constants.h"
 #include "core.h"
 #include "exit_status.h"
 #include "failure.h"
+#include "frame_state.h"
+#include "key_state.h"
 #include "lab.h"
+#include "level.h"
 #include "level_frames.h"
 #include "player.h"
-#include "script_player.h"
+#include "script_file.h"
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
-constexpr int kDefaultFrames = 2000;
-constexpr double kGoalMs = 4.0;  // milliseconds, a quarter of the time step
+constexpr const char* kDefaultScript = FRAME_COST_SCRIPT;
+constexpr int kDefaultFrames = 2000;  // frames of each side
+constexpr int kBlockFrames = 50;      // frames of one side before the other takes its turn
+constexpr double kGoalMs = 4.0;       // milliseconds, a quarter of the time step
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// The replay tool's power-up run: standing, sprint-jumps, the pillars on screen, scrolling.
-const std::vector<KeyRun> kRuns{{60, 0u},
-                                {1, kKeyRight | kKeyJump | kKeySprint},
-                                {129, kKeyRight | kKeySprint},
-                                {1, kKeyRight | kKeyJump | kKeySprint},
-                                {20, kKeyRight | kKeySprint}};
+// The game's frame in its own 640 x 480 window, drawn and presented as the game draws it.
+class GameWindow {
+  public:
+    GameWindow() {
+        game.init();
+        SDL_RenderSetVSync(game.renderer, 0);
+        player.emplace(&game.renderer);
+    }
+    ~GameWindow() {
+        // The lab's core ends SDL; this one only closes its window.
+        player.reset();
+        SDL_DestroyRenderer(game.renderer);
+        SDL_DestroyWindow(game.window);
+    }
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
 
-double millisSince(Clock::time_point start, int frames) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count() / frames;
-}
+    // Draws `frame` of the recording from the state before it.
+    void draw(const Recording& recording, std::int64_t frame) {
+        Camera camera(game.levelOne().width(), game.screenWidth);
+        restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
+        player->motion = recording.motionAt(frame);
+        Uint8 keys[SDL_NUM_SCANCODES] = {};
+        holdKeys(keys, recording.keysOf(frame));
+        playFrame(game, game.renderer, game.levelOne(), *player, camera, keys);
+    }
 
-// The game's frame in its own 640 x 480 window, drawn and presented, the keys of kRuns looped.
-double gameFrame(int frames) {
+  private:
     Core game;
-    game.init();
-    SDL_RenderSetVSync(game.renderer, 0);
-    double cost = 0.0;
-    {
-        Player player(&game.renderer);
-        LevelFrames played(game, player);
-        played.target = game.renderer;
-        ScriptPlayer script(kRuns);
-        bool quit = false;
-        const Clock::time_point start = Clock::now();
-        for (int done = 0; done < frames; ++done) {
-            if (!script.playNext(played, quit)) {
-                script.restart();
-                script.playNext(played, quit);
-            }
-        }
-        cost = millisSince(start, frames);
-    }
-    game.close();
-    return cost;
-}
+    std::optional<Player> player;
+};
 
-// The lab paused on the recording of kRuns, every overlay on, each frame of it shown in turn.
-double labFrame(int frames) {
-    Lab lab;
-    lab.core.init();
-    std::string error;
-    if (!lab.start(kRuns, kSpriteSheet, error)) {
-        std::exit(fail(kExitFailure, error));
+// Milliseconds per frame of each side, the frames of the recording shown in turn.
+void measure(Lab& lab, GameWindow& game, int frames, double& gameMs, double& labMs) {
+    const std::int64_t total = lab.recording.total();
+    Clock::duration gameTime{};
+    Clock::duration labTime{};
+    std::int64_t next = 0;  // the frame both sides show next, counted from 0
+    for (int done = 0; done < frames; done += kBlockFrames) {
+        const int block = frames - done < kBlockFrames ? frames - done : kBlockFrames;
+        // The side that goes first alternates too.
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool gameTurn = (turn == 0) == (done / kBlockFrames % 2 == 0);
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < block; ++i) {
+                const std::int64_t frame = 1 + (next + i) % total;
+                if (gameTurn) {
+                    game.draw(lab.recording, frame);
+                } else {
+                    lab.recording.seek(frame);
+                    lab.render();
+                }
+            }
+            (gameTurn ? gameTime : labTime) += Clock::now() - start;
+        }
+        next += block;
     }
-    lab.speed = kSpeedCount - 1;
-    while (lab.mode == Lab::Mode::kPlay) {
-        lab.tick();
-    }
-    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
-    const Clock::time_point start = Clock::now();
-    for (int i = 0; i < frames; ++i) {
-        lab.recording.seek(1 + i % lab.recording.total());
-        lab.render();
-    }
-    const double cost = millisSince(start, frames);
-    lab.stop();
-    lab.core.close();
-    return cost;
+    const auto perFrame = [frames](Clock::duration time) {
+        return std::chrono::duration<double, std::milli>(time).count() / frames;
+    };
+    gameMs = perFrame(gameTime);
+    labMs = perFrame(labTime);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     setProgramName("lab-frame-cost");
-    const int frames = argc > 1 ? std::atoi(argv[1]) : kDefaultFrames;
-    if (frames <= 0) {
-        return fail(kExitBadInput, "usage: lab-frame-cost [FRAMES]");
+    const std::string script = argc > 1 ? argv[1] : kDefaultScript;
+    const int frames = argc > 2 ? std::atoi(argv[2]) : kDefaultFrames;
+    if (argc > 3 || frames <= 0) {
+        return fail(kExitBadInput, "usage: lab-frame-cost [SCRIPT [FRAMES]]");
+    }
+    std::vector<KeyRun> runs;
+    Failure failure;
+    if (!readScriptFile(script, "script", runs, failure)) {
+        return fail(failure);
     }
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
-    const double game = gameFrame(frames);
-    const double lab = labFrame(frames);
+
+    // The lab paused on the script's recording, every overlay on.
+    Lab lab;
+    lab.core.init();
+    std::string error;
+    if (!lab.start(runs, kSpriteSheet, error)) {
+        return fail(kExitFailure, error);
+    }
+    lab.speed = kSpeedCount - 1;
+    while (lab.mode == Lab::Mode::kPlay) {
+        lab.tick();
+    }
+    if (lab.recording.total() == 0) {
+        return fail(kExitBadInput, "the script plays no frame");
+    }
+    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
+
+    double game = 0.0;
+    double labMs = 0.0;
+    {
+        GameWindow window;
+        measure(lab, window, frames, game, labMs);
+    }
+    lab.stop();
+    lab.core.close();
     std::printf(
         "game frame %.3f ms, lab frame %.3f ms: %.1f times the game's; goal <= %.1f ms: %s\n", game,
-        lab, lab / game, kGoalMs, lab <= kGoalMs ? "met" : "NOT met");
-    return 0;
+        labMs, labMs / game, kGoalMs, labMs <= kGoalMs ? "met" : "NOT met");
+    return kExitDone;
 }

@@ -1,24 +1,14 @@
 #include "lab.h"
 
 #include "constants.h"
-#include "exit_status.h"
 #include "failure.h"
 #include "frame_state.h"
-#include "hang_up.h"
 #include "key_state.h"
 #include "level.h"
 #include "level_frames.h"
 #include "panel.h"
-#include "recording_file.h"
-
-#include <unistd.h>
-
-#include <cstdio>
-#include <utility>
 
 constexpr const char* kLabTitle = "Platform Test! lab";
-constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
-constexpr int kMaxDefaultSaves = 10000;
 
 namespace {
 
@@ -85,6 +75,11 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     scriptPlayer.restart();
     mode = runs.has_value() ? Mode::kPlay : Mode::kLive;
 
+    // The lab sees its events through a watch instead of polling them itself as ImGui's SDL
+    // examples do: the game's frame drains the queue every frame, as it must to see a quit
+    // request, and whatever arrived while frames ran (many per tick when fast forwarding)
+    // would be drained there unseen. The watch sees each event as SDL queues it, from whichever
+    // thread queues it, hence the lock.
     SDL_AddEventWatch(collect, this);
     startPanel(core.window, renderer);
     return true;
@@ -104,41 +99,6 @@ void Lab::stop() {
     }
     SDL_FreeSurface(viewPicture);
     viewPicture = nullptr;
-}
-
-int Lab::collect(void* data, SDL_Event* event) {
-    Lab* lab = static_cast<Lab*>(data);
-    const std::lock_guard<std::mutex> hold(lab->eventsLock);
-    lab->events.push_back(*event);
-    return 0;
-}
-
-void Lab::takeEvents() {
-    // The game's frame drains the queue itself; the watch has seen every event either way.
-    SDL_PumpEvents();
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    std::vector<SDL_Event> taken;
-    {
-        const std::lock_guard<std::mutex> hold(eventsLock);
-        taken.swap(events);
-    }
-    for (const SDL_Event& event : taken) {
-        panelEvent(event);
-        if (event.type == SDL_QUIT) {
-            quit = true;
-        } else if (event.type == SDL_KEYDOWN &&
-                   (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0 && !panelTakesText()) {
-            for (const ControlKey& control : kControlKeys) {
-                if (control.key == event.key.keysym.sym &&
-                    (event.key.repeat == 0 || control.repeats)) {
-                    perform(control.action);
-                }
-            }
-        }
-    }
-    quit = quit || hungUp();
-    // Keys typed into a panel input are text there, never the game's.
-    liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
 }
 
 void Lab::tick() {
@@ -171,71 +131,6 @@ void Lab::compose() {
     SDL_RenderPresent(renderer);
 }
 
-void Lab::runFrames() {
-    if (mode == Mode::kPaused) {
-        return;
-    }
-    if (++heldFor < kSpeeds[speed].hold) {
-        return;
-    }
-    heldFor = 0;
-    const int frames = kSpeeds[speed].frames;
-    if (frames > 0) {
-        for (int i = 0; i < frames && advance(); ++i) {
-        }
-        return;
-    }
-    const double end = clock() + kFastBudget;
-    for (int i = 1; advance(); ++i) {
-        if (i % kClockCheckEvery == 0 && clock() >= end) {
-            return;
-        }
-    }
-}
-
-bool Lab::advance() {
-    if (mode == Mode::kLive) {
-        return play(liveKeys);
-    }
-    if (recording.position < recording.total()) {
-        recording.seek(recording.position + 1);
-        return true;
-    }
-    unsigned keys = 0;
-    if (scriptPlayer.next(nextMotion(), keys)) {
-        return play(keys);
-    }
-    mode = Mode::kPaused;
-    message = "paused at the last frame";
-    return false;
-}
-
-bool Lab::play(unsigned held) {
-    if (recording.full()) {
-        mode = Mode::kPaused;
-        message = "the recording is full (" + std::to_string(recording.capacity) +
-                  " frames): save it, then restart";
-        return false;
-    }
-    Uint8 keys[SDL_NUM_SCANCODES] = {};
-    holdKeys(keys, held);
-    restoreState(recording.current(), *player, camera);
-    player->motion = nextMotion();
-    playFrame(core, nullptr, core.levelOne(), *player, camera, keys);
-    viewFrame = -1;
-    if (recording.position < recording.total()) {
-        ghost.keepTake(recording);  // about to be re-recorded from here
-    }
-    const bool added = recording.add(held, captureState(*player, camera), player->motion);
-    motionFrame = recording.position;
-    return added;
-}
-
-void Lab::dropScript() {
-    script.clear();
-    scriptPlayer.restart();
-}
-
 void Lab::drawView() {
     const std::int64_t frame = recording.position;
     if (frame == 0) {
@@ -254,114 +149,4 @@ void Lab::drawView() {
     }
     SDL_UpdateTexture(view, nullptr, viewPicture->pixels, viewPicture->pitch);
     viewFrame = frame;
-}
-
-void Lab::perform(Action action) {
-    switch (action) {
-        case Action::kPauseResume:
-            if (mode == Mode::kPaused) {
-                mode = Mode::kLive;
-                dropScript();
-                heldFor = 0;
-            } else {
-                mode = Mode::kPaused;
-            }
-            break;
-        case Action::kPlay:
-            mode = Mode::kPlay;
-            heldFor = 0;
-            break;
-        case Action::kStepForward:
-            mode = Mode::kPaused;
-            dropScript();
-            play(liveKeys);
-            break;
-        case Action::kStepBack:
-            mode = Mode::kPaused;
-            recording.seek(recording.position - 1);
-            break;
-        case Action::kSlower:
-            speed = speed > 0 ? speed - 1 : 0;
-            break;
-        case Action::kFaster:
-            speed = speed + 1 < kSpeedCount ? speed + 1 : speed;
-            break;
-        case Action::kFirst:
-            mode = Mode::kPaused;
-            recording.seek(1);
-            break;
-        case Action::kLast:
-            mode = Mode::kPaused;
-            recording.seek(recording.total());
-            break;
-        case Action::kRestart:
-            // The parameters tried so far stay for the next take.
-            if (recording.total() > 0) {
-                ghost.keepTake(std::move(recording));
-            }
-            recording.clear(nextMotion());
-            motionFrame = 0;
-            viewFrame = -1;
-            dropScript();
-            restoreState(recording.current(), *player, camera);
-            mode = Mode::kLive;
-            message = "restarted";
-            break;
-        case Action::kSave: {
-            std::string error;
-            if (!save(error)) {
-                fail(kExitFailure, error);
-                message = error + "; the recording is kept";
-            }
-            break;
-        }
-        case Action::kToggleBox:
-            overlays.box = !overlays.box;
-            break;
-        case Action::kTogglePath:
-            overlays.path = !overlays.path;
-            break;
-        case Action::kToggleObjects:
-            overlays.objects = !overlays.objects;
-            break;
-        case Action::kToggleGhost:
-            overlays.ghost = !overlays.ghost;
-            break;
-    }
-}
-
-MotionParams& Lab::nextMotion() {
-    if (motionFrame != recording.position) {
-        motion = recording.motionAt(recording.position);
-        motionFrame = recording.position;
-    }
-    return motion;
-}
-
-bool Lab::save(std::string& error) {
-    std::string path = recordPath;
-    if (path.empty()) {
-        path = saveAnew("", error);
-    } else if (!saveScript(recording, path, error)) {
-        path.clear();
-    }
-    if (path.empty()) {
-        return false;
-    }
-    message = "saved " + std::to_string(recording.total()) + " frames to '" + path + "'";
-    return true;
-}
-
-std::string Lab::saveAnew(const std::string& folder, std::string& error) const {
-    for (int n = 1; n <= kMaxDefaultSaves; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, kDefaultSaveName, n);
-        const std::string path = folder.empty() ? name : folder + "/" + name;
-        if (access(path.c_str(), F_OK) == 0) {
-            continue;
-        }
-        return saveScript(recording, path, error) ? path : std::string();
-    }
-    error = "no free file name to save to";
-    return {};
 }

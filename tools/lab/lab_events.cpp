@@ -1,0 +1,42 @@
+#include "lab.h"
+
+#include "hang_up.h"
+#include "key_state.h"
+#include "panel.h"
+
+// The lab's events: the panel's, the lab's own keys and the close request.
+
+int Lab::collect(void* data, SDL_Event* event) {
+    Lab* lab = static_cast<Lab*>(data);
+    const std::lock_guard<std::mutex> hold(lab->eventsLock);
+    lab->events.push_back(*event);
+    return 0;
+}
+
+void Lab::takeEvents() {
+    // The game's frame drains the queue itself; the watch has seen every event either way.
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    std::vector<SDL_Event> taken;
+    {
+        const std::lock_guard<std::mutex> hold(eventsLock);
+        taken.swap(events);
+    }
+    for (const SDL_Event& event : taken) {
+        panelEvent(event);
+        if (event.type == SDL_QUIT) {
+            quit = true;
+        } else if (event.type == SDL_KEYDOWN &&
+                   (event.key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0 && !panelTakesText()) {
+            for (const ControlKey& control : kControlKeys) {
+                if (control.key == event.key.keysym.sym &&
+                    (event.key.repeat == 0 || control.repeats)) {
+                    perform(control.action);
+                }
+            }
+        }
+    }
+    quit = quit || hungUp();
+    // Keys typed into a panel input are text there, never the game's.
+    liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
+}
