@@ -6,6 +6,7 @@
 #include "tool_support.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
 #include <sstream>
@@ -110,11 +111,15 @@ TEST(SaveTrace, WritesTheReplayToolsRowsFromTheStates) {
 TEST(RecordingFiles, AFailedWriteSaysWhyAndLeavesNothing) {
     support::TempFolder folder;
     fs::create_directory(folder.file("taken"));
+    // A pipe (or a device, or a link) would be replaced by the rename instead of written.
+    ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
     const Recording recording = recordingOf({kKeyRight});
     const struct {
         const char* name;
         const char* reason;
-    } cases[] = {{"missing/run.script", "No such file or directory"}, {"taken", "Is a directory"}};
+    } cases[] = {{"missing/run.script", "No such file or directory"},
+                 {"taken", "Is a directory"},
+                 {"pipe", "not a regular file"}};
     for (const auto& c : cases) {
         const std::string path = folder.file(c.name).string();
         std::string error;
@@ -127,8 +132,9 @@ TEST(RecordingFiles, AFailedWriteSaysWhyAndLeavesNothing) {
         EXPECT_FALSE(probeOutput(path, error)) << c.name;
         EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
     }
-    EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"taken"});
+    EXPECT_EQ(folderNames(folder.path), (std::vector<std::string>{"pipe", "taken"}));
     EXPECT_TRUE(fs::is_empty(folder.file("taken")));
+    EXPECT_TRUE(fs::is_fifo(folder.file("pipe")));
 }
 
 TEST(RecordingFiles, AProbeLeavesAnExistingFileAsItWas) {
