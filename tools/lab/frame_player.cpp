@@ -3,6 +3,7 @@
 #include "camera.h"
 #include "core.h"
 #include "key_state.h"
+#include "level_frames.h"
 #include "player.h"
 
 #include <SDL.h>
@@ -17,11 +18,9 @@ FrameState FramePlayer::play(const FrameState& before, unsigned keys, const Moti
     holdKeys(held, keys);
     restoreState(before, player, camera);
     player.motion = motion;
-    SDL_Renderer* const drawer = core.renderer;
-    core.renderer = nullptr;  // headless: the step draws nothing
-    // The step is the frame without its event drain, which the lab does itself.
+    // Headless, and the frame without its event drain, which the lab does itself.
+    const DrawTarget headless(core, nullptr);
     core.levelOneStep(player, camera, held);
-    core.renderer = drawer;
     return captureState(player, camera);
 }
 
