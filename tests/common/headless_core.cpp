@@ -1,24 +1,18 @@
 #include "headless_core.h"
 
-#include <cstdio>
+#include "level_frames.h"
 
 namespace commontest {
 
 HeadlessCore::HeadlessCore() {
     core.init();
-    renderer = core.renderer;
-    core.renderer = nullptr;
-    // The sheet is never drawn; its message about the missing renderer goes nowhere.
-    std::FILE* quiet = std::tmpfile();
-    player.emplace(&core.renderer, "textures/player.png", quiet != nullptr ? quiet : stderr);
-    if (quiet != nullptr) {
-        std::fclose(quiet);
-    }
+    headless.emplace(core, nullptr);
+    player.emplace(sheetlessPlayer(core));
 }
 
 HeadlessCore::~HeadlessCore() {
     player.reset();
-    core.renderer = renderer;
+    headless.reset();
     core.close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core.h"
+#include "level_frames.h"
 #include "player.h"
 
 #include <SDL.h>
@@ -22,7 +23,7 @@ class HeadlessCore {
     HeadlessCore& operator=(const HeadlessCore&) = delete;
 
   private:
-    SDL_Renderer* renderer;
+    std::optional<DrawTarget> headless;  // the slot emptied while the core lives
 };
 
 }  // namespace commontest
