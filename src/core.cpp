@@ -34,17 +34,6 @@ void clearScreen(SDL_Renderer* renderer) {
     SDL_RenderClear(renderer);
 }
 
-bool drainQuitRequests() {
-    bool quit = false;
-    SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) {
-            quit = true;
-        }
-    }
-    return quit;
-}
-
 // Draws the object and resolves the player against it, as the game builds each object.
 void build(const Level::Object& object, SDL_Renderer** renderer, Player& player, int cameraX) {
     const SDL_Rect& r = object.rect;
@@ -66,6 +55,17 @@ bool runsWithoutDisplay() {
     const char* driver = SDL_GetCurrentVideoDriver();
     return driver != nullptr &&
            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+bool drainQuitRequests() {
+    bool quit = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (event.type == SDL_QUIT) {
+            quit = true;
+        }
+    }
+    return quit;
 }
 
 Core::Core()

@@ -14,6 +14,10 @@ class Player;
 // reachable. An explicit SDL_VIDEODRIVER is honoured as asked, so then it is false.
 bool runsWithoutDisplay();
 
+// Takes every event SDL has queued, as each of the game's frames does first; returns whether a
+// quit request (a close, Ctrl+C, SIGTERM) was among them.
+bool drainQuitRequests();
+
 // Owns the window and the renderer and runs the two screen phases: the waiting screen,
 // then level one.
 class Core {

@@ -1,6 +1,8 @@
 #include "tool_fixture.h"
 
+#include "child.h"
 #include "picture.h"
+#include "process_info.h"
 #include "wait.h"
 
 #include <fcntl.h>
@@ -12,7 +14,9 @@
 #include <algorithm>
 #include <csignal>
 #include <optional>
+#include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -312,20 +316,20 @@ TEST_F(ReplayTool, StreamsAndCleansUpWhenTheReaderLeaves) {
     EXPECT_TRUE(workEntries().empty());
 }
 
-// A quit request (SIGINT) ends the run after the frame in which it is polled: the CSV ends with
-// that frame, and neither the unfinished picture nor any frame is left behind.
-TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
-    const fs::path png = work / "long.png";
-    const fs::path out = capture / "stdout";
-    const fs::path err = capture / "stderr";
-    const std::string scriptPath = script("100000000 R\n").string();
+namespace {
+
+// Starts the tool on `arguments` with its output in `out` and `err` and SIGINT at its default
+// (a shell may start background jobs with it ignored; the tool must see it here); sends SIGINT
+// once `ready` holds and the tool has caught the signal, `delay` later; returns the raw status.
+template <typename Ready>
+std::optional<int> interruptRun(std::vector<std::string> arguments, const fs::path& out,
+                                const fs::path& err, support::Millis delay, Ready&& ready) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, out.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, err.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    // A shell may start background jobs with SIGINT ignored; the tool must see it here.
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     sigset_t defaults;
@@ -333,20 +337,22 @@ TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
     sigaddset(&defaults, SIGINT);
     posix_spawnattr_setsigdefault(&attributes, &defaults);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-    std::string binary = kBinary;
-    std::string pngOption = "--png";
-    std::string pngPath = png.string();
-    std::string framesOption = "--frames";
-    std::string framesPath = (work / "frames").string();
-    std::string scriptArgument = scriptPath;
-    char* argv[] = {binary.data(),     pngOption.data(),      pngPath.data(), framesOption.data(),
-                    framesPath.data(), scriptArgument.data(), nullptr};
+    arguments.insert(arguments.begin(), kBinary);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
     pid_t pid = 0;
-    ASSERT_EQ(posix_spawn(&pid, kBinary, &actions, &attributes, argv, environ), 0);
+    const int spawned = posix_spawn(&pid, kBinary, &actions, &attributes, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start the tool";
+        return std::nullopt;
+    }
 
-    // A tool left running by a failed check would go on through its 100000000 frames.
+    // A tool left running by a failed check would go on through its frames.
     struct Reaper {
         pid_t pid;
         ~Reaper() {
@@ -356,18 +362,47 @@ TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
             }
         }
     } reaper{pid};
-
-    // Once rows arrive, the frames are running and SDL's handler is in place.
-    support::pollUntil(kInterruptTimeout, [&] { return fs::file_size(out) > 0; });
-    ASSERT_GT(fs::file_size(out), 0u);
+    if (!support::pollUntil(kInterruptTimeout,
+                            [&] { return support::catchesSignal(pid, SIGINT) && ready(); })) {
+        ADD_FAILURE() << "the tool never got going";
+        return std::nullopt;
+    }
+    std::this_thread::sleep_for(delay);
     kill(pid, SIGINT);
     int raw = 0;
-    ASSERT_TRUE(support::pollUntil(kInterruptTimeout, [&] {
-        return waitpid(pid, &raw, WNOHANG) == pid;
-    })) << "the tool did not end after SIGINT";
+    if (!support::pollUntil(kInterruptTimeout,
+                            [&] { return waitpid(pid, &raw, WNOHANG) == pid; })) {
+        ADD_FAILURE() << "the tool did not end after SIGINT";
+        return std::nullopt;
+    }
     reaper.pid = 0;
-    ASSERT_TRUE(WIFEXITED(raw));
-    EXPECT_EQ(WEXITSTATUS(raw), kStatusInterrupted);
+    return raw;
+}
+
+// The number in the tool's "interrupted after frame N" line, or -1.
+long long interruptedFrame(const std::string& err) {
+    const std::string prefix = "platform-replay: interrupted after frame ";
+    if (err.rfind(prefix, 0) != 0 || err.back() != '\n') {
+        return -1;
+    }
+    return std::stoll(err.substr(prefix.size()));
+}
+
+}  // namespace
+
+// A quit request (SIGINT) ends the run after the frame in which it is polled: the CSV ends with
+// that frame, and neither the unfinished picture nor any frame is left behind.
+TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
+    const fs::path out = capture / "stdout";
+    const fs::path err = capture / "stderr";
+    // Once rows arrive, the frames are running.
+    const std::optional<int> raw =
+        interruptRun({"--png", (work / "long.png").string(), "--frames", (work / "frames").string(),
+                      script("100000000 R\n").string()},
+                     out, err, support::Millis(0), [&] { return fs::file_size(out) > 0; });
+    ASSERT_TRUE(raw.has_value());
+    ASSERT_TRUE(WIFEXITED(*raw));
+    EXPECT_EQ(WEXITSTATUS(*raw), kStatusInterrupted);
 
     const std::vector<Frame> frames = parseCsv(readFile(out));
     ASSERT_FALSE(frames.empty());
@@ -376,4 +411,50 @@ TEST_F(ReplayTool, InterruptStopsAfterTheCurrentFrame) {
     EXPECT_EQ(readFile(err),
               "platform-replay: interrupted after frame " + std::to_string(last) + "\n");
     EXPECT_TRUE(workEntries().empty());
+}
+
+// Ctrl+C at any moment of a long headless run, which drains SDL's events only now and then,
+// still stops it after the current frame: every row up to that frame and no other, the last
+// one that frame's own, status 130, and no picture.
+TEST_F(ReplayTool, InterruptAtRandomMomentsStopsAfterTheCurrentFrame) {
+    const fs::path out = capture / "stdout";
+    const fs::path err = capture / "stderr";
+    const std::string long_ = script("100000000 RJ\n").string();
+    const std::string png = (work / "long.png").string();
+    const std::vector<std::vector<std::string>> runs = {
+        {long_}, {"--last", long_}, {"--every", "1000", long_}, {"--png", png, long_}};
+    std::mt19937 random(19);
+    std::uniform_int_distribution<int> delay(0, 150);  // milliseconds
+    for (int round = 0; round < 2; ++round) {
+        for (const std::vector<std::string>& arguments : runs) {
+            const support::Millis wait(delay(random));
+            SCOPED_TRACE(arguments.front() + " after " + std::to_string(wait.count()) + " ms");
+            const std::optional<int> raw =
+                interruptRun(arguments, out, err, wait, [] { return true; });
+            ASSERT_TRUE(raw.has_value());
+            ASSERT_TRUE(WIFEXITED(*raw)) << support::describeStatus(*raw);
+            EXPECT_EQ(WEXITSTATUS(*raw), kStatusInterrupted);
+            const std::string err_ = readFile(err);
+            const long long last = interruptedFrame(err_);
+            ASSERT_GT(last, 0) << err_;
+
+            const std::string csv = readFile(out);
+            ASSERT_FALSE(csv.empty());
+            ASSERT_EQ(csv.back(), '\n');
+            const std::size_t lastRow = csv.rfind('\n', csv.size() - 2) + 1;
+            const long long rows = std::count(csv.begin(), csv.end(), '\n') - 1;
+            if (arguments.front() == "--last") {
+                EXPECT_EQ(rows, 1);
+            } else if (arguments.front() == "--every") {
+                // Frame 1, every 1000th frame, and the frame it stopped after.
+                EXPECT_EQ(rows, 1 + last / 1000 + (last % 1000 != 0 && last != 1 ? 1 : 0));
+            } else {
+                EXPECT_EQ(rows, last);
+            }
+            // The last row is that frame's, as a run of exactly that many frames ends.
+            const ToolRun upTo = run("--last", std::to_string(last) + " RJ\n");
+            EXPECT_EQ(csv.substr(lastRow), upTo.out.substr(upTo.out.find('\n') + 1));
+            EXPECT_TRUE(workEntries().empty());
+        }
+    }
 }

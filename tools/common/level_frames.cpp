@@ -5,6 +5,7 @@
 #include "key_state.h"
 #include "level.h"
 #include "player.h"
+#include "stop_signal.h"
 
 #include <cstdio>
 #include <string>
@@ -21,6 +22,11 @@ bool playFrame(Core& core, SDL_Renderer* target, const Level& level, Player& pla
                const Uint8* keys) {
     const DrawTarget drawing(core, target);
     return core.levelFrame(level, player, camera, keys);
+}
+
+void playStep(Core& core, const Level& level, Player& player, Camera& camera, const Uint8* keys) {
+    const DrawTarget headless(core, nullptr);
+    core.levelStep(level, player, camera, keys);
 }
 
 Player sheetlessPlayer(Core& core) {
@@ -46,7 +52,18 @@ void LevelFrames::hold(unsigned keyBits) {
 
 bool LevelFrames::step() {
     ++frame;
-    return playFrame(core, target, level, player, camera, keys);
+    if (target != nullptr) {
+        return playFrame(core, target, level, player, camera, keys) || stopRequested();
+    }
+    playStep(core, level, player, camera, keys);
+    if (frame % kDrainEveryFrames == 0 && drain()) {
+        return true;
+    }
+    return stopRequested();
+}
+
+bool LevelFrames::drain() {
+    return drainQuitRequests();
 }
 
 std::size_t LevelFrames::row(char* buffer) const {

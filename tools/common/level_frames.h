@@ -32,11 +32,21 @@ class DrawTarget {
 bool playFrame(Core& core, SDL_Renderer* target, const Level& level, Player& player, Camera& camera,
                const Uint8* keys);
 
+// The game's frame of `level` without its events, headless: the rules between the events and
+// the present. A caller that plays many frames between two looks at SDL's events (a replay,
+// the lab's fast forward) plays them through this.
+void playStep(Core& core, const Level& level, Player& player, Camera& camera, const Uint8* keys);
+
 // A player that loads no sheet, for a run that never draws.
 Player sheetlessPlayer(Core& core);
 
+// Frames between two drains of SDL's events in a headless run: a person sends events far more
+// slowly, and a drain costs as much as the frame's rules. Stop signals are read every frame.
+constexpr std::int64_t kDrainEveryFrames = 1024;
+
 // A level played frame by frame with the keys held: each step is the game's own frame, drawn
-// into `target`, or headless while it is null (the CSV is the same either way).
+// into `target`, or headless while it is null (the CSV is the same either way). Headless, a
+// step drains SDL's events only every kDrainEveryFrames frames, and drain() after the last.
 class LevelFrames {
   public:
     Core& core;
@@ -53,8 +63,12 @@ class LevelFrames {
     LevelFrames(Core& core, const Level& level, Player& player);
     // Holds the keys (kKeyLeft, ...) from the next frame on.
     void hold(unsigned keyBits);
-    // Runs the next frame; returns whether a quit request was polled in it.
+    // Runs the next frame; returns whether it is to be the last: a stop signal has arrived, or
+    // a quit request was polled in it.
     bool step();
+    // Drains SDL's events; returns whether a quit request was among them. A headless run calls
+    // it after its last frame, so that no request goes unseen.
+    bool drain();
     // Writes the CSV row of the frame last run into `buffer` (kCsvRowCapacity bytes); returns
     // its length.
     std::size_t row(char* buffer) const;

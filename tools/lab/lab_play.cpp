@@ -59,7 +59,8 @@ bool Lab::play(unsigned held) {
     holdKeys(keys, held);
     restoreState(recording.current(), *player, camera);
     player->motion = nextMotion();
-    playFrame(core, nullptr, core.levelOne(), *player, camera, keys);
+    // The events are the tick's, once per frame shown: a fast-forwarded frame is the rules alone.
+    playStep(core, core.levelOne(), *player, camera, keys);
     viewFrame = -1;
     if (recording.position < recording.total()) {
         ghost.keepTake(recording);  // about to be re-recorded from here

@@ -17,6 +17,7 @@
 #include "replay_options.h"
 #include "script_player.h"
 #include "sprite_sheet.h"
+#include "stop_signal.h"
 #include "trace_compare.h"
 
 #include <SDL.h>
@@ -184,14 +185,22 @@ class Replay {
                 return csvFailure();
             }
             if (quit) {
-                if (!csv.flush()) {
-                    return csvFailure();
-                }
-                return fail(kExitInterrupted,
-                            "interrupted after frame " + std::to_string(frames.frame));
+                return interrupted(frames.frame);
             }
         }
+        // A headless run has not looked at the last frame's events yet.
+        if (frames.frame > 0 && frames.drain()) {
+            return interrupted(frames.frame);
+        }
         return 0;
+    }
+
+    // Ends the run after `frame`, its row written.
+    int interrupted(std::int64_t frame) {
+        if (!csv.flush()) {
+            return csvFailure();
+        }
+        return fail(kExitInterrupted, "interrupted after frame " + std::to_string(frame));
     }
 
     // Writes what the options ask of the frame just run.
@@ -279,6 +288,9 @@ int runReplay(const Options& options, const std::vector<KeyRun>& runs,
     // A closed pipe on standard output is seen as a failed write, with the outputs cleaned up,
     // instead of killing the tool.
     std::signal(SIGPIPE, SIG_IGN);
+    // Ctrl+C and SIGTERM stop the run after the current frame, which reads them from a flag:
+    // a headless run looks at SDL's events only now and then.
+    catchStopSignals();
     Replay replay(options, runs, ghost);
     return replay.run();
 }
