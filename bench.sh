@@ -7,7 +7,8 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
-configure_and_build build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLATFORM_TESTS=OFF
+configure_preset dev build
+build_targets build platform-bench lab-frame-cost textures
 
 # Repetitions in random order spread drift between benchmarks over all of them; the medians
 # are reported and give the ratio.

@@ -1,4 +1,5 @@
-# Installs whatever Debian packages are missing; sourced by play.sh, test.sh and bench.sh.
+# Installs whatever Debian packages are missing and configures the build folders; sourced by
+# play.sh, test.sh, bench.sh and web.sh.
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev
     nlohmann-json3-dev)
@@ -34,13 +35,31 @@ configured_generator() {
     sed -n 's/^CMAKE_GENERATOR:INTERNAL=//p' "$cache"
 }
 
-# Configures and builds one build folder: configure_and_build DIR [CMAKE ARGUMENTS...]
-# A new folder gets Ninja; one configured before, by hand too, keeps its generator.
-configure_and_build() {
-    local dir=$1
-    shift
+# Configures a build folder with one of CMakePresets.json's presets, from the project root:
+# configure_preset PRESET DIR [CMAKE ARGUMENTS...]
+# The preset holds everything that decides how the sources compile, so that the commands
+# sharing a folder (play.sh, test.sh and bench.sh share build/) never make each other rebuild.
+# A new folder gets Ninja and no tests unless the arguments turn them on; a folder configured
+# before, by hand too, keeps its generator and its choice of tests.
+configure_preset() {
+    local preset=$1 dir=$2
+    shift 2
     local generator
     generator=$(configured_generator "$dir")
-    cmake -S . -B "$dir" -G "${generator:-Ninja}" "$@"
-    cmake --build "$dir" --parallel "$(nproc)"
+    local tests=()
+    if [ -z "$generator" ]; then
+        tests=(-DPLATFORM_TESTS=OFF)
+    fi
+    cmake --preset "$preset" -B "$dir" -G "${generator:-Ninja}" "${tests[@]}" "$@"
+}
+
+# Builds the named targets of a build folder, or all of it: build_targets DIR [TARGET...]
+build_targets() {
+    local dir=$1
+    shift
+    local targets=()
+    if [ $# -gt 0 ]; then
+        targets=(--target "$@")
+    fi
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

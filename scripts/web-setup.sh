@@ -134,17 +134,17 @@ web_build_sdl() {
         cmake --install image-build
 }
 
-# Configures and builds build-web/ (or the folder given) against the browser SDL prefix:
-# web_configure_and_build DIR [CMAKE ARGUMENTS...]
+# Configures and builds build-web/ (or the folder given) with the web preset, against the
+# browser SDL prefix: web_configure_and_build DIR [CMAKE ARGUMENTS...]
 web_configure_and_build() {
     local dir=$1
     shift
     local prefix
     prefix=$(web_sdl_prefix)
-    # emscripten's own SDL2 package points at its downloading ports; the prefix's are named.
-    emcmake cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLATFORM_TESTS=OFF \
-        -DSDL2_DIR="$prefix/lib/cmake/SDL2" -DSDL2_image_DIR="$prefix/lib/cmake/SDL2_image" "$@"
-    cmake --build "$dir" --parallel
+    # The preset names the prefix's packages: emscripten's own SDL2 package points at its
+    # downloading ports.
+    PLATFORM_WEB_SDL=$prefix configure_preset web "$dir" "$@"
+    build_targets "$dir"
 }
 
 # Builds build-web/ with the test page as well and runs the browser and Node tests against it
@@ -154,7 +154,7 @@ web_run_tests() {
     native=$(cd "$1" && pwd)
     web_ensure_packages
     web_environment
-    web_configure_and_build build-web -DPLATFORM_WERROR=ON -DPLATFORM_WEB_NO_SHEET_PAGE=ON
+    web_configure_and_build build-web -DPLATFORM_WEB_NO_SHEET_PAGE=ON
     (
         cd tests/web
         npm ci --no-audit --no-fund --loglevel=error
