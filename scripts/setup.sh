@@ -7,11 +7,13 @@ TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-d
     xvfb libx11-dev libxtst-dev python3)
 
 # Installs the named packages that are not installed yet; does nothing when all are there.
+# Without root and without sudo it says what is missing and how root installs it, and fails.
 ensure_packages() {
     local missing=()
-    local package
+    local package status
     for package in "$@"; do
-        if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+        status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null) || true
+        if [[ "$status" != *"install ok installed" ]]; then
             missing+=("$package")
         fi
     done
@@ -19,6 +21,11 @@ ensure_packages() {
 
     local sudo=()
     if [ "$(id -u)" -ne 0 ]; then
+        if ! command -v sudo >/dev/null; then
+            echo "${0##*/}: missing Debian packages: ${missing[*]}; as root, run:" \
+                "apt-get update && apt-get install --no-install-recommends ${missing[*]}" >&2
+            return 1
+        fi
         sudo=(sudo)
     fi
     echo "Installing missing packages: ${missing[*]}"
