@@ -6,6 +6,12 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev l
 TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-dev
     xvfb libx11-dev libxtst-dev python3)
 
+# The project's folder in the user's cache, outside every clone: the browser SDL build, the
+# browser tests' packages and npm's own cache.
+platform_cache() {
+    echo "${XDG_CACHE_HOME:-$HOME/.cache}/platform-test"
+}
+
 # Installs the named packages that are not installed yet; does nothing when all are there.
 # Without root and without sudo it says what is missing and how root installs it, and fails.
 ensure_packages() {

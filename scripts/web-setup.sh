@@ -58,22 +58,27 @@ web_fetch_sources() {
     if [ "$(id -u)" -eq 0 ]; then
         options+=(-o APT::Sandbox::User=root)
     fi
+    # An index that cannot be fetched fails the update: without --error-on=any apt goes on to
+    # `source`, which then blames the source entries instead of the network.
     local status=0
-    apt-get "${options[@]}" -q update && apt-get "${options[@]}" -q source --download-only "$@" ||
-        status=$?
+    apt-get "${options[@]}" -q update --error-on=any &&
+        apt-get "${options[@]}" -q source --download-only "$@" || status=$?
     rm -rf "$apt_dir"
     return "$status"
 }
 
 # Builds SDL2 and SDL2_image for the browser once, keyed by their versions and emscripten's,
-# in the user's cache outside the repository, and prints the prefix. A build that stops half
-# way leaves only a temporary folder, never a prefix that looks complete.
+# in the project's cache outside the repository, and prints the prefix. A build that stops half
+# way leaves only a temporary folder with its log, never a prefix that looks complete. The steps
+# and a line of progress every WEB_PROGRESS_SECONDS (20) go to standard error; the output of the
+# tools goes to the log, whose step that failed is shown when the build fails.
 web_sdl_prefix() {
     local sdl_version image_version emscripten_version
     sdl_version=$(web_source_version libsdl2-dev)
     image_version=$(web_source_version libsdl2-image-dev)
     emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
-    local cache=${XDG_CACHE_HOME:-$HOME/.cache}/platform-test
+    local cache
+    cache=$(platform_cache)
     local prefix="$cache/sdl-web_sdl2-${sdl_version}_image-${image_version}_emscripten-${emscripten_version}"
     if [ -e "$prefix/complete" ]; then
         echo "$prefix"
@@ -85,10 +90,18 @@ web_sdl_prefix() {
         echo "Cannot make a folder for the browser SDL build in $cache" >&2
         return 1
     fi
-    echo "Building SDL2 and SDL2_image for the browser in $work (once; several minutes)" >&2
-    if ! (web_build_sdl "$work" "$sdl_version" "$image_version" >"$work/build.log" 2>&1); then
-        echo "The browser SDL build failed; the last lines of $work/build.log:" >&2
-        tail -n 30 "$work/build.log" >&2
+    local log=$work/build.log
+    echo "Building SDL2 and SDL2_image for the browser, once (several minutes); log: $log" >&2
+    # The build's own output goes to the log; the pipe to the progress lines closes when the
+    # build ends. Its status is written down, since a pipeline gives only the last one's.
+    {
+        status=0
+        (web_build_sdl "$work" "$sdl_version" "$image_version") 3>&2 >"$log" 2>&1 || status=$?
+        echo "$status" >"$work/status"
+    } | web_progress "$log"
+    if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
+        echo "The browser SDL build failed while $(web_log_step "$log"); from $log:" >&2
+        web_log_cause "$log" >&2
         return 1
     fi
     touch "$work/prefix/complete"
@@ -98,7 +111,54 @@ web_sdl_prefix() {
         return 1
     fi
     rm -rf "$work"
+    echo "Built SDL2 and SDL2_image for the browser in $prefix" >&2
     echo "$prefix"
+}
+
+# web_step NAME COMMAND...: one step of the SDL build, named on the terminal (descriptor 3)
+# and in the log, where the progress lines and the failure message find it.
+web_step() {
+    local name=$1
+    shift
+    echo "  $name" >&3
+    echo "== $name"
+    "$@"
+}
+
+# The step the log has reached.
+web_log_step() {
+    sed -n 's/^== //p' "$1" | tail -n 1
+}
+
+# The lines of the log's last step that give a failure's cause (apt's errors and warnings,
+# the compiler's and the build tools' errors), or its last lines when none looks like one.
+web_log_cause() {
+    local step
+    step=$(awk '/^== /{ text = "" } { text = text $0 "\n" } END { printf "%s", text }' "$1" |
+        tail -n +2)
+    local cause
+    cause=$(grep -E -i -m 12 '^(E|W|Err):|error|fail|cannot|not found|no such' <<<"$step")
+    if [ -n "$cause" ]; then
+        echo "$cause"
+    else
+        tail -n 20 <<<"$step"
+    fi
+}
+
+# Reads standard input until it closes, and meanwhile says every WEB_PROGRESS_SECONDS which
+# step the log has reached and how far Ninja is with it.
+web_progress() {
+    local log=$1 started=$SECONDS status count
+    while true; do
+        status=0
+        read -r -t "${WEB_PROGRESS_SECONDS:-20}" || status=$?
+        if [ "$status" -le 128 ]; then
+            return 0
+        fi
+        count=$(awk '/^== /{ count = "" } /^\[[0-9]+\/[0-9]+\]/{ count = $1 } END { print count }' \
+            "$log")
+        echo "  ... $(web_log_step "$log")${count:+ $count}, $((SECONDS - started)) s so far" >&2
+    done
 }
 
 # web_build_sdl WORK SDL_VERSION IMAGE_VERSION: fetches, unpacks and installs into WORK/prefix.
@@ -107,22 +167,21 @@ web_sdl_prefix() {
 web_build_sdl() {
     local work=$1 sdl_version=$2 image_version=$3
     cd "$work" &&
-        web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version" &&
-        mkdir sdl2 image &&
-        tar -xf libsdl2_*.orig.tar.* -C sdl2 --strip-components=1 &&
-        tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1 || return 1
+        web_step "fetching Debian's SDL2 and SDL2_image sources" \
+            web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version" &&
+        web_step "unpacking them" web_unpack_sources || return 1
 
     local jobs
     jobs=$(nproc)
-    emcmake cmake -S sdl2 -B sdl2-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$work/prefix" -DSDL_SHARED=OFF -DSDL_STATIC=ON \
-        -DSDL_THREADS=OFF -DSDL_TEST=OFF &&
-        cmake --build sdl2-build --parallel "$jobs" &&
-        cmake --install sdl2-build || return 1
+    web_step "configuring SDL2" emcmake cmake -S sdl2 -B sdl2-build -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix" -DSDL_SHARED=OFF \
+        -DSDL_STATIC=ON -DSDL_THREADS=OFF -DSDL_TEST=OFF &&
+        web_step "building SDL2" cmake --build sdl2-build --parallel "$jobs" &&
+        web_step "installing SDL2" cmake --install sdl2-build || return 1
 
     # Only PNG, decoded by the bundled stb_image, so no libpng is asked for.
-    emcmake cmake -S image -B image-build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DCMAKE_INSTALL_PREFIX="$work/prefix" -DBUILD_SHARED_LIBS=OFF \
+    web_step "configuring SDL2_image" emcmake cmake -S image -B image-build -G Ninja \
+        -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix" -DBUILD_SHARED_LIBS=OFF \
         -DSDL2_DIR="$work/prefix/lib/cmake/SDL2" -DSDL2IMAGE_VENDORED=ON \
         -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_DEPS_SHARED=OFF \
         -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_JPG=OFF \
@@ -130,8 +189,15 @@ web_build_sdl() {
         -DSDL2IMAGE_PNM=OFF -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF \
         -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
         -DSDL2IMAGE_XV=OFF &&
-        cmake --build image-build --parallel "$jobs" &&
-        cmake --install image-build
+        web_step "building SDL2_image" cmake --build image-build --parallel "$jobs" &&
+        web_step "installing SDL2_image" cmake --install image-build
+}
+
+# Unpacks the fetched sources into sdl2/ and image/.
+web_unpack_sources() {
+    mkdir sdl2 image &&
+        tar -xf libsdl2_*.orig.tar.* -C sdl2 --strip-components=1 &&
+        tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1
 }
 
 # Configures and builds build-web/ (or the folder given) with the web preset, against the
