@@ -1,6 +1,6 @@
 # The browser build's setup; sourced after scripts/setup.sh by web.sh and test.sh.
-# Provides web_ensure_packages, web_environment, web_sdl_prefix, web_configure_and_build and
-# web_run_tests.
+# Provides web_ensure_packages, web_environment, web_sdl_prefix, web_configure_and_build,
+# web_test_packages and web_run_tests.
 
 # emscripten compiles, chromium runs the page tests, node-acorn serves emscripten's optimizer,
 # dpkg-dev unpacks Debian's SDL sources.
@@ -213,6 +213,48 @@ web_configure_and_build() {
     build_targets "$dir"
 }
 
+# npm with its cache and logs in the project's cache instead of ~/.npm, and without the notice
+# of a newer npm.
+web_npm() {
+    npm --cache="$(platform_cache)/npm" --update-notifier=false "$@"
+}
+
+# Installs the npm packages of the tests in DIR once per lock file into the project's cache,
+# and links DIR/node_modules to them: later runs, offline ones too, ask the registry nothing.
+web_test_packages() {
+    local dir=$1
+    local cache key
+    cache=$(platform_cache)
+    key=$(sha256sum "$dir/package-lock.json" | cut -c 1-16)
+    local packages=$cache/web-tests-$key
+    if [ ! -e "$packages/complete" ]; then
+        local work
+        if ! mkdir -p "$cache" || ! work=$(mktemp -d "$cache/installing.XXXXXX") ||
+            ! cp "$dir/package.json" "$dir/package-lock.json" "$work/"; then
+            echo "Cannot make a folder for the browser tests' packages in $cache" >&2
+            return 1
+        fi
+        echo "Installing the browser tests' npm packages into $packages (once per lock file)" >&2
+        if ! (cd "$work" && web_npm ci --prefer-offline --no-audit --no-fund --loglevel=error); then
+            rm -rf "$work"
+            echo "Installing the browser tests' npm packages failed" >&2
+            return 1
+        fi
+        touch "$work/complete"
+        # A run beside this one may have finished first; its packages are as good as these.
+        if ! mv -T "$work" "$packages" 2>/dev/null && [ ! -e "$packages/complete" ]; then
+            echo "Cannot move the browser tests' packages to $packages" >&2
+            return 1
+        fi
+        rm -rf "$work"
+    fi
+    # A folder that an earlier npm ci filled gives way to the link.
+    if [ -d "$dir/node_modules" ] && [ ! -L "$dir/node_modules" ]; then
+        rm -rf "$dir/node_modules"
+    fi
+    ln -sfn "$packages/node_modules" "$dir/node_modules"
+}
+
 # Builds build-web/ with the test page as well and runs the browser and Node tests against it
 # and the native build folder given: web_run_tests NATIVE_BUILD_DIR
 web_run_tests() {
@@ -221,9 +263,9 @@ web_run_tests() {
     web_ensure_packages
     web_environment
     web_configure_and_build build-web -DPLATFORM_WEB_NO_SHEET_PAGE=ON
+    web_test_packages tests/web
     (
         cd tests/web
-        npm ci --no-audit --no-fund --loglevel=error
         export PLATFORM_NATIVE_BUILD=$native
         PLATFORM_WEB_BUILD=$(cd ../../build-web && pwd)
         export PLATFORM_WEB_BUILD
