@@ -1,9 +1,15 @@
 // The game's page in headless Chromium: the waiting screen, the close-request button, the keys,
-// the picture, the frame rate and a package without the sprite sheet.
+// the picture, the frame rate, a package without the sprite sheet and what a session leaves
+// behind.
 'use strict';
 
 const assert = require('node:assert/strict');
+const {execFile} = require('node:child_process');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
 const {after, before, test} = require('node:test');
+const {promisify} = require('node:util');
 const support = require('./support.js');
 
 const testTimeout = 120000;  // ms for one test, launching pages on a loaded machine included
@@ -241,4 +247,37 @@ test('a package without the sprite sheet runs with no sprite and gives the game\
       assert.ok(logged.includes('Couldn\'t load textures/player.png'), logged.join('\n'));
       support.expectNoErrors(session);
       await session.context.close();
+    });
+
+// A whole session in a process of its own whose home, XDG folders and temporary folder are
+// empty folders of the test's: the browser's profile, crash reports and caches are gone with it.
+test('a browser session leaves nothing in the home, the XDG folders or the temporary folder',
+    {timeout: testTimeout}, async () => {
+      const scratch = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-leftovers-'));
+      const folders = {};
+      for (const name of ['HOME', 'XDG_CONFIG_HOME', 'XDG_CACHE_HOME', 'XDG_DATA_HOME', 'TMPDIR']) {
+        folders[name] = path.join(scratch, name);
+        fs.mkdirSync(folders[name]);
+      }
+      const session = `
+          const support = require(${JSON.stringify(path.join(__dirname, 'support.js'))});
+          (async () => {
+            const {server, url} = await support.startServer();
+            const browser = await support.launchBrowser();
+            const {context, page} = await support.openGame(browser, url);
+            await support.startLevel(page);
+            await support.waitForFrames(page, 10);
+            await context.close();
+            await browser.close();
+            server.close();
+          })();`;
+      try {
+        await promisify(execFile)(process.execPath, ['-e', session],
+            {env: {...process.env, ...folders}, timeout: testTimeout});
+        for (const [name, folder] of Object.entries(folders)) {
+          assert.deepEqual(fs.readdirSync(folder), [], `left in ${name}`);
+        }
+      } finally {
+        fs.rmSync(scratch, {recursive: true, force: true});
+      }
     });

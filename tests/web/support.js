@@ -79,12 +79,33 @@ async function startServer() {
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
 }
 
-function launchBrowser() {
+// Chromium with a home of its own: its crash reports, dconf's and Mesa's caches go to a
+// temporary folder, removed once the browser has gone, instead of the user's home and caches.
+async function launchBrowser() {
   const args = ['--enable-unsafe-swiftshader'];
   if (process.getuid && process.getuid() === 0) {
     args.push('--no-sandbox');  // Chromium's sandbox refuses to run as root
   }
-  return chromium.launch({executablePath: chromiumPath, args, timeout: 60000});
+  const home = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-chromium-'));
+  const env = {
+    ...process.env,
+    HOME: home,
+    XDG_CONFIG_HOME: path.join(home, 'config'),
+    XDG_CACHE_HOME: path.join(home, 'cache'),
+    XDG_DATA_HOME: path.join(home, 'data'),
+    XDG_STATE_HOME: path.join(home, 'state'),
+  };
+  const removeHome = () => fs.rmSync(home, {recursive: true, force: true});
+  let browser;
+  try {
+    browser = await chromium.launch({executablePath: chromiumPath, args, env, timeout: 60000});
+  } catch (error) {
+    removeHome();
+    throw error;
+  }
+  // Emitted once the browser's process has ended, closed or crashed.
+  browser.on('disconnected', removeHome);
+  return browser;
 }
 
 // Opens a page of the build and waits for the waiting screen. The session keeps every console
