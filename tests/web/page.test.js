@@ -1,6 +1,5 @@
 // The game's page in headless Chromium: the waiting screen, the close-request button, the keys,
-// the picture, the frame rate, a package without the sprite sheet and what a session leaves
-// behind.
+// the picture, the pacing, a package without the sprite sheet and what a session leaves behind.
 'use strict';
 
 const assert = require('node:assert/strict');
@@ -30,6 +29,9 @@ const levelRects = [
 const playerSize = 40;  // pixels
 const landedY = 400;    // pixels: the player standing on the left ground strip
 const spawnX = 100;     // pixels
+const framePeriod = 16;       // ms: the time step, kept by the browser's whole-millisecond timers
+const steadyFrames = 60;      // frames of the paced run on the test's clock
+const minimumRealRate = 20;   // frames per second of real time, however busy the machine
 
 let browser;
 let server;
@@ -145,7 +147,7 @@ test('arrows and space neither scroll the page nor press the focused button',
       }
       await page.waitForTimeout(200);
       assert.equal(await page.evaluate(() => window.scrollY), 0);
-      assert.equal(await page.evaluate(() => document.body.dataset.phase), 'level');
+      assert.equal(await support.currentPhase(page), 'level');
 
       // Once the level has ended, SDL no longer listens to the keys; the page still keeps them.
       await page.click('#close');
@@ -218,18 +220,76 @@ test('a picture of the canvas shows the sprite and the blocks at their places',
       await session.context.close();
     });
 
-test('the level runs about 62.5 frames per second of page time', {timeout: testTimeout},
-    async () => {
+// The page's frame times, in ms of its clock, and the gaps between them.
+async function frameTimes(page) {
+  return page.evaluate(() => window.platformFrames.map((frame) => frame.time));
+}
+
+function gaps(times) {
+  return times.slice(1).map((time, i) => time - times[i]);
+}
+
+// Holds the page's next level frame back until `lateBy` ms after it was due, one period after
+// the last one, by moving the paused clock on at once.
+async function stallNextFrame(page, lateBy) {
+  const [last, now] =
+      await page.evaluate(() => [window.platformFrames.at(-1).time, performance.now()]);
+  await page.clock.fastForward(last + framePeriod - now + lateBy);
+}
+
+test('the page\'s pacer sleeps to a deadline one period after the last, on a clock the test moves',
+    {timeout: testTimeout}, async () => {
+      const session = await support.openGame(browser, url, {clock: true});
+      const {page} = session;
+      // The page's time passes only as the test says, however busy the machine.
+      await page.click('#close');
+      await support.runClockUntil(page, 'level');
+      await page.clock.runFor(steadyFrames * framePeriod);
+      const steady = await frameTimes(page);
+      assert.ok(steady.length >= steadyFrames, `${steady.length} frames`);
+      // Each deadline is one period, 16.0000008 ms, after the one before, and the browser's
+      // timers wake the page on the first whole millisecond after it: 16 ms apart, never 17.
+      // The first frame is left out: it starts with the level, not at a deadline.
+      assert.deepEqual(gaps(steady.slice(1)), new Array(steady.length - 2).fill(framePeriod));
+
+      // Late by less than a period: the next frame catches up, back on the old deadlines.
+      await stallNextFrame(page, framePeriod / 2);
+      await page.clock.runFor(4 * framePeriod);
+      const caughtUp = (await frameTimes(page)).slice(steady.length);
+      const last = steady[steady.length - 1];
+      const late = caughtUp[0] - last;
+      assert.ok(late > framePeriod && late < 2 * framePeriod, `the late frame after ${late} ms`);
+      assert.deepEqual(caughtUp.slice(1).map((time) => time - last),
+          [2, 3, 4, 5].map((periods) => periods * framePeriod), 'back on the old deadlines');
+
+      // Late by more than a period: one frame follows at once and the deadlines start afresh
+      // from it, instead of the missed frames running back to back.
+      const before = await frameTimes(page);
+      await stallNextFrame(page, 3 * framePeriod);
+      await page.clock.runFor(6 * framePeriod);
+      const afresh = gaps((await frameTimes(page)).slice(before.length - 1));
+      assert.ok(afresh.length >= 5 && afresh[0] > 2 * framePeriod, `the late frame: ${afresh}`);
+      assert.ok(afresh[1] < framePeriod, `the next frame without a sleep: ${afresh}`);
+      assert.ok(afresh.slice(2).every((gap) => gap >= framePeriod), `no catching up: ${afresh}`);
+      assert.deepEqual(afresh.slice(3), new Array(afresh.length - 3).fill(framePeriod),
+          'a period apart again');
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+// The real clock on a machine that may be busy: frames come no faster than the deadlines
+// allow, and the page keeps up with a loose fraction of them.
+test('in real time the level runs at most 62.5 frames a second and keeps up loosely',
+    {timeout: testTimeout}, async () => {
       const session = await support.openGame(browser, url);
       const {page} = session;
       await support.startLevel(page);
       // The first frames catch up with the time the sprite sheet took to load.
       await support.waitForFrames(page, 30);
       await page.waitForTimeout(3000);
-      const times = await page.evaluate(() => window.platformFrames.slice(30).map((f) => f.time));
+      const times = (await frameTimes(page)).slice(30);
       const rate = (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
-      // 16 ms per frame, whatever the display's refresh (60 Hz here).
-      assert.ok(rate > 61 && rate < 64, `${rate.toFixed(2)} frames per second`);
+      assert.ok(rate > minimumRealRate && rate < 64, `${rate.toFixed(2)} frames per second`);
       support.expectNoErrors(session);
       await session.context.close();
     });

@@ -21,6 +21,7 @@ const csvHeader =
 const replayOutputLimit = 256 * 1024 * 1024;  // bytes of CSV a run may print
 const replayTimeout = 240000;                  // ms for one replay run
 const pageTimeout = 30000;                     // ms for the page to reach a phase or a frame
+const clockStep = 16;                          // ms a paused page clock is moved on at a time
 
 // Runs the native tool or the Node build on a script; resolves to its status, its outputs and,
 // with `picture`, the pixels of the level picture it drew (--png).
@@ -109,18 +110,43 @@ async function launchBrowser() {
 }
 
 // Opens a page of the build and waits for the waiting screen. The session keeps every console
-// message and uncaught page error.
+// message and uncaught page error. With `clock`, the page's clock is Playwright's, paused from
+// before the page exists: its time, and so its timers and the game's sleeps, move only as the
+// test moves them (runClockUntil, page.clock.runFor).
 async function openGame(browser, url, options = {}) {
   const viewport = options.viewport || {width: 800, height: 720};
   const context = await browser.newContext({viewport});
+  if (options.clock) {
+    // A clock that ran in real time first could set itself back while being paused.
+    await context.clock.install({time: 0});
+    await context.clock.pauseAt(0);
+  }
   const page = await context.newPage();
   const session = {context, page, messages: [], pageErrors: []};
   page.on('console',
       (message) => session.messages.push({type: message.type(), text: message.text()}));
   page.on('pageerror', (error) => session.pageErrors.push(error.message));
   await page.goto(url);
-  await waitForPhase(page, 'waiting');
+  if (options.clock) {
+    await runClockUntil(page, 'waiting');
+  } else {
+    await waitForPhase(page, 'waiting');
+  }
   return session;
+}
+
+// Moves a paused page clock on one frame's period at a time until the page reaches `phase`;
+// the page's loading, which is not timed by its clock, may take a while of real time.
+async function runClockUntil(page, phase) {
+  const giveUp = Date.now() + pageTimeout;
+  while (await currentPhase(page) !== phase) {
+    assert.ok(Date.now() < giveUp, `the page did not reach the phase ${phase}`);
+    await page.clock.runFor(clockStep);
+  }
+}
+
+function currentPhase(page) {
+  return page.evaluate(() => document.body.dataset.phase);
 }
 
 function waitForPhase(page, phase) {
@@ -174,12 +200,14 @@ async function canvasPicture(page) {
 module.exports = {
   canvasPicture,
   csvHeader,
+  currentPhase,
   expectNoErrors,
   frameCount,
   launchBrowser,
   openGame,
   parseRow,
   rows,
+  runClockUntil,
   runReplay,
   scriptFromRows,
   startLevel,
