@@ -102,6 +102,7 @@ void Core::close() {
     SDL_Quit();
 }
 
+// A name the game's design fixes: the whole run, start-up to shutdown; all main does.
 int Core::coreInit() {
     init();
     waitingScreen();
@@ -119,6 +120,7 @@ void Core::waitingScreen() {
     }
 }
 
+// A name the game's design fixes: level one's loop, paced frames until a quit request.
 void Core::map1() {
     Player player(&renderer);
     Camera camera(levelOne().width(), screenWidth);

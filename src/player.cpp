@@ -104,6 +104,7 @@ void Player::print(int spawnX, int spawnY, int cameraX) {
     print(spawnX, spawnY, cameraX, SDL_GetKeyboardState(nullptr));
 }
 
+// A name the game's design fixes: the player's whole frame step, of which drawing is a part.
 void Player::print(int spawnX, int spawnY, int cameraX, const Uint8* keys) {
     if (spawnPending) {
         spawnPending = false;
@@ -219,6 +220,7 @@ int Player::intVelX() {
     return truncToInt(velX);
 }
 
+// A name the game's design fixes: the resolution of the player against one object.
 int Player::check(SDL_Rect box, int type) {
     const int left = box.x;
     const int top = box.y;

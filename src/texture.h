@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+// A name the game's design fixes: the sprite sheet's texture.
 // One image loaded into a texture of the renderer, drawn by clip rectangles.
 // Destruction releases nothing: the texture goes with the renderer unless free() is called.
 class VantuTexture {
