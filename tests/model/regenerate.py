@@ -12,6 +12,7 @@ import sys
 sys.dont_write_bytecode = True
 
 import dt_tables  # noqa: E402
+import level_file_tables  # noqa: E402
 import level_tables  # noqa: E402
 import motion_tables  # noqa: E402
 import replay_golden  # noqa: E402
@@ -28,6 +29,7 @@ def tables():
         "jumps.inc": motion_tables.jumps(),
         "motion_values.inc": motion_tables.named_values(),
         "level_scenarios.inc": level_tables.level_scenarios(),
+        "level_file_runs.inc": level_file_tables.level_file_runs(),
         "dt_cases.inc": dt_tables.dt_tables(),
         "motion_params.inc": param_tables.param_cases(),
     }

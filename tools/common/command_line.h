@@ -14,6 +14,7 @@ struct Options {
     std::string script;        // empty: none given; "-": standard input
     std::string ghost;         // empty: no ghost script
     std::vector<KeyRun> sets;  // --set, in their order, played before the script's first line
+    std::string level;         // empty: level one; else a level drawn in Tiled
     // The replay tool's outputs and selection.
     std::string png;         // empty: no picture
     std::string frames;      // empty: no frames
@@ -38,6 +39,17 @@ struct OptionSpec {
     const char* valueName;
     const char* help;  // its lines after the first start under the first by themselves
 };
+
+// --level, the same in every tool that plays a level.
+constexpr OptionSpec kLevelOption = {
+    "--level",
+    nullptr,
+    OptionKind::kPath,
+    nullptr,
+    &Options::level,
+    nullptr,
+    "FILE",
+    "play the level drawn in Tiled in FILE (a .tmj map) instead of level one"};
 
 // A tool's options, in the order --help lists them.
 struct OptionTable {

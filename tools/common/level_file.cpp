@@ -936,3 +936,20 @@ std::optional<Level> readLevelFile(const std::string& path, Failure& failure) {
     }
     return level;
 }
+
+bool readLevelOption(const std::string& path, std::optional<Level>& level, Failure& failure) {
+    level.reset();
+    if (path.empty()) {
+        return true;
+    }
+    level = readLevelFile(path, failure);
+    return level.has_value();
+}
+
+std::string levelName(const std::string& path) {
+    if (path.empty()) {
+        return "level one";
+    }
+    const std::size_t slash = path.find_last_of('/');
+    return echoed(slash == std::string::npos ? path : path.substr(slash + 1), kFieldEchoLimit);
+}

@@ -24,6 +24,13 @@ constexpr int kMaxLevelCoordinate = 1 << 23;
 // a map this game plays.
 std::optional<Level> readLevelFile(const std::string& path, Failure& failure);
 
+// The level a tool's --level names: none for level one when `path` is empty, else the map in
+// the file. False, with the failure, for a file that cannot be read or is not a map.
+bool readLevelOption(const std::string& path, std::optional<Level>& level, Failure& failure);
+
+// The name a tool shows for the level: the file's name, or "level one".
+std::string levelName(const std::string& path);
+
 // Reads a map held in memory; on failure `error` says what is wrong and where, starting with
 // the JSON path of the value (`layers[2].objects[7].width: missing`) or, for bad JSON, the line
 // and column.

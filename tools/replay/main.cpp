@@ -1,9 +1,11 @@
 #include "command_line.h"
 #include "failure.h"
+#include "level.h"
 #include "replay.h"
 #include "script.h"
 #include "steps.h"
 
+#include <optional>
 #include <vector>
 
 int main(int argc, char** argv) {
@@ -29,9 +31,14 @@ int main(int argc, char** argv) {
     if (status != 0) {
         return status;
     }
+    std::optional<Level> level;
+    status = readLevel(options, level);
+    if (status != 0) {
+        return status;
+    }
     status = checkOutputs(options);
     if (status != 0) {
         return status;
     }
-    return runReplay(options, runs, ghost);
+    return runReplay(options, level ? &*level : nullptr, runs, ghost);
 }

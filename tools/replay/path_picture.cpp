@@ -7,7 +7,10 @@
 #include "png_file.h"
 #include "powerup.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
+#include <cstdint>
 
 constexpr int kOutlineEvery = 10;  // frames between two outlines
 constexpr SDL_Color kOutlineColour = {255, 255, 255, 255};
@@ -71,14 +74,16 @@ PathPicture::PathPicture()
       lineDrawer(nullptr),
       width(0),
       height(0),
+      left(0),
       points(0),
       lastX(0),
       lastY(0),
       outlines(true) {}
 
-bool PathPicture::create(int width, int height) {
+bool PathPicture::create(int width, int height, int left) {
     this->width = width;
     this->height = height;
+    this->left = left;
     level = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
     // The path has a layer of its own, laid over the level last, so that no outline drawn
     // later covers a point of the path.
@@ -104,20 +109,24 @@ void PathPicture::startPath(SDL_Color colour, bool withOutlines) {
     points = 0;
 }
 
-void PathPicture::drawLevel(int unit) {
+void PathPicture::drawLevel(const Level& level) {
     SDL_SetRenderDrawColor(levelDrawer, kBackground.r, kBackground.g, kBackground.b, kBackground.a);
     SDL_RenderClear(levelDrawer);
-    // The picture is not scrolled: every object is drawn at camera x 0, the power-up too.
-    for (const LevelObject& object : kLevelOne) {
+    // The picture is not scrolled: every object is drawn as the camera at its left edge would
+    // draw it, the power-up too.
+    for (const Level::Object& object : level.objects()) {
         if (object.kind == kSolidBlock) {
-            Block::draw(levelDrawer, worldRect(object, unit), 0);
+            Block::draw(levelDrawer, object.rect, left);
         } else {
-            Powerup::draw(levelDrawer, worldRect(object, unit), 0);
+            Powerup::draw(levelDrawer, object.rect, left);
         }
     }
 }
 
-void PathPicture::add(int x, int y) {
+void PathPicture::add(int worldX, int y) {
+    // In the picture's own pixels; a path far off a long level saturates rather than wraps.
+    const int x =
+        static_cast<int>(std::clamp<std::int64_t>(std::int64_t{worldX} - left, INT_MIN, INT_MAX));
     if (outlines && points % kOutlineEvery == 0) {
         outline(x, y);
     }

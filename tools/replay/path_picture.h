@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <string>
 
+class Level;
 class OutputFile;
+
+// Pixels: a level up to this wide is drawn whole; of a wider one the picture shows the span
+// the paths cover, with a margin each side, and at most this much of it.
+constexpr int kMaxPictureWidth = 16384;
+constexpr int kPictureMargin = 320;
 
 constexpr SDL_Color kMainPathColour = {255, 0, 0, 255};  // the script's path: red
 
@@ -15,16 +21,16 @@ constexpr SDL_Color kMainPathColour = {255, 0, 0, 255};  // the script's path: r
 // lies inside; an end inside the picture is kept as it is.
 bool clipSegment(int width, int height, int& x0, int& y0, int& x1, int& y1);
 
-// The whole level, unscrolled, with the player's path drawn into it frame by frame, so that its
-// memory does not grow with the length of the run.
+// The level, unscrolled, with the player's path drawn into it frame by frame, so that its
+// memory does not grow with the length of the run. The picture's left edge is the world's x
+// `left`.
 class PathPicture {
   public:
     PathPicture();
     // Makes the picture; false when SDL cannot.
-    bool create(int width, int height);
-    // Draws level one from its table as the game draws its objects, for a grid unit of `unit`
-    // pixels, under the path.
-    void drawLevel(int unit);
+    bool create(int width, int height, int left = 0);
+    // Draws the level's objects as the game draws them, under the path.
+    void drawLevel(const Level& level);
     // Starts a new path in `colour`, drawn over the ones before it, with the player's outline
     // every few frames and at its end or without.
     void startPath(SDL_Color colour, bool outlines);
@@ -42,6 +48,7 @@ class PathPicture {
     SDL_Renderer* lineDrawer;
     int width;
     int height;
+    int left;
     std::int64_t points;
     int lastX;
     int lastY;

@@ -23,8 +23,11 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,9 +57,10 @@ std::string writeFailure(const std::string& path, int error) {
 // One replay: the core, the player and every output, made and released together.
 class Replay {
   public:
-    Replay(const Options& options, const std::vector<KeyRun>& runs,
+    Replay(const Options& options, const Level* given, const std::vector<KeyRun>& runs,
            const std::vector<KeyRun>& ghost)
         : options(options),
+          given(given),
           runs(runs),
           ghost(ghost),
           lastFrame(totalFrames(runs)),
@@ -85,6 +89,7 @@ class Replay {
 
   private:
     const Options& options;
+    const Level* given;  // null: level one
     const std::vector<KeyRun>& runs;
     const std::vector<KeyRun>& ghost;
     const std::int64_t lastFrame;
@@ -111,11 +116,19 @@ class Replay {
                 return fail(kExitFailure,
                             "cannot write " + inQuotes(options.png) + ": " + pngFile.reason());
             }
-            if (!picture.create(core.levelOne().width(), core.screenHeight)) {
+            int left = 0;
+            int width = level().width();
+            if (width > kMaxPictureWidth) {
+                const int status = pathSpan(left, width);
+                if (status != 0) {
+                    return status;
+                }
+            }
+            if (!picture.create(width, core.screenHeight, left)) {
                 return fail(kExitFailure,
                             std::string("cannot make the picture: ") + SDL_GetError());
             }
-            picture.drawLevel(core.unit);
+            picture.drawLevel(level());
         }
         if (!options.frames.empty()) {
             std::string error;
@@ -136,12 +149,52 @@ class Replay {
         return 0;
     }
 
+    const Level& level() { return given != nullptr ? *given : core.levelOne(); }
+
+    // The part of a long level the picture shows: the span the paths cover, with a margin
+    // each side, within the level and at most kMaxPictureWidth wide. Found by playing the
+    // runs once headless before the run, since the picture is drawn as the frames go.
+    int pathSpan(int& left, int& width) {
+        std::int64_t lowest = INT64_MAX;
+        std::int64_t highest = INT64_MIN;
+        for (const std::vector<KeyRun>* lines : {&runs, &ghost}) {
+            Player other = sheetlessPlayer(core);
+            LevelFrames frames(core, level(), other);
+            ScriptPlayer script(*lines);
+            bool quit = false;
+            while (script.playNext(frames, quit)) {
+                if (quit) {
+                    return fail(kExitInterrupted, "interrupted while measuring the paths");
+                }
+                lowest = std::min<std::int64_t>(lowest, other.posX);
+                highest = std::max<std::int64_t>(highest, other.posX);
+            }
+        }
+        if (lowest > highest) {
+            lowest = highest = 0;  // no frame: the level's start
+        }
+        const std::int64_t from =
+            std::clamp<std::int64_t>(lowest - kPictureMargin, 0, level().width());
+        const std::int64_t to =
+            std::clamp<std::int64_t>(highest + kPlayerSize + kPictureMargin, from, level().width());
+        left = static_cast<int>(from);
+        width = static_cast<int>(
+            std::min<std::int64_t>(std::max<std::int64_t>(to - from, 1), kMaxPictureWidth));
+        if (to - from > kMaxPictureWidth) {
+            fail(kExitDone, "the paths cover x " + std::to_string(from) + " to " +
+                                std::to_string(to) + "; the picture shows x " +
+                                std::to_string(from) + " to " +
+                                std::to_string(from + kMaxPictureWidth));
+        }
+        return 0;
+    }
+
     // The ghost's whole run, headless, its path drawn under the one to come.
     int drawGhost() {
         // It never draws, so it needs no sheet.
         Player other = sheetlessPlayer(core);
         picture.startPath(kGhostColour, false);
-        LevelFrames frames(core, other);
+        LevelFrames frames(core, level(), other);
         ScriptPlayer script(ghost);
         bool quit = false;
         while (script.playNext(frames, quit)) {
@@ -169,7 +222,7 @@ class Replay {
         if (options.expect.empty() && !csv.write(header.data(), header.size())) {
             return csvFailure();
         }
-        LevelFrames frames(core, *player);
+        LevelFrames frames(core, level(), *player);
         // Only the picture and the frames need the drawing; without them the run is headless.
         frames.target = drawsFrames(options) ? core.renderer : nullptr;
         ScriptPlayer script(runs);
@@ -280,7 +333,7 @@ class Replay {
 
 }  // namespace
 
-int runReplay(const Options& options, const std::vector<KeyRun>& runs,
+int runReplay(const Options& options, const Level* level, const std::vector<KeyRun>& runs,
               const std::vector<KeyRun>& ghost) {
     // Chosen here, over anything in the environment: the tool never shows a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -291,6 +344,6 @@ int runReplay(const Options& options, const std::vector<KeyRun>& runs,
     // Ctrl+C and SIGTERM stop the run after the current frame, which reads them from a flag:
     // a headless run looks at SDL's events only now and then.
     catchStopSignals();
-    Replay replay(options, runs, ghost);
+    Replay replay(options, level, runs, ghost);
     return replay.run();
 }

@@ -5,9 +5,11 @@
 
 #include <vector>
 
-// Plays the script from SDL's start to its shutdown and writes what the options ask for: the
-// CSV (or its comparison with a stored trace), the picture, the frames. The ghost's runs, when
-// there are any, are played first with a player and a camera of their own, headless, and their
-// path drawn into the picture. Returns the exit status.
-int runReplay(const Options& options, const std::vector<KeyRun>& runs,
+class Level;
+
+// Plays the script, on `level` or on level one when it is null, from SDL's start to its shutdown
+// and writes what the options ask for: the CSV (or its comparison with a stored trace), the
+// picture, the frames. The ghost's runs, when there are any, are played first with a player and a
+// camera of their own, headless, and their path drawn into the picture. Returns the exit status.
+int runReplay(const Options& options, const Level* level, const std::vector<KeyRun>& runs,
               const std::vector<KeyRun>& ghost = {});

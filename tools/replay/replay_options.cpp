@@ -6,8 +6,10 @@
 namespace {
 
 constexpr OptionSpec kOptions[] = {
+    kLevelOption,
     {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
-     "also draw the whole level, 1440 x 480, and the player's path into FILE"},
+     "also draw the whole level, 480 pixels tall, and the player's path into FILE; of a\n"
+     "level wider than 16384 pixels, the span the paths cover"},
     {"--frames", nullptr, OptionKind::kPath, nullptr, &Options::frames, nullptr, "DIR",
      "also save every frame as the game draws it, DIR/frame-000001.png, ...;\n"
      "DIR must be new or empty, and appears only once the run is complete"},
@@ -57,9 +59,10 @@ std::string usage() {
     std::string text =
         "Usage: platform-replay [OPTION]... [SCRIPT]\n"
         "\n"
-        "Plays level one of Platform Test! without a window from a key script and prints every\n"
-        "frame's state as CSV on standard output. SCRIPT is a file, or standard input when it is\n"
-        "omitted or -. Without --png or --frames nothing is drawn, and the CSV is the same.\n"
+        "Plays level one of Platform Test!, or the level --level gives, without a window from a\n"
+        "key script and prints every frame's state as CSV on standard output. SCRIPT is a file,\n"
+        "or standard input when it is omitted or -. Without --png or --frames nothing is drawn,\n"
+        "and the CSV is the same.\n"
         "\n";
     text += optionLines(kOptions);
     text +=
@@ -85,7 +88,7 @@ std::string usage() {
     text +=
         "\n"
         "Exit status: 0 done (also when the reader of the CSV stops reading); 1 a file could not\n"
-        "be read or written, or --expect found a difference; 2 a bad script, bad options or a\n"
-        "stored trace that is not one; 130 stopped by SIGINT or SIGTERM.\n";
+        "be read or written, or --expect found a difference; 2 a bad script, bad options, a bad\n"
+        "level file or a stored trace that is not one; 130 stopped by SIGINT or SIGTERM.\n";
     return text;
 }

@@ -5,6 +5,7 @@
 #include "file_identity.h"
 #include "frames_folder.h"
 #include "input_file.h"
+#include "level_file.h"
 #include "message.h"
 #include "output_file.h"
 #include "replay_options.h"
@@ -54,6 +55,11 @@ int readGhost(const Options& options, std::vector<KeyRun>& runs) {
     return readScriptFile(options.ghost, "ghost script", runs, failure) ? 0 : fail(failure);
 }
 
+int readLevel(const Options& options, std::optional<Level>& level) {
+    Failure failure;
+    return readLevelOption(options.level, level, failure) ? 0 : fail(failure);
+}
+
 int checkOutputs(const Options& options) {
     if (!options.frames.empty()) {
         // Refused before the run starts; FramesFolder::open checks again when it begins.
@@ -76,6 +82,9 @@ int checkOutputs(const Options& options) {
     }
     if (!options.ghost.empty()) {
         addInput(inputs, "the ghost script " + inQuotes(options.ghost), options.ghost);
+    }
+    if (!options.level.empty()) {
+        addInput(inputs, "the level " + inQuotes(options.level), options.level);
     }
 
     std::vector<NamedFile> outputs;

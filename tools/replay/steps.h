@@ -1,8 +1,10 @@
 #pragma once
 
 #include "command_line.h"
+#include "level.h"
 #include "script.h"
 
+#include <optional>
 #include <vector>
 
 // The tool's steps, in the order main takes them. Each returns 0 to go on, or the exit status
@@ -17,5 +19,7 @@ int readOptions(int argc, char** argv, Options& options, bool& done);
 int readScript(const Options& options, std::vector<KeyRun>& runs);
 // Reads and checks the ghost's script, when --ghost gives one.
 int readGhost(const Options& options, std::vector<KeyRun>& runs);
+// Reads and checks the level --level gives; none for level one.
+int readLevel(const Options& options, std::optional<Level>& level);
 // Refuses outputs that cannot be made, or that name an input or each other.
 int checkOutputs(const Options& options);
