@@ -21,6 +21,7 @@ extern char** environ;
 
 constexpr const char* kBinary = REPLAY_BINARY;
 constexpr const char* kGoldenDir = REPLAY_GOLDEN_DIR;
+constexpr const char* kLevelsDir = REPLAY_LEVELS_DIR;
 constexpr int kLevelWidth = 1440;   // pixels
 constexpr int kLevelHeight = 480;   // pixels
 constexpr int kPlayerSize = 40;     // pixels
@@ -152,8 +153,10 @@ class ReplayTool : public ::testing::Test {
         return names;
     }
 
-    // Runs a golden script and compares its CSV with the committed one, as text. With
-    // REPLAY_REGENERATE=1 the committed CSV is rewritten instead.
+    // Runs a golden script and compares its CSV with the committed one, as text, and so do
+    // its runs on level one read from levels/level-one.tmj, headless and drawn, whose picture
+    // is the built-in level's to the byte. With REPLAY_REGENERATE=1 the committed CSV is
+    // rewritten instead.
     std::vector<Frame> golden(const std::string& name) {
         const fs::path scriptPath = fs::path(kGoldenDir) / (name + ".script");
         const fs::path csvPath = fs::path(kGoldenDir) / (name + ".csv");
@@ -164,6 +167,14 @@ class ReplayTool : public ::testing::Test {
         const ToolRun drawn = run("--png " + quote(work / "golden.png") + " " + quote(scriptPath));
         EXPECT_EQ(drawn.status, 0) << drawn.err;
         EXPECT_EQ(drawn.out, result.out) << "drawn and headless traces of " << name;
+        const std::string levelOne = "--level " + quote(fs::path(kLevelsDir) / "level-one.tmj");
+        const ToolRun fromFile = run(levelOne + " " + quote(scriptPath));
+        EXPECT_EQ(fromFile.status, 0) << fromFile.err;
+        EXPECT_EQ(fromFile.out, result.out) << "level one's file and the built-in, " << name;
+        const ToolRun drawnFromFile =
+            run(levelOne + " --png " + quote(work / "file.png") + " " + quote(scriptPath));
+        EXPECT_EQ(drawnFromFile.out, result.out) << "drawn, level one's file, " << name;
+        EXPECT_EQ(readFile(work / "file.png"), readFile(work / "golden.png")) << name;
         const char* regenerate = std::getenv("REPLAY_REGENERATE");
         if (regenerate != nullptr && std::string(regenerate) == "1") {
             writeFile(csvPath, result.out);

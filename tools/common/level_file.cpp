@@ -10,9 +10,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -44,10 +44,11 @@ struct Value {
     bool isTrue() const { return type == boolean && flag; }
 };
 
+// Fifteen digits say any number a map holds as it was written, and no rounding noise.
 std::string numberText(double value) {
     char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
+    std::snprintf(buffer, sizeof buffer, "%.15g", value);
+    return buffer;
 }
 
 std::string describe(const Value& value) {
