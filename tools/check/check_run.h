@@ -1,0 +1,53 @@
+#pragma once
+
+#include "holds.h"
+#include "judge.h"
+#include "properties.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a check plays.
+struct CheckPlan {
+    std::int64_t runs = 2000;
+    std::int64_t frames = 600;  // per run
+    std::uint64_t seed = 1;
+    int depth = 0;    // frames of every input from states sampled along the runs; 0: none
+    int threads = 1;  // at least 1
+};
+
+constexpr int kFindingsPerProperty = 3;  // failing scripts shrunk and kept, per property
+
+// A failing script, shrunk, and what breaks at its last frame.
+struct Finding {
+    Holds holds;
+    BreakAt at;
+};
+
+struct PropertyResult {
+    std::int64_t frames = 0;        // frames judged along the runs
+    std::int64_t failedRuns = 0;    // runs with a frame that breaks it
+    std::int64_t searchFrames = 0;  // frames tried by the search from sampled states
+    std::int64_t searchFailed = 0;  // of those, frames that break it
+    std::vector<Finding> findings;  // the shortest first
+
+    bool failed() const { return failedRuns > 0 || searchFailed > 0; }
+};
+
+struct CheckResult {
+    std::int64_t searchStates = 0;  // distinct states searched from
+    PropertyResult property[kPropertyCount];
+};
+
+// The random script of run `index`, and the frames it is rewound and sampled after.
+struct PlannedRun {
+    Holds holds;
+    std::int64_t rewindAfter;
+    std::int64_t sampleAfter;
+};
+PlannedRun plannedRun(const CheckPlan& plan, std::int64_t index);
+
+// Plays the runs, searches from their states, shrinks the failures. The result is the same for
+// any number of threads.
+CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan);

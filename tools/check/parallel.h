@@ -1,0 +1,32 @@
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+// Runs work(thread, begin, end) over [0, count) in blocks of `block`, on `threads` threads,
+// each block on whichever thread takes it next. What a block does must not depend on which
+// thread runs it; each thread's results go to its own slot, indexed by `thread`.
+template <typename Work>
+void inParallel(int threads, std::int64_t count, std::int64_t block, Work work) {
+    std::atomic<std::int64_t> next{0};
+    const auto worker = [&](int thread) {
+        for (;;) {
+            const std::int64_t begin = next.fetch_add(block);
+            if (begin >= count) {
+                return;
+            }
+            work(thread, begin, std::min(begin + block, count));
+        }
+    };
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) {
+        pool.emplace_back(worker, t);
+    }
+    worker(0);
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "camera.h"
+#include "core.h"
+#include "motion.h"
+#include "player.h"
+
+#include <SDL.h>
+
+#include <string>
+#include <vector>
+
+// A solid block as the properties see it: its rectangle and its place in the level's order,
+// counted from 1 over every object.
+struct CheckedBlock {
+    int number;
+    SDL_Rect rect;
+};
+
+// The level the checks run on, and the one place that knows how a frame of it is played.
+struct CheckLevel {
+    std::string name;  // as the findings name it
+    std::vector<CheckedBlock> blocks;
+    SDL_Point spawn;  // where the player's first frame puts it
+};
+
+// Level one, the game's built-in level.
+CheckLevel levelOneForCheck();
+
+// A player as the game makes it, with the check's movement parameters, before its first frame.
+// It never draws, so it loads no sprite sheet.
+Player startingPlayer(const MotionParams& motion);
+
+// One player on the level: a core with no renderer, a camera and a keyboard state, and the
+// player as it was made, to start again from the spawn.
+class World {
+  public:
+    World(const CheckLevel& level, const Player& start);
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // Back to the player before its first frame, the camera at 0.
+    void restart();
+    // One frame of the game with the script's key bits held.
+    void step(unsigned keyBits);
+
+    const CheckLevel* level;
+    Core core;
+    Player player;
+    Camera camera;
+
+  private:
+    Player start;
+    Uint8 keys[SDL_NUM_SCANCODES];
+};
