@@ -10,7 +10,7 @@
 
 // What a check plays.
 struct CheckPlan {
-    std::int64_t runs = 2000;
+    std::int64_t runs = 20000;
     std::int64_t frames = 600;  // per run
     std::uint64_t seed = 1;
     int depth = 0;    // frames of every input from states sampled along the runs; 0: none

@@ -1,45 +1,96 @@
 #include "check_run.h"
+#include "exit_status.h"
+#include "finding_files.h"
+#include "message.h"
+#include "options.h"
 #include "report.h"
-#include "script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
-int main(int argc, char** argv) {
-    CheckPlan plan;
-    MotionParams motion;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string name = argv[i];
-        const std::string value = argv[i + 1];
-        if (name == "--runs") plan.runs = std::atoll(value.c_str());
-        if (name == "--frames") plan.frames = std::atoll(value.c_str());
-        if (name == "--seed") plan.seed = std::strtoull(value.c_str(), nullptr, 10);
-        if (name == "--exhaustive") plan.depth = std::atoi(value.c_str());
-        if (name == "--threads") plan.threads = std::atoi(value.c_str());
-        if (name == "--set") {
-            const auto eq = value.find('=');
-            KeyRun run{};
-            std::string message;
-            if (!parseSet(value.substr(0, eq), value.substr(eq + 1), run, message)) {
-                std::fprintf(stderr, "%s\n", message.c_str());
-                return 2;
-            }
-            applySet(run, motion);
-        }
+namespace {
+
+int failCheck(int status, const std::string& message) {
+    std::fprintf(stderr, "platform-check: %s\n", message.c_str());
+    return status;
+}
+
+// A finding's runs on one line: "5 -" or "14 L, 45 R, 2 JS".
+std::string onOneLine(const Holds& holds) {
+    std::string text;
+    for (const Hold& hold : holds) {
+        text += (text.empty() ? "" : ", ") + std::to_string(hold.count) + " " + keyNames(hold.keys);
     }
-    const CheckSetup setup(levelOneForCheck(), motion, kAllProperties);
-    const CheckResult result = runCheck(setup, plan);
-    int failed = 0;
+    return text;
+}
+
+bool printReport(const CheckOptions& options, unsigned properties, const CheckResult& result,
+                 int& failed) {
+    std::string text;
+    failed = 0;
+    int passed = 0;
     for (int p = 0; p < kPropertyCount; ++p) {
-        const Property property = static_cast<Property>(p);
-        std::printf("%s\n", propertyLine(property, plan, result.property[p]).c_str());
-        for (const Finding& finding : result.property[p].findings) {
-            std::printf("  %lld frames: %s\n%s", static_cast<long long>(framesOf(finding.holds)),
-                        finding.at.at.what.c_str(), holdLines(finding.holds).c_str());
+        if ((properties & (1u << p)) == 0) {
+            continue;
         }
-        failed += result.property[p].failed() ? 1 : 0;
+        const Property property = static_cast<Property>(p);
+        const PropertyResult& checked = result.property[p];
+        text += propertyLine(property, options.plan, checked) + "\n";
+        for (std::size_t i = 0; i < checked.findings.size(); ++i) {
+            const Finding& finding = checked.findings[i];
+            text += "  " + std::string(propertyName(property)) + "-" + std::to_string(i + 1) +
+                    ": " + std::to_string(framesOf(finding.holds)) + " frames (" +
+                    onOneLine(finding.holds) + "): " + finding.at.at.what + "\n";
+        }
+        ++(checked.failed() ? failed : passed);
     }
-    std::printf("%d passed, %d failed\n", kPropertyCount - failed, failed);
-    return failed > 0 ? 1 : 0;
+    text += std::to_string(passed) + " passed, " + std::to_string(failed) + " failed\n";
+    return std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CheckOptions options;
+    std::string error;
+    if (!parseCheckOptions(argc, argv, options, error)) {
+        return failCheck(kExitBadInput, error + " (see --help)");
+    }
+    if (options.help) {
+        const std::string usage = checkUsage();
+        return std::fputs(usage.c_str(), stdout) != EOF && std::fflush(stdout) == 0
+                   ? kExitDone
+                   : failCheck(kExitFailure, "cannot write standard output");
+    }
+    struct stat info {};
+    if (!options.out.empty() && stat(options.out.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
+        return failCheck(kExitBadInput, "--out " + inQuotes(options.out) + " is not a folder");
+    }
+
+    MotionParams motion;
+    for (const KeyRun& set : options.sets) {
+        applySet(set, motion);
+    }
+    const unsigned properties = options.properties != 0 ? options.properties : kAllProperties;
+    const CheckSetup setup(levelOneForCheck(), motion, properties);
+    const CheckResult result = runCheck(setup, options.plan);
+
+    int failed = 0;
+    if (!printReport(options, properties, result, failed)) {
+        return failCheck(kExitFailure,
+                         std::string("cannot write standard output: ") + std::strerror(errno));
+    }
+    if (!options.out.empty()) {
+        const FindingSource source{setup.level.name, "", options.sets, options.plan.seed};
+        if (!writeFindings(options.out, result, properties, setup.level, source, error)) {
+            return failCheck(kExitFailure, error);
+        }
+    }
+    return failed > 0 ? kExitFailure : kExitDone;
 }

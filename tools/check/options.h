@@ -1,0 +1,21 @@
+#pragma once
+
+#include "check_run.h"
+#include "script.h"
+
+#include <string>
+#include <vector>
+
+// What platform-check's command line asks for.
+struct CheckOptions {
+    bool help = false;
+    std::vector<KeyRun> sets;  // --set, in their order
+    unsigned properties = 0;   // --property bits; 0: all
+    std::string out;           // empty: the findings are printed only
+    CheckPlan plan;
+};
+
+// Reads the arguments; false with `error` set for an unknown, repeated or malformed option.
+bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error);
+
+std::string checkUsage();
