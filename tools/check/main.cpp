@@ -1,5 +1,7 @@
 #include "check_run.h"
+#include "command_line.h"
 #include "exit_status.h"
+#include "failure.h"
 #include "finding_files.h"
 #include "message.h"
 #include "options.h"
@@ -15,11 +17,6 @@
 #include <string>
 
 namespace {
-
-int failCheck(int status, const std::string& message) {
-    std::fprintf(stderr, "platform-check: %s\n", message.c_str());
-    return status;
-}
 
 // A finding's runs on one line: "5 -" or "14 L, 45 R, 2 JS".
 std::string onOneLine(const Holds& holds) {
@@ -57,20 +54,18 @@ bool printReport(const CheckOptions& options, unsigned properties, const CheckRe
 }  // namespace
 
 int main(int argc, char** argv) {
+    setProgramName("platform-check");
     CheckOptions options;
     std::string error;
     if (!parseCheckOptions(argc, argv, options, error)) {
-        return failCheck(kExitBadInput, error + " (see --help)");
+        return fail(kExitBadInput, error + " (see --help)");
     }
     if (options.help) {
-        const std::string usage = checkUsage();
-        return std::fputs(usage.c_str(), stdout) != EOF && std::fflush(stdout) == 0
-                   ? kExitDone
-                   : failCheck(kExitFailure, "cannot write standard output");
+        return printHelp(checkUsage());
     }
     struct stat info {};
     if (!options.out.empty() && stat(options.out.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-        return failCheck(kExitBadInput, "--out " + inQuotes(options.out) + " is not a folder");
+        return fail(kExitBadInput, "--out " + inQuotes(options.out) + " is not a folder");
     }
 
     MotionParams motion;
@@ -83,13 +78,13 @@ int main(int argc, char** argv) {
 
     int failed = 0;
     if (!printReport(options, properties, result, failed)) {
-        return failCheck(kExitFailure,
+        return fail(kExitFailure,
                          std::string("cannot write standard output: ") + std::strerror(errno));
     }
     if (!options.out.empty()) {
         const FindingSource source{setup.level.name, "", options.sets, options.plan.seed};
         if (!writeFindings(options.out, result, properties, setup.level, source, error)) {
-            return failCheck(kExitFailure, error);
+            return fail(kExitFailure, error);
         }
     }
     return failed > 0 ? kExitFailure : kExitDone;

@@ -1,152 +1,81 @@
 #include "options.h"
 
+#include "command_line.h"
 #include "message.h"
 #include "properties.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <iterator>
-#include <type_traits>
 #include <thread>
 
-constexpr std::int64_t kMostRuns = 1000000000;
-constexpr std::int64_t kMostFrames = 100000000;  // frames per run, as long as one script line
-constexpr std::int64_t kMostDepth = 12;          // frames of every input: 12^12 sequences
+constexpr std::int64_t kMostDepth = 8;  // frames of every input: 12^8 sequences from a state
 constexpr std::int64_t kMostThreads = 1024;
 
 namespace {
 
-// Reads a whole number from `low` to `high`.
-bool readCount(const std::string& text, std::uint64_t low, std::uint64_t high,
-               std::uint64_t& value) {
-    if (text.empty() || text.size() > 20) {
-        return false;
-    }
-    value = 0;
-    for (const char c : text) {
-        if (c < '0' || c > '9') {
-            return false;
-        }
-        const auto digit = static_cast<std::uint64_t>(c - '0');
-        if (value > (UINT64_MAX - digit) / 10) {
-            return false;
-        }
-        value = value * 10 + digit;
-    }
-    return value >= low && value <= high;
-}
-
-struct Given {
-    bool runs = false, frames = false, seed = false, depth = false, threads = false;
+constexpr OptionSpec kOptions[] = {
+    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
+     "check with a movement parameter changed (platform-replay --help lists\n"
+     "                  them); repeatable"},
+    {"--property", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "NAME",
+     "check this property; repeatable (default: every one)", &Options::properties},
+    {"--runs", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::runs, "N",
+     "random scripts to play", nullptr, "runs"},
+    {"--frames", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::framesPerRun, "N",
+     "frames of each script", nullptr, "frames", kMaxRunFrames},
+    {"--seed", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::seed, "S",
+     "the seed the scripts are drawn from", nullptr, nullptr},
+    {"--exhaustive", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::exhaustive, "D",
+     "also play every input for D frames from a state of each run", nullptr, "frames",
+     kMostDepth},
+    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::threads, "N",
+     "threads to play on (default: one per core)", nullptr, "threads", kMostThreads},
+    {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "DIR",
+     "write each finding's shrunk script as DIR/PROPERTY-N.script and a picture\n"
+     "                  of its last frames as DIR/PROPERTY-N.svg"},
+    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
+     "print this help"},
 };
-
-bool applyOption(const std::string& name, const std::string& value, CheckOptions& options,
-                 Given& given, std::string& error) {
-    const auto count = [&](bool& seen, std::uint64_t low, std::uint64_t high, auto& field) {
-        if (seen) {
-            error = name + " given twice";
-            return false;
-        }
-        seen = true;
-        std::uint64_t read = 0;
-        if (!readCount(value, low, high, read)) {
-            error = name + " needs a whole number from " + std::to_string(low) + " to " +
-                    std::to_string(high) + ", not " + inQuotes(value, kFieldEchoLimit);
-            return false;
-        }
-        field = static_cast<std::remove_reference_t<decltype(field)>>(read);
-        return true;
-    };
-    CheckPlan& plan = options.plan;
-    if (name == "--runs") {
-        return count(given.runs, 1, kMostRuns, plan.runs);
-    }
-    if (name == "--frames") {
-        return count(given.frames, 1, kMostFrames, plan.frames);
-    }
-    if (name == "--seed") {
-        return count(given.seed, 0, UINT64_MAX, plan.seed);
-    }
-    if (name == "--exhaustive") {
-        return count(given.depth, 1, kMostDepth, plan.depth);
-    }
-    if (name == "--threads") {
-        return count(given.threads, 1, kMostThreads, plan.threads);
-    }
-    if (name == "--property") {
-        Property property{};
-        if (!propertyByName(value, property)) {
-            error = "no property " + inQuotes(value, kFieldEchoLimit) + "; the properties are " +
-                    propertyNames();
-            return false;
-        }
-        if ((options.properties & propertyBit(property)) != 0) {
-            error = "--property " + value + " given twice";
-            return false;
-        }
-        options.properties |= propertyBit(property);
-        return true;
-    }
-    if (name == "--set") {
-        const std::size_t equals = value.find('=');
-        if (equals == std::string::npos) {
-            error = name + " needs NAME=VALUE, not " + inQuotes(value, kFieldEchoLimit);
-            return false;
-        }
-        KeyRun set{};
-        std::string message;
-        if (!parseSet(std::string_view(value).substr(0, equals),
-                      std::string_view(value).substr(equals + 1), set, message)) {
-            error = name + ": " + message;
-            return false;
-        }
-        options.sets.push_back(set);
-        return true;
-    }
-    if (!options.out.empty()) {
-        error = name + " given twice";
-        return false;
-    }
-    options.out = value;
-    return true;
-}
 
 }  // namespace
 
 bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error) {
-    options.plan.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    Given given;
-    for (int i = 1; i < argc; ++i) {
-        const std::string argument = argv[i];
-        if (argument == "--help" || argument == "-h") {
-            options.help = true;
-            continue;
-        }
-        const std::size_t equals = argument.find('=');
-        const std::string name = argument.substr(0, equals);
-        static const char* const kTaking[] = {"--set",    "--property",   "--runs",
-                                              "--frames", "--seed",       "--exhaustive",
-                                              "--threads", "--out"};
-        if (std::find(std::begin(kTaking), std::end(kTaking), name) == std::end(kTaking)) {
-            error = (argument.empty() || argument[0] != '-' ? "unexpected argument "
-                                                             : "unknown option ") +
-                    inQuotes(argument, kFieldEchoLimit);
-            return false;
-        }
-        std::string value;
-        if (equals != std::string::npos) {
-            value = argument.substr(equals + 1);
-        } else if (i + 1 < argc) {
-            value = argv[++i];
-        }
-        if (value.empty()) {
-            error = name + " needs a value";
-            return false;
-        }
-        if (!applyOption(name, value, options, given, error)) {
-            return false;
-        }
+    Options given;
+    if (!parseOptions(argc, argv, kOptions, given, error)) {
+        return false;
     }
+    if (!given.script.empty()) {
+        error = "unexpected argument " + inQuotes(given.script, kFieldEchoLimit) +
+                "; the check plays scripts of its own";
+        return false;
+    }
+    for (const std::string& name : given.properties) {
+        Property property{};
+        if (!propertyByName(name, property)) {
+            error = "no property " + inQuotes(name, kFieldEchoLimit) + "; the properties are " +
+                    propertyNames();
+            return false;
+        }
+        if ((options.properties & propertyBit(property)) != 0) {
+            error = "--property " + name + " given twice";
+            return false;
+        }
+        options.properties |= propertyBit(property);
+    }
+    options.help = given.help;
+    options.sets = given.sets;
+    options.out = given.out;
+    CheckPlan& plan = options.plan;
+    const auto take = [](std::int64_t value, auto& field) {
+        if (value != 0) {
+            field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+        }
+    };
+    take(given.runs, plan.runs);
+    take(given.framesPerRun, plan.frames);
+    take(given.seed, plan.seed);
+    take(given.exhaustive, plan.depth);
+    plan.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    take(given.threads, plan.threads);
     return true;
 }
 
@@ -154,30 +83,19 @@ std::string checkUsage() {
     const CheckPlan defaults;
     return "Usage: platform-check [OPTION]...\n"
            "\n"
-           "Plays seeded random scripts on a level of Platform Test! and judges every frame on\n"
-           "the properties of movement and collision; a failure is shrunk to a short script that\n"
-           "breaks the same property at its last frame. Prints one line per property, then\n"
-           "'N passed, N failed'; the exit status is 1 when any property failed.\n"
-           "\n"
-           "  --set NAME=VALUE  check with a movement parameter changed; repeatable\n"
-           "  --property NAME   check this property only; repeatable (default: all of " +
+           "Plays seeded random scripts on level one of Platform Test! and judges each frame\n"
+           "on these properties of its movement and collision:\n  " +
            propertyNames() +
-           ")\n"
-           "  --runs N          random scripts to play (default " +
-           std::to_string(defaults.runs) +
-           ")\n"
-           "  --frames N        frames of each script (default " +
-           std::to_string(defaults.frames) +
-           ")\n"
-           "  --seed S          the seed the scripts are drawn from (default " +
-           std::to_string(defaults.seed) +
-           ")\n"
-           "  --exhaustive D    also every input sequence of D frames from a state of each run\n"
-           "  --threads N       threads to play on (default: every core)\n"
-           "  --out DIR         write each failure's shrunk script as DIR/PROPERTY-N.script,\n"
-           "                    with a picture of its last frames, DIR/PROPERTY-N.svg\n"
-           "  -h, --help        print this help\n"
+           ".\n"
+           "Each failure is shrunk to a short script that breaks the same property at its\n"
+           "last frame. Prints one line per property, then 'N passed, N failed'. By default\n"
+           "it plays " +
+           std::to_string(defaults.runs) + " runs of " + std::to_string(defaults.frames) +
+           " frames from seed " + std::to_string(defaults.seed) +
+           ".\n"
+           "\n" +
+           optionLines(kOptions) +
            "\n"
            "Exit status: 0 every property held; 1 a property failed, or a file could not be\n"
-           "written; 2 bad options or a bad level.\n";
+           "written; 2 bad options.\n";
 }

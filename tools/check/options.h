@@ -10,7 +10,7 @@
 struct CheckOptions {
     bool help = false;
     std::vector<KeyRun> sets;  // --set, in their order
-    unsigned properties = 0;   // --property bits; 0: all
+    unsigned properties = 0;   // property bits; every property when none is named
     std::string out;           // empty: the findings are printed only
     CheckPlan plan;
 };

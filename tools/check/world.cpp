@@ -30,11 +30,8 @@ SDL_Renderer* noRenderer = nullptr;
 }  // namespace
 
 Player startingPlayer(const MotionParams& motion) {
-    std::FILE* quiet = std::fopen("/dev/null", "w");
-    Player player(&noRenderer, "", quiet != nullptr ? quiet : stderr);
-    if (quiet != nullptr) {
-        std::fclose(quiet);
-    }
+    // An empty sheet path loads no sheet.
+    Player player(&noRenderer, std::string(), stderr);
     player.motion = motion;
     return player;
 }

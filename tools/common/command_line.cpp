@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
 
 namespace {
 
@@ -22,8 +21,8 @@ const OptionSpec* findOption(OptionTable table, const std::string& name) {
     return nullptr;
 }
 
-// Decimal digits, leading zeros allowed, for a value from 1 to kMaxCount.
-bool parseCount(const std::string& text, std::int64_t& value) {
+// Decimal digits, leading zeros allowed, for a value from 1 to `most`.
+bool parseCount(const std::string& text, std::int64_t most, std::int64_t& value) {
     if (text.empty()) {
         return false;
     }
@@ -33,7 +32,7 @@ bool parseCount(const std::string& text, std::int64_t& value) {
             return false;
         }
         const int digit = c - '0';
-        if (value > (kMaxCount - digit) / 10) {
+        if (value > (most - digit) / 10) {
             return false;
         }
         value = value * 10 + digit;
@@ -95,11 +94,16 @@ bool applyOption(const OptionSpec& option, const char* value, int argc, char** a
                 error = name + " given twice";
                 return false;
             }
-            if (!parseCount(text, options.*option.count)) {
-                error = name + " needs a whole number of frames from 1 to " +
-                        std::to_string(kMaxCount) + ", not " + inQuotes(text, kFieldEchoLimit);
+            if (!parseCount(text, option.most, options.*option.count)) {
+                const std::string counted =
+                    option.counted != nullptr ? std::string(" of ") + option.counted : "";
+                error = name + " needs a whole number" + counted + " from 1 to " +
+                        std::to_string(option.most) + ", not " + inQuotes(text, kFieldEchoLimit);
                 return false;
             }
+            return true;
+        case OptionKind::kList:
+            (options.*option.list).push_back(text);
             return true;
         case OptionKind::kSet: {
             const std::size_t equals = text.find('=');

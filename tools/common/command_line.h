@@ -24,9 +24,19 @@ struct Options {
     // The lab's outputs.
     std::string record;  // empty: not asked for
     std::string trace;
+    // The property check's plan and findings; 0: the check's default.
+    std::int64_t runs = 0;
+    std::int64_t framesPerRun = 0;
+    std::int64_t seed = 0;
+    std::int64_t exhaustive = 0;
+    std::int64_t threads = 0;
+    std::vector<std::string> properties;  // --property, in their order
+    std::string out;                      // empty: not asked for
 };
 
-enum class OptionKind { kFlag, kPath, kCount, kSet };
+enum class OptionKind { kFlag, kPath, kCount, kSet, kList };
+
+constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
 
 // One option: its names, what it takes, where its value goes and its line in --help.
 struct OptionSpec {
@@ -38,6 +48,9 @@ struct OptionSpec {
     std::int64_t Options::*count;
     const char* valueName;
     const char* help;  // its lines after the first start under the first by themselves
+    std::vector<std::string> Options::*list = nullptr;  // kList: every value, in order
+    const char* counted = "frames";                     // kCount: what it counts, or null
+    std::int64_t most = kMaxCount;                      // kCount: the largest value taken
 };
 
 // --level, the same in every tool that plays a level.
