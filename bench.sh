@@ -17,3 +17,8 @@ build_targets build platform-bench lab-frame-cost textures
 
 # One lab frame with its panel, plots and overlays against the game's frame, side by side.
 ./build/lab-frame-cost
+
+# A default property check of level one on two cores, the budget of a project's CI: within 10 s.
+# It exits 1 when it finds something, which is not a failure here.
+TIMEFORMAT='platform-check, a default run on 2 cores: %R s (goal <= 10 s)'
+time { taskset -c 0,1 ./build/platform-check --threads 2 > /dev/null || [ $? -eq 1 ]; }

@@ -1,6 +1,7 @@
 // platform-bench: the game's frame costs on SDL's dummy driver, side by side with the SDL
 // calls they make, and the summary of every goal with its figure.
 
+#include "check_bench.h"
 #include "failure.h"
 #include "frame_bench.h"
 #include "pacing_bench.h"
@@ -17,6 +18,9 @@ constexpr double kSimulationGoal = 150e-9;  // seconds per frame of the rules al
 constexpr double kPacingGoal = 1.1;         // CPU per paced frame, game over bare loop
 constexpr double kReplayGoal = 1.5e6;       // frames per second, every frame's CSV row
 constexpr double kReplayLastGoal = 3e6;     // frames per second, the last frame's row only
+// A frame judged by the property check on one thread costs at most twice a headless frame:
+// the check judges at least half as many frames per second per thread.
+constexpr double kCheckFrameGoal = 2.0;
 
 int main(int argc, char** argv) {
     setProgramName("platform-bench");
@@ -30,6 +34,7 @@ int main(int argc, char** argv) {
     registerFrameBenchmarks(order);
     registerPacingBenchmarks(order);
     registerReplayBenchmarks(order);
+    registerCheckBenchmarks(order);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -42,6 +47,7 @@ int main(int argc, char** argv) {
     reporter.printRatio(kReplayFrame, kSimulation);
     reporter.printRate(kReplayLastOnly, kReplayLastGoal);
     reporter.printRatio(kReplayLastOnly, kSimulation);
+    reporter.printRatioPerFrame(kCheckFrame, kCheckFramesCounter, kHeadlessFrame, kCheckFrameGoal);
     benchmark::Shutdown();
     tearDownScene();
     return EXIT_SUCCESS;

@@ -98,6 +98,23 @@ void SummaryReporter::printRate(const char* name, double goalPerSecond) const {
                 rate >= goalPerSecond ? "met" : "NOT met");
 }
 
+void SummaryReporter::printRatioPerFrame(const char* name, const char* framesCounter,
+                                         const char* denominator, double goal) const {
+    const auto found = counters.find(name);
+    const double bottom = seconds(denominator);
+    if (found == counters.end() || found->second.count(framesCounter) == 0 || bottom <= 0.0 ||
+        seconds(name) <= 0.0) {
+        std::printf("%s per frame / %s: not measured (both benchmarks must run)\n", name,
+                    denominator);
+        return;
+    }
+    const double perFrame = seconds(name) / found->second.at(framesCounter);
+    const double ratio = perFrame / bottom;
+    std::printf("%s per frame / %s = %.3f (%.1f ns / %.1f ns; goal <= %.2f: %s)\n", name,
+                denominator, ratio, perFrame * 1e9, bottom * 1e9, goal,
+                ratio <= goal ? "met" : "NOT met");
+}
+
 double SummaryReporter::seconds(const std::string& name) const {
     const auto found = results.find(name);
     if (found == results.end()) {

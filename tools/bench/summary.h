@@ -25,6 +25,10 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     void printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
                      const char* unit) const;
     void printRate(const char* name, double goalPerSecond) const;
+    // "name per frame / denominator = figure (goal ...)" for a benchmark whose iteration
+    // plays as many frames as its counter says.
+    void printRatioPerFrame(const char* name, const char* framesCounter, const char* denominator,
+                            double goal) const;
 
   private:
     struct Result {

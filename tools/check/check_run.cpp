@@ -43,7 +43,15 @@ PlannedRun plannedRun(const CheckPlan& plan, std::int64_t index) {
     return run;
 }
 
-CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan) {
+CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan, CheckProgress* progress) {
+    CheckProgress unwatched;
+    CheckProgress& watch = progress != nullptr ? *progress : unwatched;
+    const auto startStage = [&](int stage, std::int64_t total) {
+        watch.done = 0;
+        watch.total = total;
+        watch.stage = stage;
+    };
+    startStage(0, plan.runs);
     CheckResult result;
     std::vector<std::unique_ptr<Judge>> judges(static_cast<std::size_t>(plan.threads));
     std::vector<RunTally> tallies(static_cast<std::size_t>(plan.threads));
@@ -63,6 +71,7 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan) {
                        }
                        judge.play(run.holds, run.rewindAfter, breaks,
                                   plan.depth > 0 ? run.sampleAfter : -1, sample);
+                       ++watch.done;
                        for (int p = 0; p < kPropertyCount; ++p) {
                            const bool rewind = p == static_cast<int>(Property::kRewind);
                            tally.frames[p] += rewind ? plan.frames - run.rewindAfter : plan.frames;
@@ -97,8 +106,9 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan) {
     }
 
     if (plan.depth > 0) {
-        const SearchResult search =
-            searchFromStarts(setup, std::move(starts), plan.depth, plan.threads, judges);
+        startStage(1, 0);
+        const SearchResult search = searchFromStarts(setup, std::move(starts), plan.depth,
+                                                     plan.threads, judges, &watch.done);
         result.searchStates = search.states;
         for (int p = 0; p < kPropertyCount; ++p) {
             result.property[p].searchFrames = search.frames[p];
@@ -114,6 +124,7 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan) {
         }
     }
 
+    startStage(2, static_cast<std::int64_t>(tasks.size()));
     std::vector<Finding> shrunk(tasks.size());
     inParallel(plan.threads, static_cast<std::int64_t>(tasks.size()), 1,
                [&](int thread, std::int64_t begin, std::int64_t end) {
@@ -124,6 +135,7 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan) {
                        Finding& finding = shrunk[static_cast<std::size_t>(i)];
                        finding.holds = shrink(judge, property, task.holds);
                        finding.at = judge.describe(finding.holds, property);
+                       ++watch.done;
                    }
                });
     for (std::size_t i = 0; i < tasks.size(); ++i) {

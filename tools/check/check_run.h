@@ -4,14 +4,15 @@
 #include "judge.h"
 #include "properties.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 // What a check plays.
 struct CheckPlan {
-    std::int64_t runs = 20000;
-    std::int64_t frames = 600;  // per run
+    std::int64_t runs = 40000;
+    std::int64_t frames = 300;  // per run
     std::uint64_t seed = 1;
     int depth = 0;    // frames of every input from states sampled along the runs; 0: none
     int threads = 1;  // at least 1
@@ -48,6 +49,14 @@ struct PlannedRun {
 };
 PlannedRun plannedRun(const CheckPlan& plan, std::int64_t index);
 
+// How far a check has come, for a progress line; read from another thread.
+struct CheckProgress {
+    std::atomic<int> stage{0};  // 0 the runs, 1 the search, 2 the shrinking
+    std::atomic<std::int64_t> done{0};
+    std::atomic<std::int64_t> total{0};
+};
+
 // Plays the runs, searches from their states, shrinks the failures. The result is the same for
 // any number of threads.
-CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan);
+CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan,
+                     CheckProgress* progress = nullptr);

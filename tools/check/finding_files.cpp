@@ -15,12 +15,12 @@
 #include <cstring>
 #include <memory>
 
-constexpr int kPathFramesDrawn = 40;  // frames of the path before the break in a picture
-constexpr int kPictureMargin = 24;    // world pixels around what a picture shows
-constexpr int kLeastViewWidth = 160;  // world pixels
+constexpr int kPathFramesDrawn = 40;   // frames of the path before the break in a picture
+constexpr int kPictureMargin = 24;     // world pixels around what a picture shows
+constexpr int kLeastViewWidth = 160;   // world pixels
 constexpr double kPictureWidth = 640;  // pixels, most: a picture fits the game's window
 constexpr double kPictureHeight = 480;
-constexpr double kMostScale = 8;  // picture pixels per world pixel
+constexpr double kMostScale = 8;      // picture pixels per world pixel
 constexpr mode_t kFolderMode = 0777;  // the umask applies
 
 namespace {
@@ -36,10 +36,10 @@ std::string rectangle(const SDL_Rect& world, const SDL_Rect& view, double scale,
                       const std::string& style) {
     const int left = std::max(world.x, view.x);
     const int top = std::max(world.y, view.y);
-    const long long right = std::min<long long>(std::int64_t{world.x} + world.w,
-                                                std::int64_t{view.x} + view.w);
-    const long long bottom = std::min<long long>(std::int64_t{world.y} + world.h,
-                                                 std::int64_t{view.y} + view.h);
+    const long long right =
+        std::min<long long>(std::int64_t{world.x} + world.w, std::int64_t{view.x} + view.w);
+    const long long bottom =
+        std::min<long long>(std::int64_t{world.y} + world.h, std::int64_t{view.y} + view.h);
     if (right <= left || bottom <= top) {
         return {};
     }
@@ -171,15 +171,25 @@ std::string findingPath(const std::string& dir, Property property, int number, c
     return dir + "/" + std::string(propertyName(property)) + "-" + std::to_string(number) + ext;
 }
 
+bool makeFindingsFolder(const std::string& dir, std::string& error) {
+    struct stat info {};
+    if (mkdir(dir.c_str(), kFolderMode) != 0 &&
+        (errno != EEXIST || stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+        if (errno == EEXIST) {
+            errno = ENOTDIR;
+        }
+        error = "cannot write " + inQuotes(dir) + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
 bool writeFindings(const std::string& dir, const CheckResult& result, unsigned properties,
                    const CheckLevel& level, const FindingSource& source, std::string& error) {
     const auto failed = [&](const std::string& path) {
         error = "cannot write " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     };
-    if (mkdir(dir.c_str(), kFolderMode) != 0 && errno != EEXIST) {
-        return failed(dir);
-    }
     std::vector<std::string> stale;
     if (!staleFindings(dir, properties, stale)) {
         return failed(dir);

@@ -26,7 +26,11 @@ std::string findingPicture(const Finding& finding, const CheckLevel& level);
 // The names of a property's files: DIR/PROPERTY-N.script and .svg, N counted from 1.
 std::string findingPath(const std::string& dir, Property property, int number, const char* ext);
 
-// Writes every finding of `result` into `dir`, made if missing (its parent must exist), and
+// Makes the folder findings are written to, if it is missing; its parent must exist. False
+// with `error` set when it cannot be made or is not a folder.
+bool makeFindingsFolder(const std::string& dir, std::string& error);
+
+// Writes every finding of `result` into the folder `dir`, and
 // removes the files of the checked properties that earlier checks left there, so that the
 // folder holds what this check found and nothing else. Every file appears complete or not at
 // all: on any failure nothing new is left behind. False with `error` set.

@@ -90,7 +90,8 @@ void Judge::playFrom(const Holds& holds, unsigned wanted, FirstBreaks& breaks,
             *kept = setup.keeping.capture(world.player, setup.level.spawn.x, setup.level.spawn.y);
         }
         if (frame == sampleAfter) {
-            *sample = Sample{snapshot(world.player, setup.level.spawn.x, setup.level.spawn.y), history};
+            *sample =
+                Sample{snapshot(world.player, setup.level.spawn.x, setup.level.spawn.y), history};
         }
     };
     keep(0);
@@ -141,8 +142,8 @@ std::int64_t Judge::replayAfter(const Holds& holds, const ExactState& state, std
 void Judge::play(const Holds& holds, std::int64_t rewindAfter, FirstBreaks& breaks,
                  std::int64_t sampleAfter, Sample* sample) {
     breaks = FirstBreaks{};
-    const bool rewinds = (setup.wanted & propertyBit(Property::kRewind)) != 0 &&
-                         rewindAfter >= 0 && rewindAfter < framesOf(holds);
+    const bool rewinds = (setup.wanted & propertyBit(Property::kRewind)) != 0 && rewindAfter >= 0 &&
+                         rewindAfter < framesOf(holds);
     rows.clear();
     rowsFrom = rewindAfter + 1;
     ExactState kept{};
@@ -169,8 +170,8 @@ std::int64_t Judge::firstBreak(const Holds& holds, Property property) {
         if (last <= after) {
             break;
         }
-        const std::int64_t differs = replayAfter(holds, states[static_cast<std::size_t>(after)],
-                                                 after, last);
+        const std::int64_t differs =
+            replayAfter(holds, states[static_cast<std::size_t>(after)], after, last);
         if (differs != 0) {
             first = differs;
         }
@@ -186,7 +187,8 @@ void Judge::playKeepingEveryState(const Holds& holds) {
     forEachFrame(holds, [&](std::int64_t frame, unsigned keys) {
         world.step(keys);
         rows.push_back(frameRow(frame, keys, world.player, world.camera));
-        states.push_back(setup.keeping.capture(world.player, setup.level.spawn.x, setup.level.spawn.y));
+        states.push_back(
+            setup.keeping.capture(world.player, setup.level.spawn.x, setup.level.spawn.y));
         return true;
     });
 }

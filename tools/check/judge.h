@@ -72,16 +72,15 @@ class Judge {
     World world;
     World other;
     StateStep stepper;  // one frame from a state, for the search
-    Player strange;  // a player with a past of its own, to rewind into
+    Player strange;     // a player with a past of its own, to rewind into
     Camera strangeCamera;
     std::vector<FrameRow> rows;  // rows of a run, from frame rowsFrom on
     std::int64_t rowsFrom = 1;
     std::vector<ExactState> states;  // states[i] after frame i of a run, for rewind
 
     // Plays the script from the spawn to frame `frames`, judging `wanted`.
-    void playFrom(const Holds& holds, unsigned wanted, FirstBreaks& breaks,
-                  std::int64_t keepAfter, ExactState* kept, std::int64_t sampleAfter,
-                  Sample* sample);
+    void playFrom(const Holds& holds, unsigned wanted, FirstBreaks& breaks, std::int64_t keepAfter,
+                  ExactState* kept, std::int64_t sampleAfter, Sample* sample);
     // Puts `state` into the strange player and plays frames after `after` to `last`: the
     // first frame whose row differs from rows[frame - after - 1], or 0.
     std::int64_t replayAfter(const Holds& holds, const ExactState& state, std::int64_t after,

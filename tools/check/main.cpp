@@ -7,16 +7,40 @@
 #include "options.h"
 #include "report.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
+
+constexpr auto kProgressInterval = std::chrono::seconds(1);
 
 namespace {
+
+// Writes how far the check has come on standard error once a second, over one line, until
+// `finished` is set; then clears the line.
+void showProgress(const CheckProgress& progress, const std::atomic<bool>& finished) {
+    static const char* const kStages[] = {"runs", "frames of every input", "failures shrunk"};
+    auto next = std::chrono::steady_clock::now() + kProgressInterval;
+    while (!finished) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (std::chrono::steady_clock::now() < next) {
+            continue;
+        }
+        next += kProgressInterval;
+        const std::int64_t total = progress.total;
+        std::string line = "platform-check: " + withCommas(progress.done);
+        line += total > 0 ? " of " + withCommas(total) : "";
+        line += std::string(" ") + kStages[progress.stage];
+        std::fprintf(stderr, "\r%-79s", line.c_str());
+    }
+    std::fprintf(stderr, "\r%79s\r", "");
+}
+
 
 // A finding's runs on one line: "5 -" or "14 L, 45 R, 2 JS".
 std::string onOneLine(const Holds& holds) {
@@ -63,9 +87,10 @@ int main(int argc, char** argv) {
     if (options.help) {
         return printHelp(checkUsage());
     }
-    struct stat info {};
-    if (!options.out.empty() && stat(options.out.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) {
-        return fail(kExitBadInput, "--out " + inQuotes(options.out) + " is not a folder");
+    // The findings' folder is made before the run, so that a long run never ends unable to
+    // keep what it found.
+    if (!options.out.empty() && !makeFindingsFolder(options.out, error)) {
+        return fail(kExitFailure, error);
     }
 
     MotionParams motion;
@@ -74,12 +99,22 @@ int main(int argc, char** argv) {
     }
     const unsigned properties = options.properties != 0 ? options.properties : kAllProperties;
     const CheckSetup setup(levelOneForCheck(), motion, properties);
-    const CheckResult result = runCheck(setup, options.plan);
+    CheckProgress progress;
+    std::atomic<bool> finished{false};
+    std::thread watcher;
+    if (isatty(STDERR_FILENO) != 0) {
+        watcher = std::thread(showProgress, std::cref(progress), std::cref(finished));
+    }
+    const CheckResult result = runCheck(setup, options.plan, &progress);
+    finished = true;
+    if (watcher.joinable()) {
+        watcher.join();
+    }
 
     int failed = 0;
     if (!printReport(options, properties, result, failed)) {
         return fail(kExitFailure,
-                         std::string("cannot write standard output: ") + std::strerror(errno));
+                    std::string("cannot write standard output: ") + std::strerror(errno));
     }
     if (!options.out.empty()) {
         const FindingSource source{setup.level.name, "", options.sets, options.plan.seed};

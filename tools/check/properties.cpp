@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -119,8 +119,7 @@ bool positionOutOfBounds(const MotionLimits& limits, const FrameBounds& bounds,
                          const FrameFacts& f) {
     const std::int64_t across = std::int64_t{f.posX} - f.prevX;
     const std::int64_t down = std::int64_t{f.posY} - f.prevY;
-    return std::abs(across) > limits.widestStep || -down > bounds.mostUp ||
-           down > bounds.mostDown;
+    return std::abs(across) > limits.widestStep || -down > bounds.mostUp || down > bounds.mostDown;
 }
 
 std::string text(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -134,8 +133,7 @@ std::string text(const char* format, ...) {
     return buffer;
 }
 
-std::string boundsText(const MotionLimits& limits, const FrameBounds& bounds,
-                       const FrameFacts& f) {
+std::string boundsText(const MotionLimits& limits, const FrameBounds& bounds, const FrameFacts& f) {
     if (!(std::fabs(double{f.velX}) < limits.topSpeed)) {
         return text("velX %.9g is not within the top speed: |velX| < %.9g", f.velX,
                     limits.topSpeed);
@@ -147,10 +145,11 @@ std::string boundsText(const MotionLimits& limits, const FrameBounds& bounds,
         return text("velY %.9g is below %.9g, the lowest a fall reaches in its frames", f.velY,
                     bounds.lowestVelY);
     }
-    return text("the player moved from (%d, %d) to (%d, %d); this frame's motion allows "
-                "%lld across, %lld up and %lld down",
-                f.prevX, f.prevY, f.posX, f.posY, static_cast<long long>(limits.widestStep),
-                static_cast<long long>(bounds.mostUp), static_cast<long long>(bounds.mostDown));
+    return text(
+        "the player moved from (%d, %d) to (%d, %d); this frame's motion allows "
+        "%lld across, %lld up and %lld down",
+        f.prevX, f.prevY, f.posX, f.posY, static_cast<long long>(limits.widestStep),
+        static_cast<long long>(bounds.mostUp), static_cast<long long>(bounds.mostDown));
 }
 
 std::string blockText(const CheckedBlock& block) {
@@ -247,12 +246,10 @@ unsigned brokenProperties(const CheckLevel& level, const MotionLimits& limits,
                }) != nullptr;
     });
     judge(Property::kTunnel, [&] { return firstBlock(level, frame, tunnels) != nullptr; });
-    judge(Property::kGround, [&] {
-        return frame.onGround != (firstBlock(level, frame, standsOn) != nullptr);
-    });
-    judge(Property::kCeiling, [&] {
-        return frame.hitCeiling != (firstBlock(level, frame, under) != nullptr);
-    });
+    judge(Property::kGround,
+          [&] { return frame.onGround != (firstBlock(level, frame, standsOn) != nullptr); });
+    judge(Property::kCeiling,
+          [&] { return frame.hitCeiling != (firstBlock(level, frame, under) != nullptr); });
     judge(Property::kBounds, [&] {
         return velocityOutOfBounds(limits, bounds, frame) ||
                positionOutOfBounds(limits, bounds, frame);
@@ -269,10 +266,9 @@ Break describeBreak(Property property, const CheckLevel& level, const MotionLimi
     };
     switch (property) {
         case Property::kInside: {
-            const CheckedBlock* block = firstBlock(level, f, [](const FrameFacts& g,
-                                                                const SDL_Rect& r) {
-                return insideAt(g.posX, g.posY, r);
-            });
+            const CheckedBlock* block = firstBlock(
+                level, f,
+                [](const FrameFacts& g, const SDL_Rect& r) { return insideAt(g.posX, g.posY, r); });
             return concerning(block, at + " is inside " + blockText(*block));
         }
         case Property::kTunnel: {
@@ -283,17 +279,16 @@ Break describeBreak(Property property, const CheckLevel& level, const MotionLimi
         }
         case Property::kGround: {
             const CheckedBlock* block = firstBlock(level, f, standsOn);
-            return concerning(block, block != nullptr
-                                         ? at + " stands on " + blockText(*block) +
-                                               " with onGround clear"
-                                         : at + " has onGround set on no block's top");
+            return concerning(block, block != nullptr ? at + " stands on " + blockText(*block) +
+                                                            " with onGround clear"
+                                                      : at + " has onGround set on no block's top");
         }
         case Property::kCeiling: {
             const CheckedBlock* block = firstBlock(level, f, under);
-            return concerning(block, block != nullptr
-                                         ? at + " is flush under " + blockText(*block) +
-                                               " with hitCeiling clear"
-                                         : at + " has hitCeiling set under no block's bottom");
+            return concerning(
+                block, block != nullptr
+                           ? at + " is flush under " + blockText(*block) + " with hitCeiling clear"
+                           : at + " has hitCeiling set under no block's bottom");
         }
         case Property::kBounds:
             return Break{boundsText(limits, bounds, f)};

@@ -59,8 +59,8 @@ struct FallHistory {
 
 // The bounds of one frame, from the history before it.
 struct FrameBounds {
-    float fallFloor;   // pixels per second: the lowest velY a fall can have reached by now
-    float lowestVelY;  // the same, or 0 when that is above 0 (a contact sets velY to 0)
+    float fallFloor;        // pixels per second: the lowest velY a fall can have reached by now
+    float lowestVelY;       // the same, or 0 when that is above 0 (a contact sets velY to 0)
     std::int64_t mostUp;    // pixels the player may end above its start
     std::int64_t mostDown;  // pixels below
 };

@@ -13,9 +13,9 @@ std::string propertyLine(Property property, const CheckPlan& plan, const Propert
                        " runs, " + withCommas(result.frames) + " frames, " +
                        withCommas(result.failedRuns) + " failed";
     if (plan.depth > 0 && property != Property::kRewind) {
-        line += "; every input for " + std::to_string(plan.depth) + " frames: " +
-                withCommas(result.searchFrames) + " frames, " + withCommas(result.searchFailed) +
-                " failed";
+        line += "; every input for " + std::to_string(plan.depth) +
+                " frames: " + withCommas(result.searchFrames) + " frames, " +
+                withCommas(result.searchFailed) + " failed";
     }
     return line;
 }

@@ -41,9 +41,8 @@ void sortBySearchOrder(std::vector<Node>& nodes) {
 
 // Whether the state is among `seen`, which is sorted by state.
 bool seenBefore(const std::vector<Node>& seen, const Node& node) {
-    return std::binary_search(seen.begin(), seen.end(), node, [](const Node& a, const Node& b) {
-        return orderOf(a) < orderOf(b);
-    });
+    return std::binary_search(seen.begin(), seen.end(), node,
+                              [](const Node& a, const Node& b) { return orderOf(a) < orderOf(b); });
 }
 
 // What one thread found in the frames it expanded.
@@ -57,7 +56,8 @@ struct Tally {
 }  // namespace
 
 SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> starts, int depth,
-                              int threads, std::vector<std::unique_ptr<Judge>>& judges) {
+                              int threads, std::vector<std::unique_ptr<Judge>>& judges,
+                              std::atomic<std::int64_t>* framesDone) {
     SearchResult result;
     std::fill(std::begin(result.failingRun), std::end(result.failingRun), -1);
     const unsigned wanted = setup.wanted & ~propertyBit(Property::kRewind);
@@ -84,12 +84,15 @@ SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> 
                            judges[thread] = std::make_unique<Judge>(setup);
                        }
                        Tally& tally = tallies[static_cast<std::size_t>(thread)];
+                       if (framesDone != nullptr) {
+                           *framesDone += (end - begin) * kInputCount;
+                       }
                        for (std::int64_t i = begin; i < end; ++i) {
                            for (int input = 0; input < kInputCount; ++input) {
                                Node next{};
-                               unsigned broken = judges[thread]->expand(
-                                   from[static_cast<std::size_t>(i)].sample, kInputs[input], wanted,
-                                   next.sample);
+                               unsigned broken =
+                                   judges[thread]->expand(from[static_cast<std::size_t>(i)].sample,
+                                                          kInputs[input], wanted, next.sample);
                                ++tally.frames;
                                const std::int64_t code = i * kInputCount + input;
                                for (int p = 0; broken != 0; ++p, broken >>= 1) {

@@ -112,20 +112,23 @@ class Shrinker {
         return changed;
     }
 
-    // Makes two neighbouring runs one, with the keys of either.
+    // Makes neighbouring runs one, with any one input held through them all.
     bool joinRuns() {
         bool changed = false;
-        for (std::size_t at = 0; at + 1 < best.size(); ++at) {
-            for (const std::size_t keep : {at, at + 1}) {
-                if (at + 1 >= best.size()) {
-                    break;
-                }
-                Holds candidate = best;
-                candidate[at].keys = best[keep].keys;
-                candidate[at + 1].keys = best[keep].keys;
-                if (tryCandidate(candidate)) {
-                    changed = true;
-                    break;
+        for (std::size_t first = 0; first + 1 < best.size(); ++first) {
+            for (std::size_t last = best.size() - 1; last > first && last < best.size(); --last) {
+                for (const unsigned keys : kInputs) {
+                    if (last >= best.size()) {
+                        break;
+                    }
+                    Holds candidate = best;
+                    for (std::size_t i = first; i <= last; ++i) {
+                        candidate[i].keys = keys;
+                    }
+                    if (tryCandidate(candidate)) {
+                        changed = true;
+                        break;
+                    }
                 }
             }
         }

@@ -1,0 +1,174 @@
+// The built platform-check from outside: its report and exit status, the finding files that
+// platform-replay plays to the breaking frame, and what it refuses.
+
+#include "child.h"
+#include "files.h"
+#include "temp_folder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "check_cases.inc"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr support::Millis kRunTimeout{120000};
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class CheckTool : public ::testing::Test {
+  protected:
+    support::TempFolder folder{"check-tool"};
+
+    void SetUp() override { ASSERT_FALSE(folder.path.empty()); }
+
+    Outcome run(const char* binary, const std::vector<std::string>& arguments) {
+        std::vector<std::string> argv{binary};
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        support::Child child;
+        if (!child.start(argv, {}, folder.path)) {
+            ADD_FAILURE() << binary << " did not start";
+            return Outcome{-1, "", ""};
+        }
+        const std::optional<int> status = child.waitExit(kRunTimeout);
+        const bool exited = status.has_value() && WIFEXITED(*status);
+        return Outcome{exited ? WEXITSTATUS(*status) : -1, child.out(), child.err()};
+    }
+
+    Outcome check(const std::vector<std::string>& arguments) {
+        return run(CHECK_BINARY, arguments);
+    }
+
+    std::string listing(const fs::path& dir) {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names) {
+            text += name + " ";
+        }
+        return text;
+    }
+};
+
+TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
+    const fs::path out = folder.file("findings");
+    const Outcome result = check({"--set", "gravity=" + std::to_string(kTunnelGravity),
+                                  "--property", "tunnel", "--property", "inside", "--runs", "50",
+                                  "--frames", "100", "--threads", "2", "--out", out.string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string from =
+        "(" + std::to_string(kTunnelFrom.x) + ", " + std::to_string(kTunnelFrom.y) + ")";
+    const std::string to =
+        "(" + std::to_string(kTunnelTo.x) + ", " + std::to_string(kTunnelTo.y) + ")";
+    const std::string what =
+        "the player went from " + from + " to " + to + " through block 4 (0, 440, 640, 40)";
+    EXPECT_EQ(result.out,
+              "inside: 50 runs, 5,000 frames, 0 failed\n"
+              "tunnel: 50 runs, 5,000 frames, 50 failed\n"
+              "  tunnel-1: " +
+                  std::to_string(kTunnelFrame) + " frames (" + std::to_string(kTunnelFrame) +
+                  " -): " + what + "\n" + "1 passed, 1 failed\n");
+    EXPECT_EQ(listing(out), "tunnel-1.script tunnel-1.svg ");
+    const fs::path script = out / "tunnel-1.script";
+    EXPECT_EQ(support::readFile(script),
+              "# platform-check: tunnel breaks at frame " + std::to_string(kTunnelFrame) +
+                  ", the last, on level one\n# " + what +
+                  "\n# found with --seed 1; platform-replay plays it to that frame\n"
+                  "set gravity " +
+                  std::to_string(kTunnelGravity) + "\n" + std::to_string(kTunnelFrame) + " -\n");
+
+    const Outcome replay = run(REPLAY_BINARY, {"--last", script.string()});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    const std::vector<std::string> rows = support::lines(replay.out);
+    ASSERT_EQ(rows.size(), 2u) << replay.out;
+    const std::vector<std::string> last = support::fields(rows[1]);
+    EXPECT_EQ(last[0], std::to_string(kTunnelFrame));
+    EXPECT_EQ(last[2] + "," + last[3],
+              std::to_string(kTunnelTo.x) + "," + std::to_string(kTunnelTo.y));
+}
+
+// Rewind with the exact state holds on every run: nothing to report, and the files an earlier
+// check left for rewind are gone while other files stay.
+TEST_F(CheckTool, AHoldingPropertyPassesAndClearsItsOldFindings) {
+    const fs::path out = folder.file("findings");
+    ASSERT_TRUE(support::writeFile(out / "rewind-2.script", "1 -\n"));
+    ASSERT_TRUE(support::writeFile(out / "tunnel-1.script", "1 -\n"));
+    ASSERT_TRUE(support::writeFile(out / "notes.txt", "mine\n"));
+    const Outcome result = check({"--property", "rewind", "--runs", "30", "--frames", "200",
+                                  "--threads", "3", "--seed", "5", "--out", out.string()});
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> report = support::lines(result.out);
+    ASSERT_EQ(report.size(), 2u) << result.out;
+    EXPECT_EQ(report[0].rfind("rewind: 30 runs, ", 0), 0u) << report[0];
+    EXPECT_NE(report[0].find(" frames, 0 failed"), std::string::npos) << report[0];
+    EXPECT_EQ(report[1], "1 passed, 0 failed");
+    EXPECT_EQ(listing(out), "notes.txt tunnel-1.script ");
+}
+
+TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
+    const fs::path out = folder.file("findings");
+    ASSERT_TRUE(support::writeFile(folder.file("a-file"), "x\n"));
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--runs", "0"},
+         2,
+         "platform-check: --runs needs a whole number of runs, at least 1, "
+         "not '0' (see --help)\n"},
+        {{"--threads", "1025"},
+         2,
+         "platform-check: --threads needs a whole number of threads "
+         "from 1 to 1024, not '1025' (see --help)\n"},
+        {{"--exhaustive=9"},
+         2,
+         "platform-check: --exhaustive needs a whole number of frames "
+         "from 1 to 8, not '9' (see --help)\n"},
+        {{"--property", "sink"},
+         2,
+         "platform-check: no property 'sink'; the properties are "
+         "inside, tunnel, ground, ceiling, rewind, bounds (see "
+         "--help)\n"},
+        {{"--property", "ground", "--property", "ground"},
+         2,
+         "platform-check: --property ground given twice (see --help)\n"},
+        {{"--set", "gravity=heavy"}, 2, nullptr},
+        {{"level.tmj"},
+         2,
+         "platform-check: unexpected argument 'level.tmj'; the check plays "
+         "scripts of its own (see --help)\n"},
+        {{"--out", folder.file("a-file").string()}, 1, nullptr},
+        {{"--out", (folder.file("missing") / "findings").string()}, 1, nullptr},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        const Outcome result = check(arguments);
+        EXPECT_EQ(result.status, c.status) << arguments[0];
+        EXPECT_EQ(result.out, "") << arguments[0];
+        if (c.message != nullptr) {
+            EXPECT_EQ(result.err, c.message);
+        } else {
+            EXPECT_EQ(support::lines(result.err).size(), 1u) << result.err;
+        }
+    }
+    EXPECT_FALSE(fs::exists(folder.file("missing")));
+}
+
+}  // namespace
