@@ -3,14 +3,16 @@
 // shrinking's results; and the same findings on any number of threads.
 
 #include "check_run.h"
+#include "entity.h"
 #include "judge.h"
+#include "level.h"
 #include "script.h"
 #include "shrink.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include "check_cases.inc"
+#include "planted.h"
 
 #include <string>
 
@@ -46,21 +48,58 @@ void restoreButTheSprintJump(Player& player, const ExactState& state) {
     player.sprintJump = kept;
 }
 
-// At a gravity so high that the spawn fall passes the left ground strip in one frame, every
-// run tunnels in the model's frame: its fewest frames, with no key held (the fewest keys) in
-// one run (the fewest runs).
-TEST(CheckPlanted, TunnelAtAHighGravityShrinksToTheSpawnFall) {
-    const CheckSetup setup(levelOneForCheck(), withGravity(kTunnelGravity),
-                           propertyBit(Property::kTunnel));
-    const CheckResult result = runCheck(setup, smallPlan());
-    const PropertyResult& tunnel = result.property[static_cast<int>(Property::kTunnel)];
-    EXPECT_EQ(tunnel.failedRuns, 200);
-    ASSERT_EQ(tunnel.findings.size(), 1u) << "every run shrinks to the same script";
-    expectHolds(tunnel.findings[0].holds, oneRun(kTunnelFrame, 0));
-    EXPECT_EQ(tunnel.findings[0].at.at.what,
-              "the player went from (" + std::to_string(kTunnelFrom.x) + ", " +
-                  std::to_string(kTunnelFrom.y) + ") to (" + std::to_string(kTunnelTo.x) + ", " +
-                  std::to_string(kTunnelTo.y) + ") through block 4 (0, 440, 640, 40)");
+CheckLevel plantedLevel(const PlantedCase& planted) {
+    if (planted.levelOne) {
+        return levelOneForCheck();
+    }
+    std::vector<Level::Object> objects;
+    for (const SDL_Rect& block : planted.blocks) {
+        objects.push_back(Level::Object{kSolidBlock, block});
+    }
+    return checkLevel("a planted level", Level(objects, 1440, planted.spawn));
+}
+
+// Each planted fault breaks its property in every run or in some, and shrinks to the model's
+// fewest frames with no key held (the fewest keys) in one run (the fewest runs): in these
+// levels the keys cannot make the fault come sooner, and without them it comes then. The frame
+// that breaks it starts and ends where the model says.
+TEST(CheckPlanted, EachFaultShrinksToTheModelsShortestScript) {
+    for (const PlantedCase& planted : kPlantedCases) {
+        SCOPED_TRACE(planted.what);
+        Property property{};
+        ASSERT_TRUE(propertyByName(planted.property, property));
+        const CheckSetup setup(plantedLevel(planted), withGravity(planted.gravity),
+                               propertyBit(property));
+        const CheckResult result = runCheck(setup, smallPlan());
+        const PropertyResult& checked = result.property[static_cast<int>(property)];
+        EXPECT_GT(checked.failedRuns, 0);
+        ASSERT_FALSE(checked.findings.empty());
+        const Finding& shortest = checked.findings[0];
+        expectHolds(shortest.holds, oneRun(planted.frames, 0));
+        const FrameFacts& last = shortest.at.last;
+        EXPECT_EQ(last.prevX, planted.from.x);
+        EXPECT_EQ(last.prevY, planted.from.y);
+        EXPECT_EQ(last.posX, planted.to.x);
+        EXPECT_EQ(last.posY, planted.to.y);
+        if (planted.block > 0) {
+            ASSERT_GE(shortest.at.at.block, 0);
+            EXPECT_EQ(setup.level.blocks[static_cast<std::size_t>(shortest.at.at.block)].number,
+                      planted.block);
+        }
+    }
+}
+
+// The order is the fault: with the strip resolved after the floor, the strip's own push-back
+// puts the spawn fall on top of it, and it stays there.
+TEST(CheckPlanted, TheStripResolvedAfterTheFloorHoldsTheSpawnFall) {
+    const PlantedCase& strip = kPlantedCases[1];
+    ASSERT_STREQ(strip.property, "inside");
+    const std::vector<Level::Object> objects = {{kSolidBlock, strip.blocks[1]},
+                                                {kSolidBlock, strip.blocks[0]}};
+    const CheckSetup setup(checkLevel("floor first", Level(objects, 1440, strip.spawn)),
+                           withGravity(strip.gravity), propertyBit(Property::kInside));
+    Judge judge(setup);
+    EXPECT_EQ(judge.firstBreak(oneRun(4 * strip.frames, 0), Property::kInside), 0);
 }
 
 // Rewound into a player whose sprint jump is set, a restore that forgets the sprint jump
@@ -86,6 +125,34 @@ TEST(CheckPlanted, TheExactStateRewindsEveryRun) {
     const CheckSetup setup(levelOneForCheck(), MotionParams{}, propertyBit(Property::kRewind));
     const CheckResult result = runCheck(setup, smallPlan());
     EXPECT_EQ(result.property[static_cast<int>(Property::kRewind)].failedRuns, 0);
+}
+
+// A clean level: one floor block at level one's ground height, 80 pixels tall and two billion
+// wide, with the game's values. Every property holds, and why:
+// - inside: the push-back leaves the player overlapping only a block it covers from an edge,
+//   40 pixels tall or less, or one it meets from the side; this block is 80 tall, and its ends
+//   lie farther than any run can walk;
+// - tunnel: the spawn fall reaches the floor at 12 pixels a frame, far below 40 + 80;
+// - ground and ceiling: with one block, its contact test is the last thing that moves the
+//   player in a frame, and there is nothing above;
+// - rewind: the exact state holds all the next frame reads;
+// - bounds: the half-steps of the push-back overshoot the start only against a block the
+//   player already touched at the start of the frame, and on this floor a player that touches
+//   it stands on it and does not sink.
+TEST(CheckClean, OneWideThickFloorKeepsEveryProperty) {
+    const std::vector<Level::Object> floor = {
+        {kSolidBlock, SDL_Rect{-1000000000, 440, 2000000000, 80}}};
+    const CheckSetup setup(checkLevel("a floor", Level(floor, 1440, SDL_Point{100, 100})),
+                           MotionParams{}, kAllProperties);
+    CheckPlan plan = smallPlan();
+    plan.runs = 2000;
+    plan.depth = 2;
+    const CheckResult result = runCheck(setup, plan);
+    for (int p = 0; p < kPropertyCount; ++p) {
+        const PropertyResult& property = result.property[p];
+        EXPECT_FALSE(property.failed()) << propertyName(static_cast<Property>(p));
+        EXPECT_GT(property.frames, 0);
+    }
 }
 
 // Every finding breaks its property at its last frame, and no frame less of any run does.

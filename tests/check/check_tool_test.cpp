@@ -14,7 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "check_cases.inc"
+#include "level_layout.h"
+#include "planted.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,16 @@ class CheckTool : public ::testing::Test {
     }
 };
 
+// The model's tunnel on level one: a gravity so high that the spawn fall passes the left
+// ground strip in one frame.
 TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
+    const PlantedCase& tunnel = kPlantedCases[0];
+    ASSERT_STREQ(tunnel.property, "tunnel");
+    const int kTunnelGravity = tunnel.gravity;
+    const int kTunnelFrame = tunnel.frames;
+    const SDL_Point kTunnelFrom = tunnel.from;
+    const SDL_Point kTunnelTo = tunnel.to;
+    const SDL_Rect ground = layout::kLeftGround;
     const fs::path out = folder.file("findings");
     const Outcome result = check({"--set", "gravity=" + std::to_string(kTunnelGravity),
                                   "--property", "tunnel", "--property", "inside", "--runs", "50",
@@ -75,8 +85,10 @@ TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
         "(" + std::to_string(kTunnelFrom.x) + ", " + std::to_string(kTunnelFrom.y) + ")";
     const std::string to =
         "(" + std::to_string(kTunnelTo.x) + ", " + std::to_string(kTunnelTo.y) + ")";
-    const std::string what =
-        "the player went from " + from + " to " + to + " through block 4 (0, 440, 640, 40)";
+    const std::string what = "the player went from " + from + " to " + to + " through block " +
+                             std::to_string(tunnel.block) + " (" + std::to_string(ground.x) + ", " +
+                             std::to_string(ground.y) + ", " + std::to_string(ground.w) + ", " +
+                             std::to_string(ground.h) + ")";
     EXPECT_EQ(result.out,
               "inside: 50 runs, 5,000 frames, 0 failed\n"
               "tunnel: 50 runs, 5,000 frames, 50 failed\n"
@@ -131,7 +143,7 @@ TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
     const Case cases[] = {
         {{"--runs", "0"},
          2,
-         "platform-check: --runs needs a whole number of runs, at least 1, "
+         "platform-check: --runs needs a whole number of runs from 1 to 1000000000000000000, "
          "not '0' (see --help)\n"},
         {{"--threads", "1025"},
          2,

@@ -3,6 +3,8 @@
 // support, and the bounds at the game's values.
 
 #include "properties.h"
+#include "entity.h"
+#include "level.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +14,11 @@
 
 namespace {
 
-// One block, as level one's left pillar: (160, 360, 40, 80), object 2.
+// One block, as level one's left pillar: (160, 360, 40, 80), object 2 after a power-up.
 CheckLevel pillarLevel() {
-    CheckLevel level;
-    level.name = "a pillar";
-    level.blocks.push_back(CheckedBlock{2, SDL_Rect{160, 360, 40, 80}});
-    level.spawn = SDL_Point{100, 100};
-    return level;
+    return checkLevel("a pillar", Level({{kPowerupKind, SDL_Rect{0, 0, 20, 20}},
+                                         {kSolidBlock, SDL_Rect{160, 360, 40, 80}}},
+                                        1440, SDL_Point{100, 100}));
 }
 
 struct FrameCase {
@@ -95,7 +95,7 @@ TEST(CheckProperties, BoundsAtTheGamesValues) {
     EXPECT_EQ(limits.jumpSpeed, 700.0f);
     EXPECT_EQ(limits.widestStep, 6);
 
-    const CheckLevel none{};
+    const CheckLevel none = checkLevel("no block", Level({}, 1440, SDL_Point{100, 100}));
     const unsigned bounds = propertyBit(Property::kBounds);
     const FrameBounds atRest = boundsOf(limits, FallHistory{});
     // From rest: 700 - 12.8 at most, so 11 pixels up (0.016 x 687.2 + 0.5 = 11.4); down, one

@@ -68,7 +68,6 @@ Judge::Judge(const CheckSetup& setup)
     : setup(setup),
       world(setup.level, setup.start),
       other(setup.level, setup.start),
-      stepper(world.core, setup.start),
       strange(setup.start),
       strangeCamera(0, 0) {
     forEachFrame(kStrangePast, [this](std::int64_t, unsigned keys) {
@@ -247,11 +246,12 @@ std::string Judge::describeRewind(const Holds& holds) {
 }
 
 unsigned Judge::expand(const Sample& from, unsigned keys, unsigned wanted, Sample& next) {
-    stepper.play(from.state, keys);
-    const FrameFacts facts = factsOf(stepper.player);
+    restore(world.player, from.state);
+    world.step(keys);
+    const FrameFacts facts = factsOf(world.player);
     const FrameBounds bounds = boundsOf(setup.limits, from.history);
     const unsigned broken = brokenProperties(setup.level, setup.limits, bounds, facts, wanted);
-    next.state = snapshot(stepper.player, setup.level.spawn.x, setup.level.spawn.y);
+    next.state = snapshot(world.player, setup.level.spawn.x, setup.level.spawn.y);
     next.history = historyAfter(bounds, from.history, facts);
     return broken;
 }

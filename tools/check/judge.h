@@ -71,8 +71,7 @@ class Judge {
     const CheckSetup& setup;
     World world;
     World other;
-    StateStep stepper;  // one frame from a state, for the search
-    Player strange;     // a player with a past of its own, to rewind into
+    Player strange;  // a player with a past of its own, to rewind into
     Camera strangeCamera;
     std::vector<FrameRow> rows;  // rows of a run, from frame rowsFrom on
     std::int64_t rowsFrom = 1;

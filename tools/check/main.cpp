@@ -41,7 +41,6 @@ void showProgress(const CheckProgress& progress, const std::atomic<bool>& finish
     std::fprintf(stderr, "\r%79s\r", "");
 }
 
-
 // A finding's runs on one line: "5 -" or "14 L, 45 R, 2 JS".
 std::string onOneLine(const Holds& holds) {
     std::string text;

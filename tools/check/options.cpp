@@ -15,7 +15,7 @@ namespace {
 constexpr OptionSpec kOptions[] = {
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "check with a movement parameter changed (platform-replay --help lists\n"
-     "                  them); repeatable"},
+     "them); repeatable"},
     {"--property", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "NAME",
      "check this property; repeatable (default: every one)", &Options::properties},
     {"--runs", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::runs, "N",
@@ -30,7 +30,7 @@ constexpr OptionSpec kOptions[] = {
      "threads to play on (default: one per core)", nullptr, "threads", kMostThreads},
     {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "DIR",
      "write each finding's shrunk script as DIR/PROPERTY-N.script and a picture\n"
-     "                  of its last frames as DIR/PROPERTY-N.svg"},
+     "of its last frames as DIR/PROPERTY-N.svg"},
     {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
      "print this help"},
 };

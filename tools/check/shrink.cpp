@@ -32,6 +32,7 @@ class Shrinker {
             changed = shortenRuns() || changed;
             changed = joinRuns() || changed;
             changed = changeKeys() || changed;
+            changed = holdOtherKeys() || changed;
         }
         return best;
     }
@@ -107,6 +108,38 @@ class Shrinker {
                 Holds candidate = best;
                 candidate[at].keys = keys;
                 changed = tryCandidate(candidate) || changed;
+            }
+        }
+        return changed;
+    }
+
+    // Holds another input over the first or the last frames of a run, a power of two of them:
+    // a script that breaks the property sooner may hold more keys, or in more runs.
+    bool holdOtherKeys() {
+        bool changed = false;
+        for (std::size_t at = 0; at < best.size(); ++at) {
+            for (std::int64_t frames = 1; at < best.size() && frames < best[at].count;
+                 frames *= 2) {
+                for (const unsigned keys : kInputs) {
+                    if (at >= best.size() || keys == best[at].keys || frames >= best[at].count) {
+                        break;
+                    }
+                    const Hold rest{best[at].count - frames, best[at].keys};
+                    const Hold other{frames, keys};
+                    for (const bool first : {true, false}) {
+                        Holds candidate(best.begin(),
+                                        best.begin() + static_cast<std::ptrdiff_t>(at));
+                        candidate.push_back(first ? other : rest);
+                        candidate.push_back(first ? rest : other);
+                        candidate.insert(candidate.end(),
+                                         best.begin() + static_cast<std::ptrdiff_t>(at) + 1,
+                                         best.end());
+                        if (tryCandidate(candidate)) {
+                            changed = true;
+                            break;
+                        }
+                    }
+                }
             }
         }
         return changed;

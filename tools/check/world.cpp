@@ -5,20 +5,23 @@
 #include "level.h"
 
 #include <cstdio>
+#include <utility>
 
-CheckLevel levelOneForCheck() {
-    CheckLevel level;
-    level.name = "level one";
-    level.spawn = SDL_Point{kSpawnX, kSpawnY};
-    const int unit = kScreenWidth / kUnitsAcross;
+CheckLevel checkLevel(std::string name, Level level) {
+    std::vector<CheckedBlock> blocks;
     int number = 0;
-    for (const LevelObject& object : kLevelOne) {
+    for (const Level::Object& object : level.objects()) {
         ++number;
         if (object.kind == kSolidBlock) {
-            level.blocks.push_back(CheckedBlock{number, worldRect(object, unit)});
+            blocks.push_back(CheckedBlock{number, object.rect});
         }
     }
-    return level;
+    const SDL_Point spawn = level.spawn();
+    return CheckLevel{std::move(name), std::move(level), std::move(blocks), spawn};
+}
+
+CheckLevel levelOneForCheck() {
+    return checkLevel("level one", buildLevelOne(kScreenWidth / kUnitsAcross));
 }
 
 namespace {
@@ -38,17 +41,16 @@ Player startingPlayer(const MotionParams& motion) {
 
 World::World(const CheckLevel& level, const Player& start)
     : level(&level), player(start), camera(0, 0), start(start), keys{} {
-    core.unit = core.screenWidth / kUnitsAcross;
     core.renderer = nullptr;
     restart();
 }
 
 void World::restart() {
     player = start;
-    camera = Camera(kLevelWidthUnits * core.unit, core.screenWidth);
+    camera = Camera(level->level.width(), core.screenWidth);
 }
 
 void World::step(unsigned keyBits) {
     holdKeys(keys, keyBits);
-    core.levelOneStep(player, camera, keys);
+    core.levelStep(level->level, player, camera, keys);
 }

@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "core.h"
+#include "level.h"
 #include "motion.h"
 #include "player.h"
 
@@ -17,13 +18,16 @@ struct CheckedBlock {
     SDL_Rect rect;
 };
 
-// The level the checks run on, and the one place that knows how a frame of it is played.
+// The level the checks run on: the level as the game's frame plays it, and its solid blocks
+// as the properties look at them.
 struct CheckLevel {
     std::string name;  // as the findings name it
+    Level level;
     std::vector<CheckedBlock> blocks;
     SDL_Point spawn;  // where the player's first frame puts it
 };
 
+CheckLevel checkLevel(std::string name, Level level);
 // Level one, the game's built-in level.
 CheckLevel levelOneForCheck();
 
@@ -31,8 +35,10 @@ CheckLevel levelOneForCheck();
 // It never draws, so it loads no sprite sheet.
 Player startingPlayer(const MotionParams& motion);
 
-// One player on the level: a core with no renderer, a camera and a keyboard state, and the
-// player as it was made, to start again from the spawn.
+// One player on the level, and the one place that knows how a frame of it is played: the
+// game's own step over the level, with no renderer, on a core, a camera and a keyboard state of
+// its own, so that many play at once on their own threads. The player as it was made is kept,
+// to start again from the spawn.
 class World {
   public:
     World(const CheckLevel& level, const Player& start);

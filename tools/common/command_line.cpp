@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 const OptionSpec* findOption(OptionTable table, const std::string& name) {
@@ -37,7 +36,7 @@ bool parseCount(const std::string& text, std::int64_t most, std::int64_t& value)
         }
         value = value * 10 + digit;
     }
-    return value >= 1;
+    return value >= 1 && value <= most;
 }
 
 // The option's names and value as --help shows them: "-h, --help", "--png FILE".
