@@ -102,7 +102,8 @@ TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
                   ", the last, on level one\n# " + what +
                   "\n# found with --seed 1; platform-replay plays it to that frame\n"
                   "set gravity " +
-                  std::to_string(kTunnelGravity) + "\n" + std::to_string(kTunnelFrame) + " -\n");
+                  std::to_string(kTunnelGravity) + "\n" + std::to_string(kTunnelFrame) +
+                  " -\nmark tunnel breaks\n");
 
     const Outcome replay = run(REPLAY_BINARY, {"--last", script.string()});
     EXPECT_EQ(replay.status, 0) << replay.err;

@@ -114,10 +114,12 @@ std::string findingScript(Property property, const Finding& finding, const Findi
     MotionParams params;
     for (const KeyRun& set : source.sets) {
         applySet(set, params);
-        text += "set " + std::string(set.param->name) + " " + motionParamText(params, *set.param) +
-                "\n";
+        text += "set " + std::string(set.param()->name) + " " +
+                motionParamText(params, *set.param()) + "\n";
     }
-    return text + holdLines(finding.holds);
+    // The mark names the breaking frame, the last, as the lab's markers do.
+    return text + holdLines(finding.holds) + "mark " + std::string(propertyName(property)) +
+           " breaks\n";
 }
 
 std::string findingPicture(const Finding& finding, const CheckLevel& level) {

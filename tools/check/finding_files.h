@@ -16,7 +16,8 @@ struct FindingSource {
 };
 
 // The file of a finding: a comment naming the property, the frame and the values, the set
-// lines it needs, then the script, which platform-replay plays to the breaking frame.
+// lines it needs, then the script, which platform-replay plays to the breaking frame, and a
+// mark line naming that frame.
 std::string findingScript(Property property, const Finding& finding, const FindingSource& source);
 
 // A picture of the finding's last frames: the blocks near, the block concerned outlined, the
