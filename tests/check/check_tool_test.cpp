@@ -115,6 +115,56 @@ TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
               std::to_string(kTunnelTo.x) + "," + std::to_string(kTunnelTo.y));
 }
 
+// The model's thin strip resolved before the floor, drawn as a Tiled map: the check plays the
+// level given, and the replay tool plays the finding on it to the breaking frame.
+TEST_F(CheckTool, ChecksALevelFileAndNamesItInTheFinding) {
+    const PlantedCase& strip = kPlantedCases[1];
+    ASSERT_STREQ(strip.property, "inside");
+    std::string objects;
+    for (const SDL_Rect& block : strip.blocks) {
+        objects += std::string(objects.empty() ? "" : ",") +
+                   "{\"type\":\"block\",\"x\":" + std::to_string(block.x) +
+                   ",\"y\":" + std::to_string(block.y) + ",\"width\":" + std::to_string(block.w) +
+                   ",\"height\":" + std::to_string(block.h) + "}";
+    }
+    objects += ",{\"type\":\"spawn\",\"point\":true,\"x\":" + std::to_string(strip.spawn.x) +
+               ",\"y\":" + std::to_string(strip.spawn.y) + "}";
+    const fs::path map = folder.file("strip.tmj");
+    ASSERT_TRUE(support::writeFile(
+        map,
+        "{\"orientation\":\"orthogonal\",\"infinite\":false,\"width\":36,\"height\":12,"
+        "\"tilewidth\":40,\"tileheight\":40,\"layers\":[{\"type\":\"objectgroup\","
+        "\"name\":\"blocks\",\"objects\":[" +
+            objects + "]}]}\n"));
+    const fs::path out = folder.file("findings");
+    const Outcome result =
+        check({"--level", map.string(), "--set", "gravity=" + std::to_string(strip.gravity),
+               "--property", "inside", "--runs", "40", "--frames", "60", "--out", out.string()});
+    EXPECT_EQ(result.status, 1) << result.err;
+    const std::string at =
+        "(" + std::to_string(strip.to.x) + ", " + std::to_string(strip.to.y) + ")";
+    EXPECT_NE(result.out.find("  inside-1: " + std::to_string(strip.frames) + " frames (" +
+                              std::to_string(strip.frames) + " -): the player at " + at +
+                              " is inside block 1"),
+              std::string::npos)
+        << result.out;
+    const std::string script = support::readFile(out / "inside-1.script");
+    EXPECT_NE(script.find(", the last, on strip.tmj\n"), std::string::npos) << script;
+    EXPECT_NE(script.find("platform-replay --level " + map.string() + " plays it"),
+              std::string::npos)
+        << script;
+
+    const Outcome replay =
+        run(REPLAY_BINARY, {"--level", map.string(), "--last", (out / "inside-1.script").string()});
+    EXPECT_EQ(replay.status, 0) << replay.err;
+    const std::vector<std::string> rows = support::lines(replay.out);
+    ASSERT_EQ(rows.size(), 2u) << replay.out;
+    const std::vector<std::string> last = support::fields(rows[1]);
+    EXPECT_EQ(last[0] + " " + last[2] + " " + last[3], std::to_string(strip.frames) + " " +
+                                                           std::to_string(strip.to.x) + " " +
+                                                           std::to_string(strip.to.y));
+}
+
 // Rewind with the exact state holds on every run: nothing to report, and the files an earlier
 // check left for rewind are gone while other files stay.
 TEST_F(CheckTool, AHoldingPropertyPassesAndClearsItsOldFindings) {
@@ -168,6 +218,8 @@ TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
          "platform-check: unexpected argument 'level.tmj'; the check plays "
          "scripts of its own (see --help)\n"},
         {{"--out", folder.file("a-file").string()}, 1, nullptr},
+        {{"--level", folder.file("a-file").string(), "--out", out.string()}, 2, nullptr},
+        {{"--level", folder.file("no-such.tmj").string(), "--out", out.string()}, 1, nullptr},
         {{"--out", (folder.file("missing") / "findings").string()}, 1, nullptr},
     };
     for (const Case& c : cases) {
@@ -182,6 +234,7 @@ TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
         }
     }
     EXPECT_FALSE(fs::exists(folder.file("missing")));
+    EXPECT_FALSE(fs::exists(out)) << "a bad level is refused before the findings' folder is made";
 }
 
 }  // namespace

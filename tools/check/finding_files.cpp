@@ -1,6 +1,7 @@
 #include "finding_files.h"
 
 #include "constants.h"
+#include "file_identity.h"
 #include "message.h"
 #include "motion.h"
 #include "output_file.h"
@@ -196,6 +197,19 @@ bool writeFindings(const std::string& dir, const CheckResult& result, unsigned p
     if (!staleFindings(dir, properties, stale)) {
         return failed(dir);
     }
+    // An output never replaces an input: the level's file may not be one of the findings.
+    FileIdentity levelFile{};
+    const bool levelKnown = !source.levelFile.empty() && identifyPath(source.levelFile, levelFile);
+    const auto isLevel = [&](const std::string& path) {
+        FileIdentity identity{};
+        return levelKnown && identifyPath(path, identity) && sameFile(identity, levelFile);
+    };
+    for (const std::string& path : stale) {
+        if (isLevel(path)) {
+            error = inQuotes(path) + " is the level's file; an output never replaces an input";
+            return false;
+        }
+    }
     std::vector<std::unique_ptr<OutputFile>> files;
     for (int p = 0; p < kPropertyCount; ++p) {
         const Property property = static_cast<Property>(p);
@@ -206,6 +220,11 @@ bool writeFindings(const std::string& dir, const CheckResult& result, unsigned p
                 {".svg", findingPicture(findings[i], level)}};
             for (const auto& [ext, text] : outputs) {
                 const std::string path = findingPath(dir, property, static_cast<int>(i) + 1, ext);
+                if (isLevel(path)) {
+                    error =
+                        inQuotes(path) + " is the level's file; an output never replaces an input";
+                    return false;
+                }
                 files.push_back(std::make_unique<OutputFile>());
                 if (!files.back()->open(path) || !files.back()->write(text.data(), text.size())) {
                     return failed(path);

@@ -3,6 +3,7 @@
 #include "exit_status.h"
 #include "failure.h"
 #include "finding_files.h"
+#include "level_file.h"
 #include "message.h"
 #include "options.h"
 #include "report.h"
@@ -14,8 +15,10 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 
 constexpr auto kProgressInterval = std::chrono::seconds(1);
 
@@ -86,6 +89,11 @@ int main(int argc, char** argv) {
     if (options.help) {
         return printHelp(checkUsage());
     }
+    std::optional<Level> level;
+    Failure failure;
+    if (!readLevelOption(options.level, level, failure)) {
+        return fail(failure);
+    }
     // The findings' folder is made before the run, so that a long run never ends unable to
     // keep what it found.
     if (!options.out.empty() && !makeFindingsFolder(options.out, error)) {
@@ -97,7 +105,9 @@ int main(int argc, char** argv) {
         applySet(set, motion);
     }
     const unsigned properties = options.properties != 0 ? options.properties : kAllProperties;
-    const CheckSetup setup(levelOneForCheck(), motion, properties);
+    const CheckSetup setup(
+        level ? checkLevel(levelName(options.level), std::move(*level)) : levelOneForCheck(),
+        motion, properties);
     CheckProgress progress;
     std::atomic<bool> finished{false};
     std::thread watcher;
@@ -116,7 +126,8 @@ int main(int argc, char** argv) {
                     std::string("cannot write standard output: ") + std::strerror(errno));
     }
     if (!options.out.empty()) {
-        const FindingSource source{setup.level.name, "", options.sets, options.plan.seed};
+        const FindingSource source{setup.level.name, options.level, options.sets,
+                                   options.plan.seed};
         if (!writeFindings(options.out, result, properties, setup.level, source, error)) {
             return fail(kExitFailure, error);
         }

@@ -13,6 +13,7 @@ constexpr std::int64_t kMostThreads = 1024;
 namespace {
 
 constexpr OptionSpec kOptions[] = {
+    kLevelOption,
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "check with a movement parameter changed (platform-replay --help lists\n"
      "them); repeatable"},
@@ -61,6 +62,7 @@ bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string
         options.properties |= propertyBit(property);
     }
     options.help = given.help;
+    options.level = given.level;
     options.sets = given.sets;
     options.out = given.out;
     CheckPlan& plan = options.plan;
@@ -82,7 +84,7 @@ std::string checkUsage() {
     const CheckPlan defaults;
     return "Usage: platform-check [OPTION]...\n"
            "\n"
-           "Plays seeded random scripts on level one of Platform Test! and judges each frame\n"
+           "Plays seeded random scripts on a level of Platform Test! and judges each frame\n"
            "on these properties of its movement and collision:\n  " +
            propertyNames() +
            ".\n"
