@@ -3,10 +3,13 @@
 // says that it needs one.
 #include "child.h"
 #include "files.h"
+#include "process_info.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -176,6 +179,31 @@ TEST(LabTool, WithoutADisplayItSaysItNeedsOneAndWritesNothing) {
     EXPECT_EQ(run.err.substr(run.err.size() - std::min(run.err.size(), message.size())), message);
     EXPECT_EQ(run.err.find("SDL_VIDEODRIVER"), std::string::npos) << run.err;
     EXPECT_TRUE(fs::is_empty(folder.path));
+}
+
+// The stop signals are the lab's from its first moments: one that comes while the script is
+// still being read (from a pipe nothing writes to) ends the lab with status 130 and a line that
+// says so, not by the signal's default action.
+TEST(LabTool, AStopSignalWhileTheScriptIsReadEndsTheLab) {
+    support::TempFolder folder;
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const support::SilentPipe pipe;
+        ASSERT_GE(pipe.readEnd(), 0);
+        support::Child lab;
+        ASSERT_TRUE(lab.start({kLab, "--record", "r.script", "/dev/fd/3"}, {}, folder.path,
+                              pipe.readEnd()));
+        ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] {
+            return !lab.running() || support::catchesSignal(lab.pid(), sig);
+        }));
+        ASSERT_TRUE(lab.running()) << lab.err();
+        lab.signal(sig);
+        const std::optional<int> status = lab.waitExit(kExitTimeout);
+        ASSERT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
+        EXPECT_EQ(WEXITSTATUS(*status), 130);
+        EXPECT_EQ(lab.err(), "platform-lab: interrupted while reading script '/dev/fd/3'\n");
+        EXPECT_TRUE(fs::is_empty(folder.path));
+    }
 }
 
 TEST(LabTool, HelpListsTheControlKeys) {

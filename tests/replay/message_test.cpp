@@ -31,6 +31,20 @@ TEST(ReplayMessage, EchoesTextSafely) {
         {"beyond U+10FFFF", "\xf4\x90\x80\x80", kNoEchoLimit, "\\xf4\\x90\\x80\\x80"},
         {"cut short at the end", "ab\xe2\x82", kNoEchoLimit, "ab\\xe2\\x82"},
         {"backslash", "a\\b", kNoEchoLimit, "a\\\\b"},
+        {"byte-order mark",
+         "\xef\xbb\xbf"
+         "5",
+         kNoEchoLimit, "\\xef\\xbb\\xbf5"},
+        {"zero-width space",
+         "a\xe2\x80\x8b"
+         "b",
+         kNoEchoLimit, "a\\xe2\\x80\\x8bb"},
+        {"right-to-left override",
+         "\xe2\x80\xae"
+         "ab",
+         kNoEchoLimit, "\\xe2\\x80\\xaeab"},
+        {"soft hyphen", "\xc2\xad", kNoEchoLimit, "\\xc2\\xad"},
+        {"a visible space", "\xc2\xa0", kNoEchoLimit, "\xc2\xa0"},
         {"at the limit", "abcd", 4, "abcd"},
         {"over the limit", "abcde", 4, "abcd\u2026"},
         {"letters count once", "\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9\u2026"},

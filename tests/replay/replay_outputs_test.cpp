@@ -81,6 +81,19 @@ TEST_F(ReplayTool, ClosedStandardStreamsAreRefused) {
     EXPECT_EQ(lines(fileScript.out).size(), 6u);
 }
 
+// Standard error closed, the run goes on with /dev/null in its place, so that no output takes
+// its descriptor: the CSV and the picture are what they are with it open.
+TEST_F(ReplayTool, AClosedStandardErrorIsHeldWithDevNull) {
+    const fs::path path = fs::path(kGoldenDir) / "first-landing.script";
+    const ToolRun result =
+        run("--png " + quote(work / "p.png") + " " + quote(path), "", quote(kBinary), "2>&-");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, readFile(fs::path(kGoldenDir) / "first-landing.csv"));
+    const ToolRun open = run("--png " + quote(work / "q.png") + " " + quote(path));
+    ASSERT_EQ(open.status, 0) << open.err;
+    EXPECT_EQ(readFile(work / "p.png"), readFile(work / "q.png"));
+}
+
 // No output may name the script, the stored trace or the other output, by any path to it; the
 // files stay as they were.
 TEST_F(ReplayTool, RefusesAnOutputThatNamesAnInput) {
@@ -180,8 +193,9 @@ struct EchoCase {
 
 }  // namespace
 
-// What a message echoes is safe on a terminal: control bytes and bytes that are not UTF-8 are
-// escapes, a NUL does not cut the message, and a long field is cut with an ellipsis.
+// What a message echoes is safe on a terminal and shows what is there: control bytes, bytes that
+// are not UTF-8 and characters that show nothing are escapes, a NUL does not cut the message,
+// and a long field is cut with an ellipsis.
 TEST_F(ReplayTool, MessagesEchoTheInputSafely) {
     const std::string forty(40, 'x');
     const EchoCase cases[] = {
@@ -197,8 +211,14 @@ TEST_F(ReplayTool, MessagesEchoTheInputSafely) {
          "unknown key '\xc3\xa9' (keys are L, R, J, S, or - for none)"},
         {"backslash", "\\x1b R", "count '\\\\x1b' is not a whole number"},
         {"forty characters", forty + " R", "count '" + forty + "' is not a whole number"},
-        {"a field of 10 MB", std::string(10000000, 'y') + " R",
+        {"a field of 4000 bytes", std::string(4000, 'y') + " R",
          "count '" + std::string(40, 'y') + "\u2026' is not a whole number"},
+        {"a doubled byte-order mark",
+         "\xEF\xBB\xBF\xEF\xBB\xBF"
+         "5 R",
+         "count '\\xef\\xbb\\xbf5' is not a whole number"},
+        {"a bidirectional override", "5 R\xe2\x80\xae",
+         "unknown key '\\xe2\\x80\\xae' (keys are L, R, J, S, or - for none)"},
     };
     for (const EchoCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -237,8 +257,7 @@ TEST_F(ReplayTool, SkipsALeadingByteOrderMark) {
     const ToolRun late = run(quote(inside));
     EXPECT_EQ(late.status, kStatusBadInput);
     EXPECT_EQ(late.err, "platform-replay: " + inside.string() +
-                            ":2: count '\xEF\xBB\xBF"
-                            "5' is not a whole number\n");
+                            ":2: count '\\xef\\xbb\\xbf5' is not a whole number\n");
 }
 
 // On a file system of 256 KiB every output fails part way, and each failure is reported and

@@ -138,6 +138,15 @@ std::string withoutLastField(const std::string& csv, int frame) {
     return text;
 }
 
+// The stored trace with CR LF line ends.
+std::string withCrLf(const std::string& csv) {
+    std::string text;
+    for (const std::string& line : lines(csv)) {
+        text += line + "\r\n";
+    }
+    return text;
+}
+
 }  // namespace
 
 // --expect: equal traces, the first difference in a float and in a flag column, a stored
@@ -179,6 +188,22 @@ TEST_F(ReplayTool, ExpectComparesWithAStoredTrace) {
          "line 8: velX '0.0' is not a value the replay writes"},
         {"an escape", withField(stored, 7, 1, "\x1b[2J"), 2, "",
          "line 8: keys '\\x1b[2J' is not a value the replay writes"},
+        {"-0 in a whole-number column", withField(stored, 7, 10, "-0"), 2, "",
+         "line 8: powerTimer '-0' is not a value the replay writes"},
+        {"a trailing blank line", stored + "\n", 2, "",
+         "line 62: a blank line where frame 61 or the end of the trace comes"},
+        {"a trailing NUL", stored + std::string(1, '\0'), 2, "",
+         "line 62: 1 field where the trace has 12: '\\0'"},
+        {"a last row without its line end", stored.substr(0, stored.size() - 1), 2, "",
+         "line 61: the last line has no line end"},
+        {"CR LF line ends", withCrLf(stored), 2, "",
+         "line 1: the line ends in CR LF, and the replay ends its lines in LF alone"},
+        {"a byte-order mark", "\xEF\xBB\xBF" + stored, 2, "",
+         "line 1: the file starts with a byte-order mark, which the replay never writes"},
+        {"a line over the bound", withField(stored, 7, 11, std::string(5000, '9')), 2, "",
+         "line 8: the line is longer than 4096 bytes"},
+        {"a header over the bound", std::string(100000, 'f') + stored, 2, "",
+         "line 1: the line is longer than 4096 bytes"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

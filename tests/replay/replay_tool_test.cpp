@@ -151,6 +151,58 @@ TEST_F(ReplayTool, HelpDescribesTheUsageAndTheScript) {
     }
 }
 
+// An input without line ends (/dev/zero) is refused at its first line, which is longer than the
+// bound, wherever it is read: a script, standard input, a ghost, a stored trace. A line of the
+// bound itself is a line like any other, with either line end.
+TEST_F(ReplayTool, EndlessInputsStopAtTheLineBound) {
+    const std::string good = quote(script("5 R\n"));
+    const std::string tooLong = ":1: the line is longer than 4096 bytes\n";
+    struct Case {
+        const char* what;
+        std::string arguments;
+        std::string redirections;
+        std::string err;
+    } const cases[] = {
+        {"a script", "/dev/zero", "", "/dev/zero" + tooLong},
+        {"standard input", "-", "< /dev/zero", "standard input" + tooLong},
+        {"a ghost", "--png " + quote(work / "p.png") + " --ghost /dev/zero " + good, "",
+         "/dev/zero" + tooLong},
+        {"a stored trace", "--expect /dev/zero " + good, "",
+         "'/dev/zero' is not a trace of platform-replay: line 1: the line is longer than 4096 "
+         "bytes\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun result = run(c.arguments, "", quote(kBinary), c.redirections);
+        EXPECT_EQ(result.status, kStatusBadInput);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "platform-replay: " + c.err);
+        EXPECT_TRUE(workEntries().empty());
+    }
+    expectRefusedLine("5 R" + std::string(4094, ' '), "the line is longer than 4096 bytes");
+    for (const char* end : {"\n", "\r\n"}) {
+        const ToolRun longest = run(quote(script("5 R" + std::string(4093, ' ') + end)));
+        EXPECT_EQ(longest.status, 0) << longest.err;
+        EXPECT_EQ(lines(longest.out).size(), 6u);
+    }
+}
+
+// An endless script of good lines is read until memory runs out (here under a limit of 400 MB
+// of address space): one line and status 1, not an abort.
+TEST_F(ReplayTool, RunningOutOfMemoryIsOneLineAndStatus1) {
+#ifdef REPLAY_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer cannot start under a limit on address space";
+#endif
+    const fs::path fifo = capture / "endless";
+    const ToolRun result = run("-", "",
+                               "mkfifo " + quote(fifo) + " && { yes '1 R' > " + quote(fifo) +
+                                   " & } && ulimit -v 400000 && exec " + quote(kBinary),
+                               "< " + quote(fifo));
+    EXPECT_EQ(result.status, kStatusFailure);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "platform-replay: out of memory\n");
+}
+
 // Each option's text starts in one column, its own further lines too, however long the
 // option's names are.
 TEST_F(ReplayTool, HelpListsTheOptionsTextsInOneColumn) {
@@ -456,5 +508,28 @@ TEST_F(ReplayTool, InterruptAtRandomMomentsStopsAfterTheCurrentFrame) {
             EXPECT_EQ(csv.substr(lastRow), upTo.out.substr(upTo.out.find('\n') + 1));
             EXPECT_TRUE(workEntries().empty());
         }
+    }
+}
+
+// The stop signals are the tool's from its first moments: one that comes while the script is
+// still being read (from a pipe nothing writes to) ends the tool with status 130 and a line
+// that says so, not by the signal's default action.
+TEST_F(ReplayTool, AStopSignalWhileTheScriptIsReadEndsTheTool) {
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        const support::SilentPipe pipe;
+        ASSERT_GE(pipe.readEnd(), 0);
+        support::Child tool;
+        ASSERT_TRUE(tool.start({kBinary, "/dev/fd/3"}, {}, work, pipe.readEnd()));
+        ASSERT_TRUE(support::pollUntil(kInterruptTimeout, [&] {
+            return !tool.running() || support::catchesSignal(tool.pid(), sig);
+        }));
+        ASSERT_TRUE(tool.running()) << tool.err();
+        tool.signal(sig);
+        const std::optional<int> status = tool.waitExit(kInterruptTimeout);
+        ASSERT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
+        EXPECT_EQ(WEXITSTATUS(*status), kStatusInterrupted);
+        EXPECT_EQ(tool.err(), "platform-replay: interrupted while reading script '/dev/fd/3'\n");
+        EXPECT_EQ(tool.out(), "");
     }
 }

@@ -121,6 +121,7 @@ bool Child::start(const std::vector<std::string>& argv, const std::vector<EnvCha
         // A non-interactive shell may have left SIGINT ignored; the child starts with defaults.
         ::signal(SIGINT, SIG_DFL);
         ::signal(SIGTERM, SIG_DFL);
+        ::signal(SIGHUP, SIG_DFL);
         ::signal(SIGPIPE, SIG_DFL);
         sigset_t none;
         sigemptyset(&none);
@@ -227,6 +228,21 @@ const std::string& Child::out() {
 const std::string& Child::err() {
     drain();
     return err_;
+}
+
+SilentPipe::SilentPipe() {
+    if (pipe2(ends_, O_CLOEXEC) != 0) {
+        ends_[0] = -1;
+        ends_[1] = -1;
+    }
+}
+
+SilentPipe::~SilentPipe() {
+    for (const int end : ends_) {
+        if (end >= 0) {
+            close(end);
+        }
+    }
 }
 
 std::string describeStatus(std::optional<int> status) {

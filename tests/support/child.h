@@ -59,6 +59,21 @@ class Child {
     std::optional<int> status_;
 };
 
+// A pipe that nothing writes to: a child given its read end as descriptor 3 waits in a read of
+// /dev/fd/3 for as long as it lives.
+class SilentPipe {
+  public:
+    SilentPipe();
+    ~SilentPipe();
+    SilentPipe(const SilentPipe&) = delete;
+    SilentPipe& operator=(const SilentPipe&) = delete;
+    // The descriptor to give Child::start as `passFd`, or -1 when the pipe could not be made.
+    int readEnd() const { return ends_[0]; }
+
+  private:
+    int ends_[2] = {-1, -1};
+};
+
 // "exit N", "signal N" or "still running".
 std::string describeStatus(std::optional<int> status);
 

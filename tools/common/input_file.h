@@ -1,11 +1,25 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <string_view>
+
+// The longest line of a script or a stored trace, its line end aside. A longer one is a bad
+// line, and reading stops at it: an endless input without line ends is refused, not read
+// until memory runs out.
+constexpr std::size_t kMaxLineBytes = 4096;  // bytes
+constexpr std::size_t kNoLineBound = 0;      // a file whose lines may be of any length
+
+// UTF-8's byte-order mark, which a script may start with and a stored trace never does.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Whether the descriptor is open: a closed standard stream would be taken by the next file
 // opened.
 bool isOpen(int fd);
-// Reads everything from the descriptor, resuming after signals; false with errno set.
-bool readAll(int fd, std::string& text);
-// Reads the whole file; false with errno set (EISDIR for a folder, as read reports it).
-bool readWholeFile(const std::string& path, std::string& text);
+// Reads everything from the descriptor, or, with a line bound, up to the first line longer than
+// it (then `text` ends inside that line, so that a parser finds it). Resumes after signals, but
+// gives up waiting for input once a stop is requested (errno EINTR). False with errno set.
+bool readAll(int fd, std::string& text, std::size_t lineBound = kNoLineBound);
+// The same for the file; false with errno set (EISDIR for a folder, as read reports it).
+bool readWholeFile(const std::string& path, std::string& text,
+                   std::size_t lineBound = kNoLineBound);

@@ -21,7 +21,9 @@ DrawTarget::~DrawTarget() {
 bool playFrame(Core& core, SDL_Renderer* target, const Level& level, Player& player, Camera& camera,
                const Uint8* keys) {
     const DrawTarget drawing(core, target);
-    return core.levelFrame(level, player, camera, keys);
+    // The tool's own handlers take the stop signals, so SDL turns none into a quit event.
+    const bool quit = core.levelFrame(level, player, camera, keys);
+    return quit || stopRequested();
 }
 
 void playStep(Core& core, const Level& level, Player& player, Camera& camera, const Uint8* keys) {

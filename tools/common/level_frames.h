@@ -28,7 +28,8 @@ class DrawTarget {
 };
 
 // The game's frame of `level`, drawn into `target` or headless when it is null; returns whether
-// a quit request was polled in it. The one entry by which the tools run a frame of the game.
+// a quit request was polled in it or a stop signal has come (stopRequested). The one entry by
+// which the tools run a frame of the game.
 bool playFrame(Core& core, SDL_Renderer* target, const Level& level, Player& player, Camera& camera,
                const Uint8* keys);
 

@@ -20,9 +20,14 @@ unsigned codePoint(std::string_view text, std::size_t at, std::size_t length) {
     return value;
 }
 
-// C0 controls, DEL and the C1 controls, which some terminals act on even inside UTF-8.
-bool isControl(unsigned point) {
-    return point < 0x20u || (point >= 0x7Fu && point < 0xA0u);
+// C0 controls, DEL and the C1 controls, which some terminals act on even inside UTF-8; and the
+// characters that show nothing or reorder the text around them (a byte-order mark, a zero-width
+// space, the bidirectional controls), which would hide what the message quotes.
+bool isShownAsEscape(unsigned point) {
+    return point < 0x20u || (point >= 0x7Fu && point < 0xA0u) || point == 0xADu ||
+           point == 0x61Cu || point == 0x180Eu || (point >= 0x200Bu && point <= 0x200Fu) ||
+           (point >= 0x2028u && point <= 0x202Eu) || (point >= 0x2060u && point <= 0x206Fu) ||
+           point == 0xFEFFu || (point >= 0xFFF9u && point <= 0xFFFBu);
 }
 
 void appendEscape(std::string& out, unsigned char byte) {
@@ -85,7 +90,7 @@ std::string echoed(std::string_view text, std::size_t limit) {
         if (length == 0) {
             appendEscape(out, static_cast<unsigned char>(text[at]));
             at += 1;
-        } else if (isControl(codePoint(text, at, length))) {
+        } else if (isShownAsEscape(codePoint(text, at, length))) {
             for (std::size_t i = 0; i < length; ++i) {
                 appendEscape(out, static_cast<unsigned char>(text[at + i]));
             }

@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "input_file.h"
 #include "key_state.h"
 #include "message.h"
 #include "motion.h"
@@ -19,7 +20,6 @@ constexpr std::size_t kFieldsKept = 4;  // enough to tell the longest line from 
 // The fewest bytes a line of frames takes with its line end ("1 R\n"), which bounds the
 // number of runs a text can hold.
 constexpr std::size_t kShortestRunLine = 4;
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 // Every subset's name, by its bits, made once from the keys' letters, so that writing a row
 // makes no string.
@@ -350,6 +350,12 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
         ++number;
+        const bool crLf = !line.empty() && line.back() == '\r';
+        if (line.size() - (crLf ? 1 : 0) > kMaxLineBytes) {
+            error = ScriptError{
+                number, "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes"};
+            return false;
+        }
         KeyRun run{};
         std::string message;
         const LineKind kind = parseLine(line, run, message, marks);

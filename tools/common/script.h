@@ -34,7 +34,8 @@ constexpr const char* kScriptGrammar =
     "  LABEL  = 1 to 64 bytes of UTF-8 text without control characters (blanks inside\n"
     "           are kept)\n"
     "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
-    "  Lines end in LF or CR LF; a UTF-8 byte-order mark at the start is skipped.\n";
+    "  Lines end in LF or CR LF and hold at most 4096 bytes besides; a UTF-8 byte-order mark\n"
+    "  at the start is skipped.\n";
 
 constexpr std::size_t kMaxMarkBytes = 64;  // bytes of a mark line's label
 

@@ -9,10 +9,26 @@
 #include <cerrno>
 #include <cstring>
 
+namespace {
+
+// A read that gave up because a stop signal came (errno EINTR) ends the tool as interrupted.
+bool interrupted(const std::string& what, Failure& failure) {
+    if (errno != EINTR) {
+        return false;
+    }
+    failure = {kExitInterrupted, "interrupted while reading " + what};
+    return true;
+}
+
+}  // namespace
+
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
                     Failure& failure, std::vector<std::string>* marks) {
     std::string text;
-    if (!readWholeFile(path, text)) {
+    if (!readWholeFile(path, text, kMaxLineBytes)) {
+        if (interrupted(std::string(what) + " " + inQuotes(path), failure)) {
+            return false;
+        }
         const bool opened = errno != ENOENT && errno != EACCES;
         failure = {kExitFailure, std::string(opened ? "cannot read " : "cannot open ") + what +
                                      " " + inQuotes(path) + ": " + std::strerror(errno)};
@@ -35,7 +51,10 @@ bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Fail
         return false;
     }
     std::string text;
-    if (!readAll(STDIN_FILENO, text)) {
+    if (!readAll(STDIN_FILENO, text, kMaxLineBytes)) {
+        if (interrupted(kStdinName, failure)) {
+            return false;
+        }
         failure = {kExitFailure,
                    std::string("cannot read standard input: ") + std::strerror(errno)};
         return false;

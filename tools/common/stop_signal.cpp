@@ -14,7 +14,7 @@ extern "C" void noteStop(int) {
 }  // namespace
 
 void catchStopSignals() {
-    for (const int signal : {SIGINT, SIGTERM}) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         struct sigaction current {};
         if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN) {
             continue;

@@ -1,10 +1,11 @@
 #pragma once
 
-// Ctrl+C (SIGINT) and SIGTERM set a flag that a run reads after every frame, so that they stop
-// it after the current frame however seldom it drains SDL's events (which is where SDL itself
-// would report them). Installed before SDL starts, they keep SDL from installing its own. A
-// signal the process was started ignoring (a background job of a shell) stays ignored, as SDL
-// would leave it.
+// Ctrl+C (SIGINT), SIGTERM and SIGHUP (the terminal closed) set a flag that a run reads after
+// every frame, so that they stop it after the current frame however seldom it drains SDL's
+// events (which is where SDL itself would report the first two), and that a read waiting for
+// input looks at. runTool installs them first thing, before SDL starts, so that SDL leaves
+// them alone. A signal the process was started ignoring (a background job of a shell, nohup)
+// stays ignored, as SDL would leave it.
 void catchStopSignals();
 
 // Whether one of them has arrived since catchStopSignals.

@@ -1,8 +1,8 @@
 #include "lab.h"
 
-#include "hang_up.h"
 #include "key_state.h"
 #include "panel.h"
+#include "stop_signal.h"
 
 // The lab's events: the panel's, the lab's own keys and the close request.
 
@@ -36,7 +36,7 @@ void Lab::takeEvents() {
             }
         }
     }
-    quit = quit || hungUp();
+    quit = quit || stopRequested();
     // Keys typed into a panel input are text there, never the game's.
     liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
 }

@@ -3,7 +3,6 @@
 #include "core.h"
 #include "exit_status.h"
 #include "failure.h"
-#include "hang_up.h"
 #include "lab.h"
 #include "lab_options.h"
 #include "message.h"
@@ -11,6 +10,7 @@
 #include "recording_file.h"
 #include "script_file.h"
 #include "sprite_sheet.h"
+#include "stop_signal.h"
 
 #include <cstdlib>
 #include <optional>
@@ -51,8 +51,6 @@ int writeOutputs(const Lab& lab, const Options& options) {
 }  // namespace
 
 int labMain(int argc, char** argv) {
-    setProgramName(kLabProgram);
-    catchHangUp();
     Options options;
     std::string error;
     if (!parseLabOptions(argc, argv, options, error)) {
@@ -72,6 +70,9 @@ int labMain(int argc, char** argv) {
     }
     if (!checkLabOutputs(options, failure)) {
         return fail(failure);
+    }
+    if (stopRequested()) {
+        return fail(kExitInterrupted, "interrupted before the window opened");
     }
 
     // The game's own start-up would end with the game's name and a hint at the dummy driver,

@@ -35,7 +35,7 @@ constexpr OptionSpec kOptions[] = {
 constexpr const char* kUsageTail =
     "\n"
     "Exit status: 0 done; 1 no display, or a file could not be read or written; 2 a bad\n"
-    "script or bad options.\n";
+    "script or bad options; 130 stopped by a signal before the window opened.\n";
 
 }  // namespace
 

@@ -1,5 +1,7 @@
+#include "lab.h"
 #include "lab_main.h"
+#include "tool_start.h"
 
 int main(int argc, char** argv) {
-    return labMain(argc, argv);
+    return runTool(kLabProgram, labMain, argc, argv);
 }

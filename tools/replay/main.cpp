@@ -1,15 +1,19 @@
 #include "command_line.h"
+#include "exit_status.h"
 #include "failure.h"
 #include "level.h"
 #include "replay.h"
 #include "script.h"
 #include "steps.h"
+#include "stop_signal.h"
+#include "tool_start.h"
 
 #include <optional>
 #include <vector>
 
-int main(int argc, char** argv) {
-    setProgramName("platform-replay");
+namespace {
+
+int replayMain(int argc, char** argv) {
     int status = checkStandardStreams();
     if (status != 0) {
         return status;
@@ -40,5 +44,14 @@ int main(int argc, char** argv) {
     if (status != 0) {
         return status;
     }
+    if (stopRequested()) {
+        return fail(kExitInterrupted, "interrupted before the first frame");
+    }
     return runReplay(options, level ? &*level : nullptr, runs, ghost);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runTool("platform-replay", replayMain, argc, argv);
 }

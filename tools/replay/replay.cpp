@@ -26,7 +26,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -106,9 +105,7 @@ class Replay {
         if (!options.expect.empty()) {
             const TraceComparison::Outcome opened = trace.open(options.expect);
             if (opened != TraceComparison::Outcome::kSame) {
-                return fail(
-                    opened == TraceComparison::Outcome::kNotATrace ? kExitBadInput : kExitFailure,
-                    trace.message());
+                return traceFailure(opened);
             }
         }
         if (!options.png.empty()) {
@@ -272,14 +269,21 @@ class Replay {
                 return report(kExitFailure);
             }
             if (outcome != TraceComparison::Outcome::kSame) {
-                return fail(
-                    outcome == TraceComparison::Outcome::kNotATrace ? kExitBadInput : kExitFailure,
-                    trace.message());
+                return traceFailure(outcome);
             }
         } else if ((quit || printsRow(options, frames.frame, lastFrame)) && !frames.writeRow(csv)) {
             return csvFailure();
         }
         return 0;
+    }
+
+    // Ends the run on a stored trace that is not one, cannot be read, or whose reading a stop
+    // request ended.
+    int traceFailure(TraceComparison::Outcome outcome) {
+        const int status = outcome == TraceComparison::Outcome::kNotATrace     ? kExitBadInput
+                           : outcome == TraceComparison::Outcome::kInterrupted ? kExitInterrupted
+                                                                               : kExitFailure;
+        return fail(status, trace.message());
     }
 
     // The comparison's one line, on standard output. The status is the verdict, whatever
@@ -307,8 +311,9 @@ class Replay {
     int finish() {
         if (!options.expect.empty()) {
             const TraceComparison::Outcome outcome = trace.finish();
-            if (outcome == TraceComparison::Outcome::kUnreadable) {
-                return fail(kExitFailure, trace.message());
+            if (outcome != TraceComparison::Outcome::kSame &&
+                outcome != TraceComparison::Outcome::kDifferent) {
+                return traceFailure(outcome);
             }
             const int status =
                 report(outcome == TraceComparison::Outcome::kSame ? kExitDone : kExitFailure);
@@ -338,12 +343,6 @@ int runReplay(const Options& options, const Level* level, const std::vector<KeyR
     // Chosen here, over anything in the environment: the tool never shows a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    // A closed pipe on standard output is seen as a failed write, with the outputs cleaned up,
-    // instead of killing the tool.
-    std::signal(SIGPIPE, SIG_IGN);
-    // Ctrl+C and SIGTERM stop the run after the current frame, which reads them from a flag:
-    // a headless run looks at SDL's events only now and then.
-    catchStopSignals();
     Replay replay(options, level, runs, ghost);
     return replay.run();
 }

@@ -89,6 +89,6 @@ std::string usage() {
         "\n"
         "Exit status: 0 done (also when the reader of the CSV stops reading); 1 a file could not\n"
         "be read or written, or --expect found a difference; 2 a bad script, bad options, a bad\n"
-        "level file or a stored trace that is not one; 130 stopped by SIGINT or SIGTERM.\n";
+        "level file or a stored trace that is not one; 130 stopped by SIGINT, SIGTERM or SIGHUP.\n";
     return text;
 }

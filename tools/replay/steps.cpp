@@ -18,10 +18,6 @@
 #include <utility>
 
 int checkStandardStreams() {
-    if (!isOpen(STDERR_FILENO)) {
-        // Nothing can be said; a file opened now would receive the messages.
-        return kExitFailure;
-    }
     if (!isOpen(STDOUT_FILENO)) {
         return fail(kExitFailure, "standard output is closed");
     }

@@ -10,8 +10,8 @@
 // The tool's steps, in the order main takes them. Each returns 0 to go on, or the exit status
 // with its message already on standard error.
 
-// Standard output and standard error must be open before anything opens a file, or the first
-// file opened would take the place of one of them.
+// Standard output must be open before anything opens a file, or the first file opened would
+// take its place (startTool has held standard error's).
 int checkStandardStreams();
 // Reads the options; --help is printed here.
 int readOptions(int argc, char** argv, Options& options, bool& done);

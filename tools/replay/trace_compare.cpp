@@ -1,8 +1,10 @@
 #include "trace_compare.h"
 
 #include "csv.h"
+#include "input_file.h"
 #include "message.h"
 #include "script.h"
+#include "stop_signal.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -30,13 +32,13 @@ std::vector<std::string_view> splitRow(std::string_view row) {
     return fields;
 }
 
-// An int as the replay writes it: no plus sign, no leading zeros, within the int's range.
+// An int as the replay writes it: no plus sign, no leading zeros, no -0, within the int's range.
 bool isInteger(std::string_view field) {
     const bool negative = !field.empty() && field[0] == '-';
     if (negative) {
         field.remove_prefix(1);
     }
-    if (field.size() > 1 && field[0] == '0') {
+    if ((field.size() > 1 || negative) && !field.empty() && field[0] == '0') {
         return false;
     }
     if (field.empty() || field.size() > 10) {
@@ -84,8 +86,9 @@ int firstDifferentColumn(std::string_view expected, std::string_view actual) {
 bool isTraceRow(std::string_view row, std::int64_t frame, std::string& reason) {
     const std::vector<std::string_view> fields = splitRow(withoutLineEnd(row));
     if (static_cast<int>(fields.size()) != kCsvColumns) {
-        reason = std::to_string(fields.size()) + " fields where the trace has " +
-                 std::to_string(kCsvColumns);
+        reason = std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
+                 " where the trace has " + std::to_string(kCsvColumns) + ": " +
+                 inQuotes(withoutLineEnd(row), kFieldEchoLimit);
         return false;
     }
     for (int column = 0; column < kCsvColumns; ++column) {
@@ -123,7 +126,7 @@ bool isTraceRow(std::string_view row, std::int64_t frame, std::string& reason) {
     return true;
 }
 
-TraceComparison::TraceComparison() : file(nullptr), matched(0), line(0) {}
+TraceComparison::TraceComparison() : file(nullptr), matched(0), line(0), interrupted(false) {}
 
 TraceComparison::~TraceComparison() {
     if (file != nullptr) {
@@ -140,8 +143,16 @@ TraceComparison::Outcome TraceComparison::notATrace(const std::string& reason) {
 bool TraceComparison::nextLine(bool& readError) {
     readError = false;
     text.clear();
-    int c = 0;
-    while ((c = std::getc(file)) != EOF) {
+    // A line longer than the bound is read only that far: the caller refuses it.
+    while (text.size() <= kMaxLineBytes + 1) {
+        const int c = std::getc(file);
+        if (c == EOF) {
+            if (std::ferror(file) && errno == EINTR && !stopRequested()) {
+                std::clearerr(file);
+                continue;
+            }
+            break;
+        }
         text += static_cast<char>(c);
         if (c == '\n') {
             break;
@@ -149,7 +160,9 @@ bool TraceComparison::nextLine(bool& readError) {
     }
     if (std::ferror(file)) {
         readError = true;
-        why = "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
+        interrupted = errno == EINTR;
+        why = interrupted ? "interrupted while reading " + inQuotes(path)
+                          : "cannot read " + inQuotes(path) + ": " + std::strerror(errno);
         return false;
     }
     if (text.empty()) {
@@ -159,23 +172,75 @@ bool TraceComparison::nextLine(bool& readError) {
     return true;
 }
 
+std::string TraceComparison::lineEndProblem() const {
+    std::string_view content = text;
+    const bool lineEnd = !content.empty() && content.back() == '\n';
+    if (lineEnd) {
+        content.remove_suffix(1);
+    }
+    const bool crLf = lineEnd && !content.empty() && content.back() == '\r';
+    if (content.size() - (crLf ? 1 : 0) > kMaxLineBytes) {
+        return "the line is longer than " + std::to_string(kMaxLineBytes) + " bytes";
+    }
+    if (crLf) {
+        return "the line ends in CR LF, and the replay ends its lines in LF alone";
+    }
+    return std::string();
+}
+
+TraceComparison::Outcome TraceComparison::unread() const {
+    return interrupted ? Outcome::kInterrupted : Outcome::kUnreadable;
+}
+
 TraceComparison::Outcome TraceComparison::open(const std::string& tracePath) {
     path = tracePath;
     file = std::fopen(path.c_str(), "re");
     if (file == nullptr) {
-        why = "cannot open " + inQuotes(path) + ": " + std::strerror(errno);
-        return Outcome::kUnreadable;
+        interrupted = errno == EINTR;
+        why = interrupted ? "interrupted while opening " + inQuotes(path)
+                          : "cannot open " + inQuotes(path) + ": " + std::strerror(errno);
+        return unread();
     }
     bool readError = false;
     if (!nextLine(readError)) {
         if (readError) {
-            return Outcome::kUnreadable;
+            return unread();
         }
         line = 1;
         return notATrace("the file is empty");
     }
+    if (text.rfind(kByteOrderMark, 0) == 0) {
+        return notATrace("the file starts with a byte-order mark, which the replay never writes");
+    }
+    const std::string_view header = withoutLineEnd(csvHeader());
+    const std::string problem = lineEndProblem();
+    if (!problem.empty()) {
+        return notATrace(problem);
+    }
+    if (text == header) {
+        return notATrace("the last line has no line end");
+    }
     if (text != csvHeader()) {
-        return notATrace("the header is not " + inQuotes(withoutLineEnd(csvHeader())));
+        return notATrace("the header is not " + inQuotes(header));
+    }
+    return Outcome::kSame;
+}
+
+TraceComparison::Outcome TraceComparison::storedRow(std::int64_t frame) {
+    const std::string problem = lineEndProblem();
+    if (!problem.empty()) {
+        return notATrace(problem);
+    }
+    if (text == "\n") {
+        return notATrace("a blank line where frame " + std::to_string(frame) +
+                         " or the end of the trace comes");
+    }
+    std::string reason;
+    if (!isTraceRow(text, frame, reason)) {
+        return notATrace(reason);
+    }
+    if (text.back() != '\n') {
+        return notATrace("the last line has no line end");
     }
     return Outcome::kSame;
 }
@@ -185,15 +250,15 @@ TraceComparison::Outcome TraceComparison::compare(std::string_view row) {
     bool readError = false;
     if (!nextLine(readError)) {
         if (readError) {
-            return Outcome::kUnreadable;
+            return unread();
         }
         why = "frame " + std::to_string(frame) + ": the stored trace ends after frame " +
               std::to_string(matched);
         return Outcome::kDifferent;
     }
-    std::string reason;
-    if (text.back() != '\n' || !isTraceRow(text, frame, reason)) {
-        return notATrace(reason.empty() ? "the last line has no line end" : reason);
+    const Outcome stored = storedRow(frame);
+    if (stored != Outcome::kSame) {
+        return stored;
     }
     const int column = firstDifferentColumn(text, row);
     if (column >= 0) {
@@ -211,12 +276,17 @@ TraceComparison::Outcome TraceComparison::compare(std::string_view row) {
 TraceComparison::Outcome TraceComparison::finish() {
     bool readError = false;
     if (nextLine(readError)) {
+        // Only a row of the next frame makes a longer trace; anything else is not a trace.
+        const Outcome stored = storedRow(matched + 1);
+        if (stored != Outcome::kSame) {
+            return stored;
+        }
         why = "frame " + std::to_string(matched + 1) + ": the run ends after frame " +
               std::to_string(matched) + ", the stored trace goes on";
         return Outcome::kDifferent;
     }
     if (readError) {
-        return Outcome::kUnreadable;
+        return unread();
     }
     why = std::to_string(matched) + (matched == 1 ? " frame matches" : " frames match");
     return Outcome::kSame;

@@ -11,7 +11,7 @@
 // memory than a short one.
 class TraceComparison {
   public:
-    enum class Outcome { kSame, kDifferent, kNotATrace, kUnreadable };
+    enum class Outcome { kSame, kDifferent, kNotATrace, kUnreadable, kInterrupted };
 
     TraceComparison();
     ~TraceComparison();
@@ -34,9 +34,16 @@ class TraceComparison {
     std::string why;
     std::int64_t matched;
     std::int64_t line;
+    bool interrupted;  // the last read gave up on a stop request
 
-    // Reads the next stored row into `text`; false at the end, with why set on a read error.
+    // Reads the next stored line into `text`, at most one byte more than the bound allows;
+    // false at the end, with why set on a read error.
     bool nextLine(bool& readError);
+    // What is wrong with the line's length or its CR LF end, or empty.
+    std::string lineEndProblem() const;
+    // A stored line where the row of `frame` comes: kSame when it is that row in full.
+    Outcome storedRow(std::int64_t frame);
+    Outcome unread() const;
     Outcome notATrace(const std::string& reason);
 };
 
