@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
 
 #include <string>
 
@@ -84,6 +87,47 @@ TEST(CheckProperties, DescribesTheBlockAndTheValues) {
         describeBreak(Property::kGround, level, limits, bounds, at(150, 320, 150, 320));
     EXPECT_EQ(ground.what,
               "the player at (150, 320) stands on block 2 (160, 360, 40, 80) with onGround clear");
+}
+
+// A level that keeps its objects in cells judges a frame as one that looks at every block:
+// random blocks, random frames near them, every property and the block each names.
+TEST(CheckProperties, BlocksFoundInCellsAsAmongEveryBlock) {
+    std::mt19937 rng(20260101);
+    const auto between = [&](int lo, int hi) {
+        return lo + static_cast<int>(rng() % static_cast<std::uint32_t>(hi - lo + 1));
+    };
+    std::vector<Level::Object> objects;
+    for (int i = 0; i < 400; ++i) {
+        const int kind = between(0, 9) == 0 ? kPowerupKind : kSolidBlock;
+        objects.push_back(
+            {kind, SDL_Rect{between(0, 4000), between(0, 480), between(1, 200), between(1, 90)}});
+    }
+    const SDL_Point spawn{100, 100};
+    const CheckLevel cells =
+        checkLevel("cells", Level(objects, 4200, spawn, Level::Resolution::nearPlayer));
+    const CheckLevel every =
+        checkLevel("every", Level(objects, 4200, spawn, Level::Resolution::everyObject));
+    const MotionLimits limits = limitsOf(MotionParams{});
+    const FrameBounds bounds = boundsOf(limits, FallHistory{});
+    int broken = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const SDL_Rect& near = objects[static_cast<std::size_t>(between(0, 399))].rect;
+        const int x = near.x + between(-60, near.w + 20);
+        const int y = near.y + between(-60, near.h + 20);
+        FrameFacts frame = at(x + between(-120, 120), y + between(-120, 120), x, y,
+                              between(0, 1) == 1, between(0, 1) == 1);
+        const unsigned a = brokenProperties(cells, limits, bounds, frame, kJudged);
+        ASSERT_EQ(a, brokenProperties(every, limits, bounds, frame, kJudged)) << i;
+        for (int p = 0; p < kPropertyCount; ++p) {
+            if ((a & (1u << p)) != 0) {
+                ++broken;
+                const Property property = static_cast<Property>(p);
+                EXPECT_EQ(describeBreak(property, cells, limits, bounds, frame).block,
+                          describeBreak(property, every, limits, bounds, frame).block);
+            }
+        }
+    }
+    EXPECT_GT(broken, 1000);
 }
 
 // The bounds at the game's values: the top speed 250 powered, so |velX| < 251; the jump 700

@@ -3,6 +3,7 @@
 #include "constants.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
@@ -89,11 +90,38 @@ bool under(const FrameFacts& f, const SDL_Rect& r) {
     return f.posY == farOf(r.y, r.h) && sharesColumns(f, r);
 }
 
+// The box from the frame's start to its end, held within the int range.
+SDL_Rect sweptBox(const FrameFacts& f) {
+    const std::int64_t left = std::min(f.prevX, f.posX);
+    const std::int64_t top = std::min(f.prevY, f.posY);
+    const std::int64_t right = std::int64_t{std::max(f.prevX, f.posX)} + kPlayerSize;
+    const std::int64_t bottom = std::int64_t{std::max(f.prevY, f.posY)} + kPlayerSize;
+    const auto held = [](std::int64_t value) {
+        return static_cast<int>(std::clamp<std::int64_t>(value, INT_MIN, INT_MAX));
+    };
+    return SDL_Rect{held(left), held(top), held(right - left), held(bottom - top)};
+}
+
+// The first block in the level's order that passes the test. Only the blocks meeting the box
+// from the frame's start to its end, edges included, can: the others are neither inside,
+// passed through, stood on nor under. A level large enough to keep its objects in cells finds
+// those in them; a small one looks at every block.
 template <typename Test>
 const CheckedBlock* firstBlock(const CheckLevel& level, const FrameFacts& f, Test test) {
-    for (const CheckedBlock& block : level.blocks) {
-        if (test(f, block.rect)) {
-            return &block;
+    if (level.level.resolution() != Level::Resolution::nearPlayer) {
+        for (const CheckedBlock& block : level.blocks) {
+            if (test(f, block.rect)) {
+                return &block;
+            }
+        }
+        return nullptr;
+    }
+    thread_local std::vector<std::uint32_t> near;
+    level.level.objectsMeeting(sweptBox(f), near);
+    for (const std::uint32_t object : near) {
+        const int block = level.blockOfObject[object];
+        if (block >= 0 && test(f, level.blocks[static_cast<std::size_t>(block)].rect)) {
+            return &level.blocks[static_cast<std::size_t>(block)];
         }
     }
     return nullptr;

@@ -9,15 +9,18 @@
 
 CheckLevel checkLevel(std::string name, Level level) {
     std::vector<CheckedBlock> blocks;
+    std::vector<int> blockOfObject;
     int number = 0;
     for (const Level::Object& object : level.objects()) {
         ++number;
+        blockOfObject.push_back(object.kind == kSolidBlock ? static_cast<int>(blocks.size()) : -1);
         if (object.kind == kSolidBlock) {
             blocks.push_back(CheckedBlock{number, object.rect});
         }
     }
     const SDL_Point spawn = level.spawn();
-    return CheckLevel{std::move(name), std::move(level), std::move(blocks), spawn};
+    return CheckLevel{std::move(name), std::move(level), std::move(blocks),
+                      std::move(blockOfObject), spawn};
 }
 
 CheckLevel levelOneForCheck() {

@@ -24,7 +24,8 @@ struct CheckLevel {
     std::string name;  // as the findings name it
     Level level;
     std::vector<CheckedBlock> blocks;
-    SDL_Point spawn;  // where the player's first frame puts it
+    std::vector<int> blockOfObject;  // each object's index in blocks, -1 for a power-up
+    SDL_Point spawn;                 // where the player's first frame puts it
 };
 
 CheckLevel checkLevel(std::string name, Level level);
