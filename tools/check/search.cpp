@@ -3,6 +3,7 @@
 #include "parallel.h"
 
 #include <algorithm>
+#include <numeric>
 #include <tuple>
 
 constexpr std::int64_t kSearchBlock = 256;  // states a thread takes at a time
@@ -39,10 +40,24 @@ void sortBySearchOrder(std::vector<Node>& nodes) {
     });
 }
 
-// Whether the state is among `seen`, which is sorted by state.
-bool seenBefore(const std::vector<Node>& seen, const Node& node) {
-    return std::binary_search(seen.begin(), seen.end(), node,
-                              [](const Node& a, const Node& b) { return orderOf(a) < orderOf(b); });
+// The places of the nodes in the order of their states, to look states up in.
+std::vector<std::uint32_t> byState(const std::vector<Node>& nodes) {
+    std::vector<std::uint32_t> order(nodes.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return orderOf(nodes[a]) < orderOf(nodes[b]);
+    });
+    return order;
+}
+
+// Whether the node's state is among `nodes`, whose places in state order are `order`.
+bool seenBefore(const std::vector<Node>& nodes, const std::vector<std::uint32_t>& order,
+                const Node& node) {
+    const auto key = orderOf(node);
+    const auto at = std::lower_bound(
+        order.begin(), order.end(), key,
+        [&](std::uint32_t a, const decltype(key)& b) { return orderOf(nodes[a]) < b; });
+    return at != order.end() && orderOf(nodes[*at]) == key;
 }
 
 // What one thread found in the frames it expanded.
@@ -67,8 +82,8 @@ SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> 
         frames[0].push_back(Node{start.sample, stateHash(start.sample.state), start.run, -1});
     }
     keepFirstOfEachState(frames[0]);
-    std::vector<std::vector<Node>> seen{frames[0]};  // each frame's states, sorted by state
     sortBySearchOrder(frames[0]);
+    std::vector<std::vector<std::uint32_t>> seen{byState(frames[0])};  // each frame's, by state
     result.states = static_cast<std::int64_t>(frames[0].size());
 
     for (int d = 1; d <= depth && !frames.back().empty(); ++d) {
@@ -149,16 +164,16 @@ SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> 
         keepFirstOfEachState(reached);
         reached.erase(std::remove_if(reached.begin(), reached.end(),
                                      [&](const Node& node) {
-                                         for (const std::vector<Node>& earlier : seen) {
-                                             if (seenBefore(earlier, node)) {
+                                         for (std::size_t e = 0; e < seen.size(); ++e) {
+                                             if (seenBefore(frames[e], seen[e], node)) {
                                                  return true;
                                              }
                                          }
                                          return false;
                                      }),
                       reached.end());
-        seen.push_back(reached);
         sortBySearchOrder(reached);
+        seen.push_back(byState(reached));
         result.states += static_cast<std::int64_t>(reached.size());
         frames.push_back(std::move(reached));
     }
