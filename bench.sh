@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Builds the benchmarks and runs them headless on SDL's dummy video driver, then one lab frame
-# against the game's frame. Arguments go to the benchmark program, e.g.
-# --benchmark_filter=frame or --benchmark_repetitions=1.
+# against the game's frame and a lab save against its trace. Arguments go to the benchmark
+# program, e.g. --benchmark_filter=frame or --benchmark_repetitions=1.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
 configure_preset dev build
-build_targets build platform-bench lab-frame-cost textures
+build_targets build platform-bench lab-frame-cost lab-save-cost textures
 
 # Repetitions in random order spread drift between benchmarks over all of them; the medians
 # are reported and give the ratio.
@@ -17,6 +17,9 @@ build_targets build platform-bench lab-frame-cost textures
 
 # One lab frame with its panel, plots and overlays against the game's frame, side by side.
 ./build/lab-frame-cost
+
+# Saving a recording as a script against writing its trace, side by side.
+./build/lab-save-cost
 
 # A default property check of level one on two cores, the budget of a project's CI: within 10 s.
 # It exits 1 when it finds something, which is not a failure here.

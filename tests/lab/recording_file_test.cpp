@@ -71,6 +71,53 @@ TEST(SaveScript, TheReplayToolReadsBackTheSameKeys) {
     EXPECT_EQ(read, keys);
 }
 
+// Markers are mark lines after the frames they name, and come back from the saved script where
+// they were, with the keys and parameters: a take saved and loaded is the same take.
+TEST(SaveScript, MarkersSurviveASaveAndALoad) {
+    support::TempFolder folder;
+    Recording take;
+    MotionParams heavier;
+    heavier.gravity = 1600;
+    take.append(0u, MotionParams{}, 3);
+    take.append(kKeyRight, MotionParams{}, 4);
+    take.append(kKeyRight, heavier, 2);
+    take.mark(0, "spawn");
+    take.mark(2, "mid run");
+    take.mark(7, "heavier from here");
+    take.mark(9, "end");
+    std::string error;
+    const std::string path = folder.file("marked.script").string();
+    ASSERT_TRUE(saveScript(take, path, error)) << error;
+    EXPECT_EQ(support::readFile(path),
+              "# Level one of Platform Test!, recorded by platform-lab:\n"
+              "# 9 frames, 0 rerecords.\n"
+              "mark spawn\n"
+              "2 -\n"
+              "mark mid run\n"
+              "1 -\n"
+              "4 R\n"
+              "mark heavier from here\n"
+              "set gravity 1600\n"
+              "2 R\n"
+              "mark end\n");
+    std::vector<KeyRun> runs;
+    std::vector<std::string> marks;
+    ScriptError bad{};
+    ASSERT_TRUE(parseScript(support::readFile(path), runs, bad, &marks)) << bad.message;
+    bool cut = true;
+    const Recording loaded = takeOfScript(runs, marks, kMaxRecordingFrames, cut);
+    EXPECT_FALSE(cut);
+    EXPECT_EQ(loaded.keys, take.keys);
+    ASSERT_EQ(loaded.markers.size(), take.markers.size());
+    for (std::size_t i = 0; i < take.markers.size(); ++i) {
+        EXPECT_EQ(loaded.markers[i].frame, take.markers[i].frame);
+        EXPECT_EQ(loaded.markers[i].name, take.markers[i].name);
+    }
+    for (std::int64_t frame = 0; frame <= take.total(); ++frame) {
+        EXPECT_TRUE(sameMotion(loaded.motionAt(frame), take.motionAt(frame))) << frame;
+    }
+}
+
 TEST(SaveScript, AnEmptyRecordingIsOnlyTheHeader) {
     support::TempFolder folder;
     std::string error;

@@ -6,9 +6,14 @@
 #include "script.h"
 #include "script_player.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+
+constexpr std::int64_t kProgressEvery = 1 << 16;  // frames between two reports of a save
 
 namespace {
 
@@ -58,7 +63,8 @@ Recording takeOfScript(const std::vector<KeyRun>& runs, const std::vector<std::s
     return take;
 }
 
-bool saveScript(const Recording& recording, const std::string& path, std::string& error) {
+bool saveScript(const Recording& recording, const std::string& path, std::string& error,
+                std::atomic<std::int64_t>* progress, std::int64_t before) {
     return writeOutputFile(
         path,
         [&](BufferedOutput& out) {
@@ -70,30 +76,61 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
             if (length < 0 || !out.write(line, static_cast<std::size_t>(length))) {
                 return false;
             }
+            // The markers after the frames they name, frame 0's before the first.
+            const std::vector<Marker>& markers = recording.markers;
+            std::size_t marker = 0;
+            const auto writeMarkers = [&](std::int64_t frame) {
+                for (; marker < markers.size() && markers[marker].frame <= frame; ++marker) {
+                    if (!add(out, "mark " + markers[marker].name + "\n")) {
+                        return false;
+                    }
+                }
+                return true;
+            };
+            if (!writeMarkers(0)) {
+                return false;
+            }
             // A script starts with the game's values; a change is written where it was played.
+            // Runs end where the keys or the parameters change and at a marked frame.
             const MotionParams game;
+            std::int64_t nextProgress = kProgressEvery;
             std::int64_t frame = 1;
             while (frame <= recording.total()) {
-                const unsigned held = recording.keysOf(frame);
-                const std::uint32_t motion = recording.motionOf[static_cast<std::size_t>(frame)];
-                const MotionParams& before = frame == 1 ? game : recording.motionAt(frame - 1);
-                if (!writeChanges(out, before, recording.motionAt(frame))) {
+                const std::size_t at = static_cast<std::size_t>(frame);
+                const std::uint32_t motion = recording.motionOf[at];
+                if (frame == 1 || motion != recording.motionOf[at - 1]) {
+                    const MotionParams& earlier =
+                        frame == 1 ? game : recording.motionAt(frame - 1);
+                    if (!writeChanges(out, earlier, recording.motionAt(frame))) {
+                        return false;
+                    }
+                }
+                const std::uint8_t held = recording.keys[at - 1];
+                const std::int64_t markerFrame =
+                    marker < markers.size() ? markers[marker].frame : recording.total();
+                const std::int64_t last =
+                    std::min({recording.total(), frame + kMaxRunFrames - 1, markerFrame});
+                std::int64_t end = frame;
+                while (end < last && recording.keys[static_cast<std::size_t>(end)] == held &&
+                       recording.motionOf[static_cast<std::size_t>(end) + 1] == motion) {
+                    ++end;
+                }
+                char* const stop = std::to_chars(line, line + sizeof line, end - frame + 1).ptr;
+                *stop = ' ';
+                const std::string_view keys = keyNamesView(held);
+                std::memcpy(stop + 1, keys.data(), keys.size());
+                stop[1 + keys.size()] = '\n';
+                if (!out.write(line, static_cast<std::size_t>(stop + 2 + keys.size() - line)) ||
+                    !writeMarkers(end)) {
                     return false;
                 }
-                std::int64_t count = 1;
-                while (frame + count <= recording.total() && count < kMaxRunFrames &&
-                       recording.keysOf(frame + count) == held &&
-                       recording.motionOf[static_cast<std::size_t>(frame + count)] == motion) {
-                    ++count;
+                frame = end + 1;
+                if (progress != nullptr && frame >= nextProgress) {
+                    progress->store(before + frame - 1);
+                    nextProgress = frame + kProgressEvery;
                 }
-                length = std::snprintf(line, sizeof line, "%" PRId64 " %s\n", count,
-                                       keyNames(held).c_str());
-                if (length < 0 || !out.write(line, static_cast<std::size_t>(length))) {
-                    return false;
-                }
-                frame += count;
             }
-            return true;
+            return writeMarkers(INT64_MAX);
         },
         error);
 }

@@ -4,6 +4,8 @@
 #include "recording.h"
 #include "script.h"
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -15,10 +17,12 @@ Recording takeOfScript(const std::vector<KeyRun>& runs, const std::vector<std::s
                        std::int64_t capacity, bool& cut);
 
 // Writes a recording as a key script the replay tool plays: a comment header, then one
-// `COUNT KEYS` line per run of frames with the same keys.
-// The file appears under `path` only once it is complete; on failure nothing is left and
-// `error` says which file and why.
-bool saveScript(const Recording& recording, const std::string& path, std::string& error);
+// `COUNT KEYS` line per run of frames with the same keys and parameters, `set` lines where
+// the parameters change and `mark` lines after the frames marked. The file appears under
+// `path` only once it is complete; on failure nothing is left and `error` says which file and
+// why. `progress`, when given, is kept at `before` plus the frames written, as they go.
+bool saveScript(const Recording& recording, const std::string& path, std::string& error,
+                std::atomic<std::int64_t>* progress = nullptr, std::int64_t before = 0);
 
 // Writes the recording's trace as the replay tool prints it: the CSV header, then one row per
 // frame, from the state each frame ended in. Complete or absent, as saveScript.
