@@ -220,6 +220,7 @@ TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
     lab.recordPath = missing;
     ::testing::internal::CaptureStderr();
     lab.perform(Action::kSave);
+    EXPECT_FALSE(lab.finishSave());
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string reason = "cannot write '" + missing + "': No such file or directory";
     EXPECT_EQ(err, "platform-lab: " + reason + "\n");
@@ -229,6 +230,7 @@ TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
     // The same recording is saved once the folder is there.
     fs::create_directory(folder.file("missing"));
     lab.perform(Action::kSave);
+    EXPECT_TRUE(lab.finishSave());
     EXPECT_EQ(lab.message, "saved 7 frames to '" + missing + "'");
     EXPECT_NE(support::readFile(missing).find("\n7 -\n"), std::string::npos);
 }
@@ -239,7 +241,9 @@ TEST_F(LabControls, WithoutARecordFileEachSaveTakesANewName) {
     ASSERT_TRUE(support::writeFile(folder.file("platform-lab-1.script"), "mine\n"));
     ticks(3);
     lab.perform(Action::kSave);
+    lab.finishSave();
     lab.perform(Action::kSave);
+    lab.finishSave();
     fs::current_path(before);
     EXPECT_EQ(support::readFile(folder.file("platform-lab-1.script")), "mine\n");
     EXPECT_TRUE(fs::exists(folder.file("platform-lab-2.script")));

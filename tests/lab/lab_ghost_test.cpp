@@ -127,16 +127,18 @@ TEST_F(LabGhost, AScriptsGhostIsDrawnWhereItsOwnRunPutsIt) {
     }
 }
 
-TEST_F(LabGhost, ARestartAndARerecordKeepThePreviousTake) {
+// The take a restart or a rerecord replaces is kept as a branch, which the ghost shows until a
+// script is chosen instead.
+TEST_F(LabGhost, ARestartAndARerecordShowTheTakeTheyReplaced) {
     EXPECT_EQ(lab.ghost.shown(), nullptr);
     lab.liveKeys = kKeyRight;
     steps(30);
     lab.perform(Action::kRestart);
-    ASSERT_TRUE(lab.ghost.hasPreviousTake);
+    ASSERT_EQ(lab.ghost.branchNumber, 1);
     ASSERT_NE(lab.ghost.shown(), nullptr);
     EXPECT_EQ(lab.ghost.shown()->total(), 30);
     EXPECT_EQ(lab.recording.total(), 0);
-    EXPECT_EQ(lab.ghost.at(30)->posX, lab.ghost.previousTake.states[30].posX);
+    EXPECT_EQ(lab.ghost.at(30)->posX, lab.branches.list[0].path.back().posX);
 
     // The second take: left instead, then re-recorded from frame 10 standing still.
     lab.perform(Action::kPauseResume);
@@ -160,7 +162,7 @@ TEST_F(LabGhost, ARestartAndARerecordKeepThePreviousTake) {
     // A loaded script is shown instead, and the take stays to choose.
     lab.ghost.loadScript(lab.core, readRuns(kGhostScript), "power-up.script");
     EXPECT_EQ(lab.ghost.shown()->total(), 211);
-    lab.ghost.source = Ghost::Source::kPreviousTake;
+    lab.ghost.source = Ghost::Source::kBranch;
     EXPECT_EQ(lab.ghost.shown()->total(), 15);
 }
 

@@ -41,6 +41,12 @@ constexpr Millis kExitTimeout{20000};
 constexpr Millis kTap{40};      // a key held for a press and release
 constexpr Millis kSettle{150};  // several of the lab's frames
 constexpr std::uint32_t kRgb = 0x00FFFFFF;
+// Pixels in the window: the panel's tab of movement parameters, and two of its inputs.
+constexpr int kParametersTabX = 760;
+constexpr int kParametersTabY = 383;
+constexpr int kFieldX = 700;
+constexpr int kTopSpeedFieldY = 475;
+constexpr int kGravityFieldY = 567;
 
 namespace {
 
@@ -103,6 +109,9 @@ class LabSession : public ::testing::Test {
         EXPECT_LE(size->width, kScreenWidth);
         EXPECT_LE(size->height, kScreenHeight);
         support::focus(x.display(), window);
+        // The game's view alone, as the replay tool draws it, without the frame's number and
+        // keys over its corner.
+        tap(XK_5);
     }
 
     void hold(std::initializer_list<unsigned long> keys, Millis duration) {
@@ -120,6 +129,12 @@ class LabSession : public ::testing::Test {
             hold({key}, kTap);
             std::this_thread::sleep_for(kTap);
         }
+        std::this_thread::sleep_for(kSettle);
+    }
+
+    // The panel's tab of movement parameters.
+    void openParameters() {
+        support::click(x.display(), window, kParametersTabX, kParametersTabY);
         std::this_thread::sleep_for(kSettle);
     }
 
@@ -328,15 +343,11 @@ TEST_F(LabSession, ParametersChangedMidRunAreSavedAndReplayToTheLabsTrace) {
     EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
 }
 
-constexpr int kFieldX = 700;          // pixels in the window: the movement-parameter inputs
-constexpr int kTopSpeedFieldY = 414;  // pixels in the window
-constexpr int kGravityFieldY = 506;   // pixels in the window
-
 // While a panel input has the keyboard, the keys typed are text there and never the game's:
 // holding Right in the topSpeed field moves nobody. Once Enter has taken the value, Right runs.
 TEST_F(LabSession, WhileAPanelInputHasTheKeyboardTheGameSeesNoKeys) {
     startLab({"--record", "typed.script"});
-    std::this_thread::sleep_for(kSettle);
+    openParameters();
     support::click(x.display(), window, kFieldX, kTopSpeedFieldY);
     std::this_thread::sleep_for(kSettle);
     hold({XK_Right}, Millis{500});
@@ -357,7 +368,7 @@ TEST_F(LabSession, WhileAPanelInputHasTheKeyboardTheGameSeesNoKeys) {
 // number, where the input's character filter once dropped the e and set a gravity of 140.
 TEST_F(LabSession, AParameterTypedIsCheckedAsTyped) {
     startLab({"--record", "typed.script"});
-    std::this_thread::sleep_for(kSettle);
+    openParameters();
     support::click(x.display(), window, kFieldX, kGravityFieldY);
     std::this_thread::sleep_for(kSettle);
     type({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_1, XK_e, XK_4, XK_0, XK_Return});

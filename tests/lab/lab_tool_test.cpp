@@ -132,10 +132,10 @@ TEST(LabTool, UnwritableOrClashingOutputsAreReportedBeforeAnyWindow) {
         {{"--record", "ok.script", "--trace", "missing/t.csv"},
          kStatusFailure,
          "platform-lab: cannot write 'missing/t.csv': No such file or directory\n"},
-        {{"--record", "link.script", "play.script"},
+        {{"--record", "link.script", "--ghost", "play.script"},
          kStatusBadInput,
-         "platform-lab: --record 'link.script' is the script 'play.script'; an output never "
-         "replaces an input\n"},
+         "platform-lab: --record 'link.script' is the ghost script 'play.script'; an output "
+         "never replaces an input\n"},
         {{"--trace", "./play.script", "play.script"},
          kStatusBadInput,
          "platform-lab: --trace './play.script' is the script 'play.script'; an output never "
@@ -165,6 +165,23 @@ TEST(LabTool, UnwritableOrClashingOutputsAreReportedBeforeAnyWindow) {
                   (std::vector<std::string>{"dir", "link.script", "play.script"}));
         EXPECT_EQ(support::readFile(folder.file("play.script")), "5 R\n");
     }
+}
+
+// --record may name the script given, which is then the file saved to: the lab gets as far as
+// looking for a display, with nothing written.
+TEST(LabTool, TheRecordFileMayBeTheScript) {
+    support::TempFolder folder;
+    ASSERT_TRUE(support::writeFile(folder.file("play.script"), "5 R\n"));
+    for (const char* record : {"play.script", "./play.script"}) {
+        const ToolRun run = runLab({"--record", record, "play.script"}, folder.path);
+        EXPECT_EQ(run.status, kStatusFailure) << record;
+        EXPECT_NE(run.err.find("platform-lab: needs a display"), std::string::npos) << run.err;
+        EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"play.script"});
+    }
+    // It is still refused as the trace, which would replace the script it plays.
+    const ToolRun trace =
+        runLab({"--record", "play.script", "--trace", "play.script", "play.script"}, folder.path);
+    EXPECT_EQ(trace.status, kStatusBadInput);
 }
 
 // The lab's own name, and no hint at SDL's dummy driver, which would give a lab nobody sees.

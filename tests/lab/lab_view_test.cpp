@@ -90,6 +90,9 @@ class LabView : public ::testing::Test {
             lab.tick();
         }
         ASSERT_EQ(lab.recording.total() + 1, static_cast<std::int64_t>(rows.size()));
+        ASSERT_EQ(lab.recording.played(), lab.recording.total());
+        // The game's view alone, without the frame's number and keys over its corner.
+        lab.overlays.inputs = false;
     }
 
     void TearDown() override {
@@ -179,6 +182,27 @@ TEST_F(LabView, OverlaysStayInsideTheGamesView) {
     }
     EXPECT_GT(changedInView, 0);
     EXPECT_EQ(changedOutside, 0);
+}
+
+// The frame's number and keys sit in the view's top-left corner, on at the start, over the
+// game's picture and nowhere else.
+TEST_F(LabView, TheFrameAndItsKeysAreDrawnInTheViewsCorner) {
+    constexpr int kCornerWidth = 160;  // pixels, more than the number and four letters take
+    constexpr int kCornerHeight = 30;  // pixels
+    EXPECT_TRUE(Lab().overlays.inputs) << "on at the start";
+    const support::Picture game = gameFrame(61);
+    lab.overlays.inputs = true;
+    const support::Picture shown = labView(61);
+    int inCorner = 0;
+    int elsewhere = 0;
+    for (int y = 0; y < kViewHeight; ++y) {
+        for (int x = 0; x < kViewWidth; ++x) {
+            const bool differs = (shown.at(x, y) & kRgb) != (game.at(x, y) & kRgb);
+            (x < kCornerWidth && y < kCornerHeight ? inCorner : elsewhere) += differs ? 1 : 0;
+        }
+    }
+    EXPECT_GT(inCorner, 100);
+    EXPECT_EQ(elsewhere, 0);
 }
 
 }  // namespace

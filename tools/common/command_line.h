@@ -24,6 +24,7 @@ struct Options {
     // The lab's outputs.
     std::string record;  // empty: not asked for
     std::string trace;
+    bool noBranches = false;  // the recording saved without its branches beside it
     // The property check's plan and findings; 0: the check's default.
     std::int64_t runs = 0;
     std::int64_t framesPerRun = 0;

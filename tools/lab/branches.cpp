@@ -5,17 +5,6 @@
 
 namespace {
 
-// The take without its states, which can be played again from its keys when they are needed.
-Recording statesDropped(const Recording& take) {
-    Recording kept(take.capacity);
-    kept.rerecords = take.rerecords;
-    kept.keys = take.keys;
-    kept.motions = take.motions;
-    kept.motionOf = take.motionOf;
-    kept.markers = take.markers;
-    return kept;
-}
-
 std::vector<FrameState> pathOf(const Recording& take) {
     std::vector<FrameState> path;
     const std::int64_t played = take.played();
@@ -32,7 +21,7 @@ std::vector<FrameState> pathOf(const Recording& take) {
 }  // namespace
 
 const Branch& Branches::keep(const Recording& take, const std::string& origin) {
-    list.push_back(Branch{nextNumber++, origin, statesDropped(take), take.position, take.played(),
+    list.push_back(Branch{nextNumber++, origin, withoutStates(take), take.position, take.played(),
                           pathOf(take)});
     return list.back();
 }

@@ -17,10 +17,15 @@ enum class Action {
     kLast,
     kRestart,
     kSave,
+    kToggleEdit,
+    kMark,
+    kPreviousMarker,
+    kNextMarker,
     kToggleBox,
     kTogglePath,
     kToggleObjects,
     kToggleGhost,
+    kToggleInputs,
 };
 
 struct ControlKey {
@@ -32,20 +37,26 @@ struct ControlKey {
 };
 
 constexpr ControlKey kControlKeys[] = {
-    {SDLK_p, Action::kPauseResume, false, "P", "pause; resume live from this frame (re-records)"},
+    {SDLK_p, Action::kPauseResume, false, "P", "pause; go on live from this frame"},
     {SDLK_RETURN, Action::kPlay, false, "Enter", "play the recording from this frame"},
-    {SDLK_n, Action::kStepForward, true, "N", "step one frame forward with the keys held now"},
+    {SDLK_n, Action::kStepForward, true, "N",
+     "step one frame forward (read-write: with the keys held now)"},
     {SDLK_b, Action::kStepBack, true, "B", "step one frame back"},
     {SDLK_MINUS, Action::kSlower, true, "-", "slower"},
     {SDLK_EQUALS, Action::kFaster, true, "=", "faster"},
     {SDLK_HOME, Action::kFirst, false, "Home", "first frame"},
     {SDLK_END, Action::kLast, false, "End", "last frame"},
-    {SDLK_r, Action::kRestart, false, "R", "restart: spawn again, recording cleared"},
-    {SDLK_w, Action::kSave, false, "W", "save the recording"},
+    {SDLK_t, Action::kToggleEdit, false, "T", "read-only / read-write"},
+    {SDLK_m, Action::kMark, false, "M", "mark this frame (the name typed in the panel)"},
+    {SDLK_LEFTBRACKET, Action::kPreviousMarker, true, "[", "previous marker"},
+    {SDLK_RIGHTBRACKET, Action::kNextMarker, true, "]", "next marker"},
+    {SDLK_r, Action::kRestart, false, "R", "restart: spawn again, the take kept as a branch"},
+    {SDLK_w, Action::kSave, false, "W", "save the recording to its file"},
     {SDLK_1, Action::kToggleBox, false, "1", "collision box"},
     {SDLK_2, Action::kTogglePath, false, "2", "path"},
     {SDLK_3, Action::kToggleObjects, false, "3", "objects"},
     {SDLK_4, Action::kToggleGhost, false, "4", "ghost"},
+    {SDLK_5, Action::kToggleInputs, false, "5", "the frame and its keys on the view"},
 };
 
 // A button's or a switch's label: its text and the key that does the same, "Back (B)".

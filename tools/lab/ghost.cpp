@@ -1,10 +1,12 @@
 #include "ghost.h"
 
+#include "frame_player.h"
 #include "level_frames.h"
 #include "player.h"
 #include "script_player.h"
 
-#include <utility>
+#include <algorithm>
+#include <cstddef>
 
 void Ghost::loadScript(Core& core, const std::vector<KeyRun>& runs, const std::string& name) {
     script.clear();
@@ -23,11 +25,18 @@ void Ghost::loadScript(Core& core, const std::vector<KeyRun>& runs, const std::s
     source = Source::kScript;
 }
 
-void Ghost::keepTake(Recording take) {
-    previousTake = std::move(take);
-    hasPreviousTake = true;
-    if (!hasScript) {
-        source = Source::kPreviousTake;
+void Ghost::showBranch(const Branch& chosen, const Recording& take) {
+    branch = chosen.take;
+    const std::int64_t shared = std::min(sharedFrames(take, branch), take.played());
+    branch.states.assign(take.states.begin(),
+                         take.states.begin() + static_cast<std::ptrdiff_t>(shared) + 1);
+    branchNumber = chosen.number;
+    source = Source::kBranch;
+}
+
+void Ghost::playTo(FramePlayer& frames, std::int64_t frame, std::int64_t most) {
+    if (source == Source::kBranch && branchNumber != 0) {
+        frames.playRecorded(branch, frame, most);
     }
 }
 
@@ -35,12 +44,12 @@ const Recording* Ghost::shown() const {
     if (source == Source::kScript) {
         return hasScript ? &script : nullptr;
     }
-    return hasPreviousTake ? &previousTake : nullptr;
+    return branchNumber != 0 ? &branch : nullptr;
 }
 
 const FrameState* Ghost::at(std::int64_t frame) const {
     const Recording* recording = shown();
-    if (recording == nullptr || frame < 0 || frame > recording->total()) {
+    if (recording == nullptr || frame < 0 || frame > recording->played()) {
         return nullptr;
     }
     return &recording->states[static_cast<std::size_t>(frame)];

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "branches.h"
 #include "recording.h"
 #include "script.h"
 
@@ -8,17 +9,20 @@
 #include <vector>
 
 class Core;
+class FramePlayer;
 
-// A second recording shown with the live one, frame for frame: a script's own run, or the take
-// as it was before the last restart or rerecord.
+// A second recording shown with the live one, frame for frame: a script's own run, or one of
+// the session's branches.
 class Ghost {
   public:
-    enum class Source { kScript, kPreviousTake };
+    enum class Source { kScript, kBranch };
 
-    Recording script;        // the ghost script's run, played once when it is loaded
-    Recording previousTake;  // the recording before the last restart or rerecord
+    Recording script;  // the ghost script's run, played once when it is loaded
+    // The branch shown: its keys, with the states it shares with the take it was chosen
+    // beside; the others are played as the frames shown reach them.
+    Recording branch;
     bool hasScript = false;
-    bool hasPreviousTake = false;
+    int branchNumber = 0;  // 0: no branch chosen
     Source source = Source::kScript;
     std::string scriptName;
 
@@ -26,10 +30,13 @@ class Ghost {
     // the game's values first, as the replay tool plays a script; stops at the recording's
     // bound.
     void loadScript(Core& core, const std::vector<KeyRun>& runs, const std::string& name);
-    // Keeps `take` as the previous take, and shows it when no script is shown.
-    void keepTake(Recording take);
+    // Shows `chosen` from now on, taking the states it shares with `take`.
+    void showBranch(const Branch& chosen, const Recording& take);
+    // Plays the shown branch's frames up to `frame`, at most `most` of them.
+    void playTo(FramePlayer& frames, std::int64_t frame, std::int64_t most);
     // The recording shown, or null when there is none.
     const Recording* shown() const;
-    // The shown recording's state at the end of `frame`, or null when it has no such frame.
+    // The shown recording's state at the end of `frame`, or null when it has no such frame or
+    // the frame is still to be played.
     const FrameState* at(std::int64_t frame) const;
 };

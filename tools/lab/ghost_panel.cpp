@@ -7,14 +7,12 @@
 #include <imgui.h>
 
 #include <cinttypes>
+#include <string>
 
 void drawGhostPanel(Lab& lab) {
-    if (!ImGui::CollapsingHeader("Ghost", ImGuiTreeNodeFlags_DefaultOpen)) {
-        return;
-    }
     Ghost& ghost = lab.ghost;
-    if (!ghost.hasScript && !ghost.hasPreviousTake) {
-        ImGui::TextDisabled("No ghost yet: --ghost SCRIPT, or restart or re-record");
+    if (!ghost.hasScript && ghost.branchNumber == 0) {
+        ImGui::TextDisabled("No ghost yet: --ghost SCRIPT, or a branch (restart or re-record)");
         return;
     }
     ImGui::Checkbox(controlLabel("Show the ghost", Action::kToggleGhost).c_str(),
@@ -25,16 +23,23 @@ void drawGhostPanel(Lab& lab) {
             ghost.source = Ghost::Source::kScript;
         }
     }
-    if (ghost.hasPreviousTake) {
+    if (ghost.branchNumber != 0) {
         ImGui::SameLine();
-        if (ImGui::RadioButton("the previous take", ghost.source == Ghost::Source::kPreviousTake)) {
-            ghost.source = Ghost::Source::kPreviousTake;
+        const std::string name = "branch " + std::to_string(ghost.branchNumber);
+        if (ImGui::RadioButton(name.c_str(), ghost.source == Ghost::Source::kBranch)) {
+            ghost.source = Ghost::Source::kBranch;
         }
     }
     const std::int64_t frame = lab.recording.position;
     const FrameState* g = ghost.at(frame);
+    const Recording* shown = ghost.shown();
+    if (g == nullptr && shown != nullptr && frame <= shown->total()) {
+        ImGui::TextDisabled("The ghost's frames are being played up to frame %" PRId64, frame);
+        return;
+    }
     if (g == nullptr) {
-        ImGui::TextDisabled("The ghost's run ends at frame %" PRId64, ghost.shown()->total());
+        ImGui::TextDisabled("The ghost's run ends at frame %" PRId64,
+                            shown != nullptr ? shown->total() : 0);
         return;
     }
     const FrameState& live = lab.recording.current();

@@ -7,6 +7,7 @@
 #include "level.h"
 #include "level_frames.h"
 #include "panel.h"
+#include "recording_file.h"
 
 constexpr const char* kLabTitle = "Platform Test! lab";
 
@@ -29,20 +30,22 @@ Lab::Lab()
       viewDrawer(nullptr),
       view(nullptr),
       camera(0, 0),
-      scriptPlayer(script),
       mode(Mode::kLive),
+      edit(Edit::kReadWrite),
       speed(kNormalSpeed),
       heldFor(0),
       liveKeys(0),
+      saveBranches(true),
       quit(false),
       viewFrame(-1),
+      seekTarget(-1),
       motionFrame(0),
       clock(seconds) {
     setProgramName(kLabProgram);
 }
 
 bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::string& sheet,
-                std::string& error) {
+                std::string& error, const std::vector<std::string>& marks) {
     renderer = core.renderer;
     // The game's renderer waits for vertical sync, which SDL imitates with a sleep where the
     // driver has none; the lab paces itself with the game's pacer.
@@ -70,10 +73,19 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
         player.emplace(&core.renderer, sheet, stderr);
     }
     camera = Camera(core.levelOne().width(), core.screenWidth);
+    frames.emplace(core, *player, camera);
+    if (runs.has_value()) {
+        // The script is the take, played in read-only; its frames are played as they come.
+        bool cut = false;
+        recording = takeOfScript(*runs, marks, recording.capacity, cut);
+        if (cut) {
+            message = "the script has more frames than a recording holds: its first " +
+                      std::to_string(recording.capacity) + " are the take";
+        }
+        edit = Edit::kReadOnly;
+        mode = Mode::kPlay;
+    }
     restoreState(recording.current(), *player, camera);
-    script = runs.value_or(std::vector<KeyRun>());
-    scriptPlayer.restart();
-    mode = runs.has_value() ? Mode::kPlay : Mode::kLive;
 
     // The lab sees its events through a watch instead of polling them itself as ImGui's SDL
     // examples do: the game's frame drains the queue every frame, as it must to see a quit
@@ -86,8 +98,10 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
 }
 
 void Lab::stop() {
+    saving.wait();
     SDL_DelEventWatch(collect, this);
     stopPanel();
+    frames.reset();
     player.reset();
     if (view != nullptr) {
         SDL_DestroyTexture(view);
@@ -107,6 +121,9 @@ void Lab::tick() {
         return;
     }
     runFrames();
+    catchUp();
+    collectSave();
+    timeline.follow(recording.position, recording.total());
     if (viewFrame != recording.position) {
         drawView();
     }

@@ -1,16 +1,19 @@
 #pragma once
 
+#include "branches.h"
 #include "camera.h"
 #include "constants.h"
 #include "controls.h"
 #include "core.h"
+#include "frame_player.h"
 #include "ghost.h"
 #include "overlays.h"
 #include "param_inputs.h"
 #include "player.h"
 #include "recording.h"
+#include "save_job.h"
 #include "script.h"
-#include "script_player.h"
+#include "timeline.h"
 
 #include <SDL.h>
 
@@ -26,11 +29,26 @@ constexpr int kPlotsHeight = 180;                         // pixels, below the g
 constexpr int kLabWidth = kScreenWidth + kPanelWidth;     // pixels, fits a 1280 x 720 screen
 constexpr int kLabHeight = kScreenHeight + kPlotsHeight;  // pixels
 
+// A name for a new save in `folder` ("" for the working directory), platform-lab-N.script
+// with the first N free; empty when none is.
+std::string freeSaveName(const std::string& folder);
+
 // The lab: level one played through the game's own frame function, every frame recorded, and
-// the controls that move about in the recording.
+// the controls that move about in the recording, as a tool-assisted speedrun's editor has them.
 class Lab {
   public:
     enum class Mode { kLive, kPlay, kPaused };
+    // Read-only plays the take's own keys through its recorded frames; read-write makes the
+    // keys held now the frame's, re-recording from there. Past the last frame both go on live.
+    enum class Edit { kReadOnly, kReadWrite };
+
+    // What the panel's text inputs hold between drawn frames.
+    struct Typed {
+        std::string markName;
+        std::string markRefusal;  // why the name last entered was refused
+        std::string openPath;
+        std::string saveAsPath;
+    };
 
     Core core;
     SDL_Renderer* renderer;  // the window's renderer
@@ -41,34 +59,47 @@ class Lab {
     SDL_Texture* view;
     std::optional<Player> player;
     Camera camera;
-    Recording recording;
-    std::vector<KeyRun> script;  // the script played from the start, or nothing
-    ScriptPlayer scriptPlayer;   // where in it the lab is
+    std::optional<FramePlayer> frames;  // the take's recorded frames, the ghost's, played headless
+    Recording recording;                // the take
+    Branches branches;                  // the takes it replaced this session
     Mode mode;
+    Edit edit;
     int speed;  // index into kSpeeds
     int heldFor;
     unsigned liveKeys;  // the game keys held now, as key bits
     Overlays overlays;
     Ghost ghost;
+    Timeline timeline;
+    SaveJob saving;
+    bool saveBranches;  // whether a save writes the branches beside the take's file
     bool quit;
+    // Where Save writes: --record's file, the script the take came from, or the last one saved
+    // as; empty: a new platform-lab-N.script each time.
     std::string recordPath;
+    // Inputs that no save may replace: the ghost script, and the --trace file.
+    std::vector<std::string> keptInputs;
     std::string message;     // the last thing the panel reports: a save, a bound reached
     std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
+    // A frame picked beyond the frames played: they are played towards it, a tick's worth at a
+    // time, and the lab shows it once they reach it; -1 when none is.
+    std::int64_t seekTarget;
     // The movement parameters the next frame plays with, as last taken from the recording at
     // frame motionFrame or changed in the panel since. Moving elsewhere in the recording takes
     // them from there, so rewinding past a change undoes it.
     MotionParams motion;
     std::int64_t motionFrame;
     ParamInputs paramInputs;  // the panel's parameter fields, kept between drawn frames
+    Typed typed;
     // Seconds on the clock that ends a tick at the top speed; a test hands it a fake.
     double (*clock)();
 
     Lab();
     // After core.init: takes the window over for the lab, loads the sheet, starts ImGui, and
-    // plays `script` when one is given (even an empty one), else goes live. False, with
-    // `error`, when something cannot be made.
+    // plays `script` when one is given (even an empty one), in read-only, else goes live in
+    // read-write. `marks` are the labels of the script's mark lines. False, with `error`,
+    // when something cannot be made.
     bool start(const std::optional<std::vector<KeyRun>>& script, const std::string& sheet,
-               std::string& error);
+               std::string& error, const std::vector<std::string>& marks = {});
     void stop();
 
     // One drawn frame: the events, the frames this speed asks for, the drawing, the present.
@@ -77,26 +108,57 @@ class Lab {
     // panel and its plots, the present.
     void render();
     void perform(Action action);
-    // Writes the recording to --record's file, or to a new file in the working directory.
-    bool save(std::string& error);
-    // Writes the recording to a new file in `folder` ("" for the working directory); the path
-    // written, or empty with `error`.
-    std::string saveAnew(const std::string& folder, std::string& error) const;
+    // Shows `frame` of the take, paused; beyond the frames played, once they are played.
+    void seekTo(std::int64_t frame);
     // The parameters for the next frame, taken from the recording if the position moved.
     MotionParams& nextMotion();
+
+    // The take's file (lab_takes.cpp). Each reports in `message`, and a failure on standard
+    // error too. A save is written beside the frames (saving); finishSave waits for it.
+    bool openRecording(const std::string& path);
+    // False, with `message`, when the save could not start.
+    bool startSave(const std::string& path);
+    void saveAs(const std::string& path);
+    // Waits for a save being written and reports it; whether it (or the last one) succeeded.
+    bool finishSave();
+    // Writes the take to a new file in `folder` ("" for the working directory), there and
+    // then; the path written, or empty with `error`.
+    std::string saveAnew(const std::string& folder, std::string& error) const;
+    // The branches and the markers (lab_takes.cpp).
+    void loadBranch(std::size_t index);
+    void deleteBranch(std::size_t index);
+    void ghostBranch(std::size_t index);
+    // Marks the frame shown with the name typed in the panel, or its number when none is.
+    void markShown();
+    // Whether the keys of the frame shown may be set from the panel: paused, read-write, on a
+    // frame of the take.
+    bool keysEditable() const;
+    // The frame shown played again with `keys`: a re-record from there.
+    void setFrameKeys(unsigned keys);
 
   private:
     std::mutex eventsLock;
     std::vector<SDL_Event> events;  // every event SDL queued since the last tick
+    bool lastSaveWritten = true;
 
     static int collect(void* lab, SDL_Event* event);
     void takeEvents();
     void runFrames();
+    // Plays towards seekTarget, and the ghost's branch towards the frame shown, within the
+    // tick's time.
+    void catchUp();
     // One frame in the current mode; false when nothing more can be played.
     bool advance();
-    // Plays one frame from the current position with `held` and records it.
+    // Moves on to the take's next frame, playing it with its own keys if it has not been.
+    void stepRecorded();
+    // Plays one frame from the current position with `held` and records it; from before the
+    // end of the take, a re-record, which keeps the take as a branch first.
     bool play(unsigned held);
-    void dropScript();
+    // Keeps the take as a branch, and shows it as the ghost when no script is shown.
+    void keepBranch(const std::string& origin);
+    // After the take was replaced: the view, the parameters and the timeline start afresh.
+    void takeReplaced();
+    void collectSave();
     void drawView();
     void compose();
 };

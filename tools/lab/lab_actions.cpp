@@ -1,26 +1,17 @@
 #include "lab.h"
 
-#include "exit_status.h"
-#include "failure.h"
 #include "frame_state.h"
-#include "recording_file.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <optional>
 
-#include <cstdio>
-#include <utility>
-
-// What the lab's keys and buttons do, saving included.
-
-constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
-constexpr int kMaxDefaultSaves = 10000;
+// What the lab's keys and buttons do.
 
 void Lab::perform(Action action) {
     switch (action) {
         case Action::kPauseResume:
             if (mode == Mode::kPaused) {
                 mode = Mode::kLive;
-                dropScript();
                 heldFor = 0;
             } else {
                 mode = Mode::kPaused;
@@ -32,8 +23,11 @@ void Lab::perform(Action action) {
             break;
         case Action::kStepForward:
             mode = Mode::kPaused;
-            dropScript();
-            play(liveKeys);
+            if (edit == Edit::kReadOnly && recording.position < recording.total()) {
+                stepRecorded();
+            } else {
+                play(liveKeys);
+            }
             break;
         case Action::kStepBack:
             mode = Mode::kPaused;
@@ -46,31 +40,40 @@ void Lab::perform(Action action) {
             speed = speed + 1 < kSpeedCount ? speed + 1 : speed;
             break;
         case Action::kFirst:
-            mode = Mode::kPaused;
-            recording.seek(1);
+            seekTo(1);
             break;
         case Action::kLast:
-            mode = Mode::kPaused;
-            recording.seek(recording.total());
+            seekTo(recording.total());
             break;
         case Action::kRestart:
             // The parameters tried so far stay for the next take.
             if (recording.total() > 0) {
-                ghost.keepTake(std::move(recording));
+                keepBranch("restarted at frame " + std::to_string(recording.position));
             }
             recording.clear(nextMotion());
-            motionFrame = 0;
-            viewFrame = -1;
-            dropScript();
-            restoreState(recording.current(), *player, camera);
+            takeReplaced();
             mode = Mode::kLive;
             message = "restarted";
             break;
-        case Action::kSave: {
-            std::string error;
-            if (!save(error)) {
-                fail(kExitFailure, error);
-                message = error + "; the recording is kept";
+        case Action::kSave:
+            startSave(recordPath);
+            break;
+        case Action::kToggleEdit:
+            edit = edit == Edit::kReadOnly ? Edit::kReadWrite : Edit::kReadOnly;
+            break;
+        case Action::kMark:
+            markShown();
+            break;
+        case Action::kPreviousMarker:
+        case Action::kNextMarker: {
+            const std::optional<std::int64_t> to =
+                action == Action::kNextMarker ? recording.nextMarker(recording.position)
+                                              : recording.previousMarker(recording.position);
+            if (to.has_value()) {
+                seekTo(*to);
+            } else {
+                message = action == Action::kNextMarker ? "no marker after this frame"
+                                                        : "no marker before this frame";
             }
             break;
         }
@@ -86,33 +89,52 @@ void Lab::perform(Action action) {
         case Action::kToggleGhost:
             overlays.ghost = !overlays.ghost;
             break;
+        case Action::kToggleInputs:
+            overlays.inputs = !overlays.inputs;
+            break;
     }
 }
 
-bool Lab::save(std::string& error) {
-    std::string path = recordPath;
-    if (path.empty()) {
-        path = saveAnew("", error);
-    } else if (!saveScript(recording, path, error)) {
-        path.clear();
+void Lab::seekTo(std::int64_t frame) {
+    mode = Mode::kPaused;
+    const std::int64_t to = std::clamp<std::int64_t>(frame, 0, recording.total());
+    if (to <= recording.played()) {
+        recording.seek(to);
+        seekTarget = -1;
+    } else {
+        recording.seek(recording.played());
+        seekTarget = to;
     }
-    if (path.empty()) {
-        return false;
-    }
-    message = "saved " + std::to_string(recording.total()) + " frames to '" + path + "'";
-    return true;
 }
 
-std::string Lab::saveAnew(const std::string& folder, std::string& error) const {
-    for (int n = 1; n <= kMaxDefaultSaves; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, kDefaultSaveName, n);
-        const std::string path = folder.empty() ? name : folder + "/" + name;
-        if (access(path.c_str(), F_OK) == 0) {
-            continue;
-        }
-        return saveScript(recording, path, error) ? path : std::string();
+bool Lab::keysEditable() const {
+    return mode == Mode::kPaused && edit == Edit::kReadWrite && recording.position > 0;
+}
+
+void Lab::setFrameKeys(unsigned keys) {
+    if (!keysEditable()) {
+        return;
     }
-    error = "no free file name to save to";
-    return {};
+    // The frame is played again from the state before it with its own parameters.
+    const std::int64_t frame = recording.position;
+    const MotionParams played = recording.motionAt(frame);
+    recording.seek(frame - 1);
+    motion = played;
+    motionFrame = recording.position;
+    play(keys);
+}
+
+void Lab::keepBranch(const std::string& origin) {
+    const Branch& kept = branches.keep(recording, origin);
+    if (!ghost.hasScript || ghost.source == Ghost::Source::kBranch) {
+        ghost.showBranch(kept, recording);
+    }
+}
+
+void Lab::takeReplaced() {
+    motionFrame = -1;
+    viewFrame = -1;
+    seekTarget = -1;
+    timeline = Timeline();
+    restoreState(recording.current(), *player, camera);
 }

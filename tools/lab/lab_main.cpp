@@ -34,16 +34,28 @@ void rescue(const Lab& lab) {
     }
 }
 
-// Writes what closing the lab owes: the recording and the trace. Each failure is reported.
-int writeOutputs(const Lab& lab, const Options& options) {
+// Writes what closing the lab owes: the take where its saves go (with its branches beside
+// it) when --record asked for it, and the trace, every frame of the take played for it. Each
+// failure is reported.
+int writeOutputs(Lab& lab, const Options& options) {
     int status = 0;
-    std::string error;
-    if (!options.record.empty() && !saveScript(lab.recording, options.record, error)) {
-        status = fail(kExitFailure, error);
-        rescue(lab);
+    lab.finishSave();
+    if (!options.record.empty()) {
+        const bool started = lab.startSave(lab.recordPath);
+        if (!started || !lab.finishSave()) {
+            status = kExitFailure;
+            if (!started) {
+                fail(kExitFailure, lab.message);
+            }
+            rescue(lab);
+        }
     }
-    if (!options.trace.empty() && !saveTrace(lab.recording, options.trace, error)) {
-        status = fail(kExitFailure, error);
+    if (!options.trace.empty()) {
+        lab.frames->playRecorded(lab.recording, lab.recording.total(), lab.recording.total());
+        std::string error;
+        if (!saveTrace(lab.recording, options.trace, error)) {
+            status = fail(kExitFailure, error);
+        }
     }
     return status;
 }
@@ -60,8 +72,10 @@ int labMain(int argc, char** argv) {
         return printHelp(labUsage());
     }
     std::optional<std::vector<KeyRun>> runs;
+    std::vector<std::string> marks;
     Failure failure;
-    if (!options.script.empty() && !readScriptArgument(options.script, runs.emplace(), failure)) {
+    if (!options.script.empty() &&
+        !readScriptArgument(options.script, runs.emplace(), failure, &marks)) {
         return fail(failure);
     }
     std::vector<KeyRun> ghostRuns;
@@ -83,9 +97,17 @@ int labMain(int argc, char** argv) {
                     "needs a display for its window, and none is reachable (is DISPLAY set?)");
     }
     Lab lab;
-    lab.recordPath = options.record;
+    // Save writes to --record's file, else back to the script the take came from.
+    lab.recordPath = !options.record.empty() || options.script == kStdinArgument ? options.record
+                                                                                 : options.script;
+    lab.saveBranches = !options.noBranches;
+    for (const std::string* input : {&options.ghost, &options.trace}) {
+        if (!input->empty()) {
+            lab.keptInputs.push_back(*input);
+        }
+    }
     lab.core.init();
-    if (!lab.start(runs, spriteSheetPath(), error)) {
+    if (!lab.start(runs, spriteSheetPath(), error, marks)) {
         lab.stop();
         lab.core.close();
         return fail(kExitFailure, error);

@@ -17,13 +17,18 @@ constexpr const char* kUsageHead =
     "\n"
     "Plays level one of Platform Test! live, records every frame, and lets you pause, step,\n"
     "rewind, slow down, fast forward, seek and re-record, with the player's state on screen.\n"
-    "SCRIPT, a key script as platform-replay reads it (- for standard input), is played first;\n"
-    "the lab pauses at its last frame, from where you may go on live.\n"
+    "SCRIPT, a key script as platform-replay reads it (- for standard input; see\n"
+    "platform-replay --help for its lines), is played first in read-only; the lab pauses at\n"
+    "its last frame, from where you may go on live. Save (W) writes back to SCRIPT, or to\n"
+    "--record's FILE when it is given.\n"
     "\n";
 
 constexpr OptionSpec kOptions[] = {
     {"--record", nullptr, OptionKind::kPath, nullptr, &Options::record, nullptr, "FILE",
-     "write the recording as a key script on save and when the lab closes"},
+     "write the recording as a key script on save and when the lab closes, each branch\n"
+     "beside it as FILE's name.branch-N.script; FILE may be SCRIPT"},
+    {"--no-branches", nullptr, OptionKind::kFlag, &Options::noBranches, nullptr, nullptr, nullptr,
+     "save the recording without its branches"},
     {"--trace", nullptr, OptionKind::kPath, nullptr, &Options::trace, nullptr, "FILE",
      "write the recording's CSV, as platform-replay prints it, on close"},
     {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
@@ -55,6 +60,14 @@ std::string labUsage() {
     return usage + kUsageTail;
 }
 
+bool recordsTheScript(const Options& options) {
+    FileIdentity record{};
+    FileIdentity script{};
+    return !options.record.empty() && !options.script.empty() && options.script != kStdinArgument &&
+           identifyPath(options.record, record) && identifyPath(options.script, script) &&
+           script.exists && sameFile(record, script);
+}
+
 bool parseLabOptions(int argc, char** argv, Options& options, std::string& error) {
     return parseOptions(argc, argv, kOptions, options, error);
 }
@@ -63,7 +76,7 @@ bool checkLabOutputs(const Options& options, Failure& failure) {
     std::vector<NamedFile> inputs;
     if (options.script == kStdinArgument) {
         addStandardInput(inputs, "the script (standard input)");
-    } else if (!options.script.empty()) {
+    } else if (!options.script.empty() && !recordsTheScript(options)) {
         addInput(inputs, "the script " + inQuotes(options.script), options.script);
     }
     if (!options.ghost.empty()) {

@@ -5,9 +5,11 @@
 #include "level.h"
 #include "level_frames.h"
 
+#include <algorithm>
 #include <string>
 
-// The frames the lab plays: live, from its script, or on through the recording.
+// The frames the lab plays: live, on through the take, and towards a frame picked beyond the
+// frames played.
 
 void Lab::runFrames() {
     if (mode == Mode::kPaused) {
@@ -17,9 +19,9 @@ void Lab::runFrames() {
         return;
     }
     heldFor = 0;
-    const int frames = kSpeeds[speed].frames;
-    if (frames > 0) {
-        for (int i = 0; i < frames && advance(); ++i) {
+    const int count = kSpeeds[speed].frames;
+    if (count > 0) {
+        for (int i = 0; i < count && advance(); ++i) {
         }
         return;
     }
@@ -31,21 +33,45 @@ void Lab::runFrames() {
     }
 }
 
+void Lab::catchUp() {
+    const bool seeking = seekTarget >= 0;
+    const bool ghostBehind =
+        ghost.source == Ghost::Source::kBranch &&
+        ghost.branch.played() < std::min(recording.position, ghost.branch.total());
+    if (!seeking && !ghostBehind) {
+        return;
+    }
+    const double end = clock() + kFastBudget;
+    do {
+        if (seekTarget >= 0 && frames->playRecorded(recording, seekTarget, kClockCheckEvery)) {
+            recording.seek(seekTarget);
+            seekTarget = -1;
+        }
+        ghost.playTo(*frames, recording.position, kClockCheckEvery);
+    } while (seekTarget >= 0 && clock() < end);
+}
+
 bool Lab::advance() {
-    if (mode == Mode::kLive) {
+    const bool atEnd = recording.position >= recording.total();
+    if (mode == Mode::kLive && (edit == Edit::kReadWrite || atEnd)) {
         return play(liveKeys);
     }
-    if (recording.position < recording.total()) {
-        recording.seek(recording.position + 1);
+    if (!atEnd) {
+        stepRecorded();
         return true;
-    }
-    unsigned keys = 0;
-    if (scriptPlayer.next(nextMotion(), keys)) {
-        return play(keys);
     }
     mode = Mode::kPaused;
     message = "paused at the last frame";
     return false;
+}
+
+void Lab::stepRecorded() {
+    const std::int64_t next = recording.position + 1;
+    if (recording.played() < next) {
+        recording.addPlayed(
+            frames->play(recording.current(), recording.keysOf(next), recording.motionAt(next)));
+    }
+    recording.seek(next);
 }
 
 bool Lab::play(unsigned held) {
@@ -55,24 +81,14 @@ bool Lab::play(unsigned held) {
                   " frames): save it, then restart";
         return false;
     }
-    Uint8 keys[SDL_NUM_SCANCODES] = {};
-    holdKeys(keys, held);
-    restoreState(recording.current(), *player, camera);
-    player->motion = nextMotion();
-    // The events are the tick's, once per frame shown: a fast-forwarded frame is the rules alone.
-    playStep(core, core.levelOne(), *player, camera, keys);
-    viewFrame = -1;
     if (recording.position < recording.total()) {
-        ghost.keepTake(recording);  // about to be re-recorded from here
+        keepBranch("re-recorded from frame " + std::to_string(recording.position));
     }
-    const bool added = recording.add(held, captureState(*player, camera), player->motion);
+    const FrameState after = frames->play(recording.current(), held, nextMotion());
+    viewFrame = -1;
+    const bool added = recording.add(held, after, motion);
     motionFrame = recording.position;
     return added;
-}
-
-void Lab::dropScript() {
-    script.clear();
-    scriptPlayer.restart();
 }
 
 MotionParams& Lab::nextMotion() {

@@ -14,9 +14,6 @@ const ImVec4 kChanged{1.0f, 0.75f, 0.2f, 1.0f};  // a value other than the game'
 const ImVec4 kRefused{1.0f, 0.4f, 0.4f, 1.0f};   // a refusal beside its field: red
 
 void drawMotionPanel(Lab& lab) {
-    if (!ImGui::CollapsingHeader("Movement parameters", ImGuiTreeNodeFlags_DefaultOpen)) {
-        return;
-    }
     MotionParams& motion = lab.nextMotion();
     const MotionParams game;
     ParamInputs& inputs = lab.paramInputs;

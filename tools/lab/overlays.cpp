@@ -70,7 +70,7 @@ void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, int unit
 void Overlays::drawGhost(SDL_Renderer* renderer, const Recording& live, const Recording& ghost,
                          const SDL_Rect& view) const {
     const std::int64_t frame = live.position;
-    if (frame == 0 || frame > ghost.total()) {
+    if (frame == 0 || frame > ghost.played()) {
         return;
     }
     SDL_RenderSetClipRect(renderer, &view);

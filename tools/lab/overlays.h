@@ -6,14 +6,15 @@
 
 constexpr int kPathFrames = 300;  // frames of path shown
 
-// What can be drawn over the game's view, each switched on its own; all off at the start, so
-// that the view is the game's.
+// What can be drawn over the game's view, each switched on its own; all but the frame's number
+// and keys off at the start, so that the view is the game's.
 class Overlays {
   public:
     bool box = false;      // the player's collision box, where the frame drew the player
     bool path = false;     // the path of the player's centre over the last kPathFrames frames
     bool objects = false;  // the level objects' rectangles
     bool ghost = false;    // the ghost's box and path, frame for frame with the live recording
+    bool inputs = true;    // the frame's number and keys in a corner of the view, on at the start
 
     // Draws the switched-on overlays for the recording's current frame, clipped to `view`,
     // the game's view in the window; `unit` is the level's grid unit.

@@ -7,6 +7,8 @@
 #include "lab.h"
 #include "motion_panel.h"
 #include "script.h"
+#include "state_panel.h"
+#include "takes_panel.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
@@ -18,26 +20,13 @@
 constexpr float kPanelX = static_cast<float>(kScreenWidth);   // beside the game's view
 constexpr float kPlotsY = static_cast<float>(kScreenHeight);  // below the game's view
 constexpr float kPlotHeight = 44.0f;                          // pixels
+constexpr float kPanelTopHeight = 118.0f;                     // pixels: six lines and the timeline
 constexpr float kPlotLabelWidth = 40.0f;                      // pixels right of a plot for its name
-const ImVec4 kLitKey{0.1f, 0.7f, 0.2f, 1.0f};                 // red, green, blue, alpha
-const ImVec4 kUnlitKey{0.25f, 0.25f, 0.25f, 1.0f};
 constexpr ImU32 kFrameMark = IM_COL32(255, 80, 80, 255);
 constexpr ImGuiWindowFlags kFixed = ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoResize |
                                     ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_NoSavedSettings;
 
 namespace {
-
-const char* modeName(Lab::Mode mode) {
-    switch (mode) {
-        case Lab::Mode::kLive:
-            return "LIVE";
-        case Lab::Mode::kPlay:
-            return "PLAY";
-        case Lab::Mode::kPaused:
-            return "PAUSED";
-    }
-    return "";
-}
 
 struct PlotSource {
     const Recording* recording;
@@ -77,14 +66,6 @@ void markFrame(float plotWidth, std::int64_t first, int count, std::int64_t fram
     ImGui::GetWindowDrawList()->AddLine(ImVec2(x, low.y), ImVec2(x, high.y), kFrameMark);
 }
 
-void keyLamp(const char* name, bool lit) {
-    ImGui::PushStyleColor(ImGuiCol_Button, lit ? kLitKey : kUnlitKey);
-    ImGui::PushStyleColor(ImGuiCol_ButtonHovered, lit ? kLitKey : kUnlitKey);
-    ImGui::PushStyleColor(ImGuiCol_ButtonActive, lit ? kLitKey : kUnlitKey);
-    ImGui::Button(name, ImVec2(28.0f, 0.0f));
-    ImGui::PopStyleColor(3);
-}
-
 void actionButton(Lab& lab, const char* text, Action action) {
     if (ImGui::Button(controlLabel(text, action).c_str())) {
         lab.perform(action);
@@ -95,39 +76,7 @@ void toggle(const char* text, Action action, bool& on) {
     ImGui::Checkbox(controlLabel(text, action).c_str(), &on);
 }
 
-void drawState(Lab& lab) {
-    const Recording& recording = lab.recording;
-    const FrameState& s = recording.current();
-    ImGui::Text("Frame %" PRId64 " / %" PRId64, recording.position, recording.total());
-    ImGui::Text("Mode %s   speed %s   rerecords %" PRId64, modeName(lab.mode),
-                kSpeeds[lab.speed].name, recording.rerecords);
-    const unsigned held = recording.position > 0 ? recording.keysOf(recording.position) : 0u;
-    ImGui::TextUnformatted("Keys");
-    for (const GameKey& key : kGameKeys) {
-        const char name[] = {key.letter, '\0'};
-        ImGui::SameLine();
-        keyLamp(name, (held & key.bit) != 0);
-    }
-    ImGui::Separator();
-    ImGui::Text("posX %d   posY %d   camera x %d", s.posX, s.posY, s.cameraX);
-    ImGui::Text("velX %.9g", static_cast<double>(s.velX));
-    ImGui::Text("velY %.9g", static_cast<double>(s.velY));
-    ImGui::Text("onGround %d   hitCeiling %d", s.onGround ? 1 : 0, s.hitCeiling ? 1 : 0);
-    ImGui::Text("sprinting %d   sprintJump %d", s.sprinting ? 1 : 0, s.sprintJump ? 1 : 0);
-    ImGui::Text("powerTimer %d", s.powerTimer);
-}
-
 void drawControls(Lab& lab) {
-    Recording& recording = lab.recording;
-    std::int64_t frame = recording.position;
-    const std::int64_t low = 0;
-    const std::int64_t high = recording.total();
-    ImGui::SetNextItemWidth(-1.0f);
-    if (ImGui::SliderScalar("##timeline", ImGuiDataType_S64, &frame, &low, &high,
-                            "frame %" PRId64)) {
-        lab.mode = Lab::Mode::kPaused;
-        recording.seek(frame);
-    }
     actionButton(lab, lab.mode == Lab::Mode::kPaused ? "Resume live" : "Pause",
                  Action::kPauseResume);
     ImGui::SameLine();
@@ -151,24 +100,37 @@ void drawControls(Lab& lab) {
     toggle("Path", Action::kTogglePath, lab.overlays.path);
     ImGui::SameLine();
     toggle("Objects", Action::kToggleObjects, lab.overlays.objects);
-    if (!lab.message.empty()) {
-        ImGui::Separator();
-        ImGui::TextWrapped("%s", lab.message.c_str());
+    toggle("The frame and its keys on the view", Action::kToggleInputs, lab.overlays.inputs);
+    if (!ImGui::BeginTabBar("sections")) {
+        return;
     }
-    ImGui::Separator();
-    drawMotionPanel(lab);
-    ImGui::Separator();
-    drawGhostPanel(lab);
-    ImGui::Separator();
-    ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
-    for (const ControlKey& control : kControlKeys) {
-        ImGui::Text("%-6s %s", control.keyName, control.what);
+    if (ImGui::BeginTabItem("Take")) {
+        drawFileSection(lab);
+        drawMarkersSection(lab);
+        drawBranchesSection(lab);
+        ImGui::EndTabItem();
     }
+    if (ImGui::BeginTabItem("Movement parameters")) {
+        drawMotionPanel(lab);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Ghost")) {
+        drawGhostPanel(lab);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Keys")) {
+        ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
+        for (const ControlKey& control : kControlKeys) {
+            ImGui::Text("%-6s %s", control.keyName, control.what);
+        }
+        ImGui::EndTabItem();
+    }
+    ImGui::EndTabBar();
 }
 
 void drawPlots(Lab& lab) {
     const Recording& recording = lab.recording;
-    const std::int64_t total = recording.total();
+    const std::int64_t total = recording.played();
     if (total == 0) {
         ImGui::TextUnformatted("Nothing played yet");
         return;
@@ -231,10 +193,19 @@ void drawPanel(Lab& lab) {
     const float width = static_cast<float>(kLabWidth) - kPanelX;
     ImGui::SetNextWindowPos(ImVec2(kPanelX, 0.0f));
     ImGui::SetNextWindowSize(ImVec2(width, static_cast<float>(kLabHeight)));
-    ImGui::Begin("Lab", nullptr, kFixed);
-    drawState(lab);
+    ImGui::Begin("Lab", nullptr,
+                 kFixed | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
+    // The top keeps its height whatever it says, so that the rest never moves under the
+    // pointer; the rest scrolls under it.
+    ImGui::BeginChild("top", ImVec2(0.0f, kPanelTopHeight), false, ImGuiWindowFlags_NoScrollbar);
+    drawPanelTop(lab);
+    ImGui::EndChild();
+    ImGui::Separator();
+    ImGui::BeginChild("details");
+    drawStateFields(lab);
     ImGui::Separator();
     drawControls(lab);
+    ImGui::EndChild();
     ImGui::End();
 
     ImGui::SetNextWindowPos(ImVec2(0.0f, kPlotsY));
@@ -242,6 +213,7 @@ void drawPanel(Lab& lab) {
     ImGui::Begin("Plots", nullptr, kFixed | ImGuiWindowFlags_NoTitleBar);
     drawPlots(lab);
     ImGui::End();
+    drawViewInputs(lab);
 
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());

@@ -149,6 +149,16 @@ std::optional<std::int64_t> Recording::previousMarker(std::int64_t frame) const 
     return at != markers.begin() ? std::optional<std::int64_t>(std::prev(at)->frame) : std::nullopt;
 }
 
+Recording withoutStates(const Recording& take) {
+    Recording kept(take.capacity);
+    kept.rerecords = take.rerecords;
+    kept.keys = take.keys;
+    kept.motions = take.motions;
+    kept.motionOf = take.motionOf;
+    kept.markers = take.markers;
+    return kept;
+}
+
 std::int64_t sharedFrames(const Recording& a, const Recording& b) {
     if (!sameMotion(a.motionAt(0), b.motionAt(0))) {
         return 0;

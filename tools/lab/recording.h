@@ -77,6 +77,10 @@ class Recording {
     std::optional<std::int64_t> previousMarker(std::int64_t frame) const;
 };
 
+// The take without its states, as a branch keeps it and a save writes it: its keys,
+// parameters, markers and rerecords.
+Recording withoutStates(const Recording& take);
+
 // How many frames from the first the two takes play alike: the same parameters before the
 // first frame, then the same keys and parameters frame for frame. Those frames end in the same
 // states, so one take may use the other's.

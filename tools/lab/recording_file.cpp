@@ -99,8 +99,7 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
                 const std::size_t at = static_cast<std::size_t>(frame);
                 const std::uint32_t motion = recording.motionOf[at];
                 if (frame == 1 || motion != recording.motionOf[at - 1]) {
-                    const MotionParams& earlier =
-                        frame == 1 ? game : recording.motionAt(frame - 1);
+                    const MotionParams& earlier = frame == 1 ? game : recording.motionAt(frame - 1);
                     if (!writeChanges(out, earlier, recording.motionAt(frame))) {
                         return false;
                     }

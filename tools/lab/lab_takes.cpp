@@ -1,0 +1,180 @@
+#include "lab.h"
+
+#include "exit_status.h"
+#include "failure.h"
+#include "file_identity.h"
+#include "message.h"
+#include "recording_file.h"
+#include "script_file.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+// The take's file, its branches and its markers.
+
+constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
+constexpr int kMaxDefaultSaves = 10000;
+
+bool Lab::openRecording(const std::string& path) {
+    if (path.empty()) {
+        message = "type the name of a script to open";
+        return false;
+    }
+    std::vector<KeyRun> runs;
+    std::vector<std::string> marks;
+    Failure failure;
+    if (!readScriptFile(path, "script", runs, failure, &marks)) {
+        fail(failure);
+        message = failure.message;
+        return false;
+    }
+    bool cut = false;
+    Recording opened = takeOfScript(runs, marks, recording.capacity, cut);
+    if (recording.total() > 0) {
+        keepBranch("replaced by " + inQuotes(path));
+    }
+    recording = std::move(opened);
+    takeReplaced();
+    recordPath = path;
+    edit = Edit::kReadOnly;
+    mode = Mode::kPaused;
+    message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
+              " frames, read-only at frame 0" +
+              (cut ? " (its frames past the recording's bound are left out)" : "");
+    return true;
+}
+
+bool Lab::startSave(const std::string& path) {
+    if (saving.busy()) {
+        message = "a save is still being written to " + inQuotes(saving.path());
+        return false;
+    }
+    const std::string target = path.empty() ? freeSaveName("") : path;
+    if (target.empty()) {
+        const std::string error = "no free file name to save to";
+        fail(kExitFailure, error);
+        message = error + "; the recording is kept";
+        return false;
+    }
+    // An output never replaces an input: the ghost's script, the trace's file.
+    FileIdentity output{};
+    if (identifyPath(target, output)) {
+        for (const std::string& input : keptInputs) {
+            FileIdentity other{};
+            if (identifyPath(input, other) && other.exists && sameFile(output, other)) {
+                message = inQuotes(target) + " is " + inQuotes(input) +
+                          ", which the lab reads or writes otherwise; save as another file";
+                return false;
+            }
+        }
+    }
+    std::vector<SaveJob::File> files{{target, withoutStates(recording)}};
+    if (saveBranches) {
+        for (const Branch& branch : branches.list) {
+            files.push_back({branchPath(target, branch.number), branch.take});
+        }
+    }
+    saving.start(std::move(files));
+    message = "saving " + std::to_string(recording.total()) + " frames to " + inQuotes(target);
+    return true;
+}
+
+void Lab::saveAs(const std::string& path) {
+    if (path.empty()) {
+        message = "type a new file name to save as";
+        return;
+    }
+    if (path != recordPath && access(path.c_str(), F_OK) == 0) {
+        message = inQuotes(path) + " is there already; Save as writes only a new file";
+        return;
+    }
+    recordPath = path;
+    startSave(path);
+}
+
+void Lab::collectSave() {
+    bool written = false;
+    std::string error;
+    if (!saving.collect(written, error)) {
+        return;
+    }
+    lastSaveWritten = written;
+    if (!written) {
+        fail(kExitFailure, error);
+        message = error + "; the recording is kept";
+        return;
+    }
+    const std::size_t besides = saveBranches ? branches.list.size() : 0;
+    message =
+        "saved " + std::to_string(saving.framesTotal()) + " frames to " + inQuotes(saving.path());
+    if (besides > 0) {
+        message += " with the branches beside it";
+    }
+}
+
+bool Lab::finishSave() {
+    saving.wait();
+    collectSave();
+    return lastSaveWritten;
+}
+
+std::string freeSaveName(const std::string& folder) {
+    for (int n = 1; n <= kMaxDefaultSaves; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, kDefaultSaveName, n);
+        const std::string path = folder.empty() ? name : folder + "/" + name;
+        if (access(path.c_str(), F_OK) != 0) {
+            return path;
+        }
+    }
+    return {};
+}
+
+std::string Lab::saveAnew(const std::string& folder, std::string& error) const {
+    const std::string path = freeSaveName(folder);
+    if (path.empty()) {
+        error = "no free file name to save to";
+        return {};
+    }
+    return saveScript(recording, path, error) ? path : std::string();
+}
+
+void Lab::loadBranch(std::size_t index) {
+    const int number = branches.list[index].number;
+    const std::int64_t shown =
+        branches.load(index, recording, "replaced by branch " + std::to_string(number));
+    takeReplaced();
+    mode = Mode::kPaused;
+    seekTo(shown);
+    message = "branch " + std::to_string(number) + " is the take; the take it replaced is branch " +
+              std::to_string(branches.list.back().number);
+}
+
+void Lab::deleteBranch(std::size_t index) {
+    message = "branch " + std::to_string(branches.list[index].number) + " deleted";
+    branches.remove(index);
+}
+
+void Lab::ghostBranch(std::size_t index) {
+    ghost.showBranch(branches.list[index], recording);
+    overlays.ghost = true;
+}
+
+void Lab::markShown() {
+    std::string name = typed.markName;
+    if (name.find_first_not_of(" \t") == std::string::npos) {
+        name = "frame " + std::to_string(recording.position);
+    }
+    if (!checkMarkLabel(name, typed.markRefusal)) {
+        return;
+    }
+    typed.markRefusal.clear();
+    const std::size_t first = name.find_first_not_of(" \t");
+    name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
+    recording.mark(recording.position, name);
+    typed.markName.clear();
+    message = "marked frame " + std::to_string(recording.position) + " " + inQuotes(name);
+}
