@@ -378,6 +378,88 @@ TEST_F(LabSession, AParameterTypedIsCheckedAsTyped) {
     EXPECT_EQ(saved.find("set gravity"), std::string::npos) << saved;
 }
 
+// Pixels in the window: the timeline, and the first branch's Load button in the Take tab, where
+// the branches come first, newest first, each its thumbnail's height.
+constexpr int kTimelineX = 900;
+constexpr int kTimelineY = 100;
+constexpr int kLoadX = 818;
+constexpr int kNewestBranchLoadY = 464;
+constexpr int kBranchHeight = 56;
+
+// A session as a speedrunner's: a take, two re-records (the second from a frame typed into
+// the timeline), the first take loaded back from its branch and saved in place with the
+// branches beside it. Each saved file replays to what the lab played.
+TEST_F(LabSession, TwoReRecordsTheFirstTakeLoadedBackAndSavedInPlace) {
+    startLab({"--record", "take.script", "--trace", "take.csv"});
+    hold({XK_Right}, Millis{500});
+    tap(XK_p);
+    tap(XK_w);
+    ASSERT_TRUE(
+        support::pollUntil(kStartTimeout, [&] { return fs::exists(folder.file("take.script")); }));
+    fs::copy_file(folder.file("take.script"), folder.file("first.script"));
+
+    // The first re-record: five frames back, then live again with Left.
+    tap(XK_b, 5);
+    tap(XK_p);
+    hold({XK_Left}, Millis{300});
+    tap(XK_p);
+    // The second: frame 10 typed into the timeline, then three steps jumping.
+    // Ctrl held over a few of the lab's frames, as a hand holds it.
+    support::setKey(x.display(), XK_Control_L, true);
+    std::this_thread::sleep_for(kSettle);
+    support::click(x.display(), window, kTimelineX, kTimelineY);
+    std::this_thread::sleep_for(kSettle);
+    support::setKey(x.display(), XK_Control_L, false);
+    std::this_thread::sleep_for(kSettle);
+    type({XK_1, XK_0, XK_Return});
+    support::setKey(x.display(), XK_space, true);
+    std::this_thread::sleep_for(kSettle);
+    tap(XK_n, 3);
+    support::setKey(x.display(), XK_space, false);
+    std::this_thread::sleep_for(kSettle);
+
+    // Branch 1 is the first take, listed under branch 2; loaded, the take it replaces is
+    // branch 3. Saved in place, with branches 2 and 3 beside it.
+    support::click(x.display(), window, kLoadX, kNewestBranchLoadY + kBranchHeight);
+    std::this_thread::sleep_for(kSettle);
+    tap(XK_w);
+    ASSERT_TRUE(support::pollUntil(kStartTimeout, [&] {
+        return fs::exists(folder.file("take.branch-3.script"));
+    })) << lab.err();
+    closeLab();
+
+    const std::vector<std::string> trace = lines(support::readFile(folder.file("take.csv")));
+    EXPECT_EQ(lines(replay(folder.file("first.script"))), trace)
+        << "the take saved is the first one";
+    support::Child check;
+    ASSERT_TRUE(check.start({kReplay, "--expect", "take.csv", "take.script"},
+                            {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> status = check.waitExit(kExitTimeout);
+    EXPECT_TRUE(status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
+        << support::describeStatus(status) << check.out() << check.err();
+    EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
+
+    // Each branch plays as the take did up to where it was re-recorded: the second take to
+    // five frames before the first take's end, the third to frame 10, with its jumps after.
+    const std::vector<std::string> second = lines(replay(folder.file("take.branch-2.script")));
+    const std::vector<std::string> third = lines(replay(folder.file("take.branch-3.script")));
+    const std::size_t rerecordedAt = trace.size() - 1 - 5;
+    ASSERT_GT(second.size(), rerecordedAt + 1);
+    ASSERT_EQ(third.size(), 1u + 10 + 3);
+    EXPECT_EQ(std::vector<std::string>(second.begin(), second.begin() + rerecordedAt + 1),
+              std::vector<std::string>(trace.begin(), trace.begin() + rerecordedAt + 1));
+    EXPECT_NE(second[rerecordedAt + 1], trace[rerecordedAt + 1]);
+    EXPECT_EQ(std::vector<std::string>(third.begin(), third.begin() + 11),
+              std::vector<std::string>(second.begin(), second.begin() + 11));
+    const std::vector<std::string> thirdKeys = keysColumn(third);
+    EXPECT_EQ(std::vector<std::string>(thirdKeys.end() - 3, thirdKeys.end()),
+              (std::vector<std::string>{"J", "J", "J"}));
+    EXPECT_NE(support::readFile(folder.file("take.branch-2.script")).find(", 1 rerecords."),
+              std::string::npos);
+    EXPECT_NE(support::readFile(folder.file("take.branch-3.script")).find(", 2 rerecords."),
+              std::string::npos);
+}
+
 struct Closing {
     const char* name;
     int signal;  // 0: a close request

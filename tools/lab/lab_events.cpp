@@ -22,6 +22,8 @@ void Lab::takeEvents() {
         const std::lock_guard<std::mutex> hold(eventsLock);
         taken.swap(events);
     }
+    // A step taken below plays the keys held now, those pressed with it included.
+    liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
     for (const SDL_Event& event : taken) {
         panelEvent(event);
         if (event.type == SDL_QUIT) {

@@ -105,9 +105,9 @@ void drawControls(Lab& lab) {
         return;
     }
     if (ImGui::BeginTabItem("Take")) {
-        drawFileSection(lab);
-        drawMarkersSection(lab);
         drawBranchesSection(lab);
+        drawMarkersSection(lab);
+        drawFileSection(lab);
         ImGui::EndTabItem();
     }
     if (ImGui::BeginTabItem("Movement parameters")) {

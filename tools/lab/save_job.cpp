@@ -6,6 +6,8 @@
 
 constexpr const char* kScriptSuffix = ".script";
 
+SaveJob::SaveJob() : writer(saveScript) {}
+
 SaveJob::~SaveJob() {
     wait();
 }
@@ -33,7 +35,7 @@ bool SaveJob::start(std::vector<File> toWrite) {
         std::int64_t before = 0;
         for (const File& file : files) {
             std::string error;
-            if (!saveScript(file.take, file.path, error, &done, before) && all) {
+            if (!writer(file.take, file.path, error, &done, before) && all) {
                 all = false;
                 failure = error;
             }

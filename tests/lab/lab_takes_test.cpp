@@ -1,0 +1,305 @@
+// The lab's take as a speedrun tool's movie, in process on SDL's dummy driver: read-only and
+// read-write stepping, the branches each re-record keeps, markers, a frame picked beyond the
+// frames played, the key lamps, open and save in place, and a save written beside the frames.
+#include "lab.h"
+#include "paused_lab.h"
+
+#include "constants.h"
+#include "files.h"
+#include "recording_file.h"
+#include "script_file.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr const char* kGoldenScript = REPLAY_GOLDEN_DIR "/power-up.script";
+constexpr const char* kGoldenTrace = REPLAY_GOLDEN_DIR "/power-up.csv";
+constexpr std::int64_t kGoldenFrames = 211;
+
+std::vector<KeyRun> readRuns(const std::string& path, std::vector<std::string>* marks = nullptr) {
+    std::vector<KeyRun> runs;
+    Failure failure;
+    EXPECT_TRUE(readScriptFile(path, "script", runs, failure, marks)) << failure.message;
+    return runs;
+}
+
+// A lab started with a script, paused before it plays anything.
+class ScriptLab : public ::testing::Test {
+  protected:
+    support::TempFolder folder;
+    Lab lab;
+
+    void start(const std::string& script) {
+        lab.core.init();
+        std::vector<std::string> marks;
+        const std::vector<KeyRun> runs = readRuns(script, &marks);
+        std::string error;
+        ASSERT_TRUE(lab.start(runs, kSpriteSheet, error, marks)) << error;
+        lab.recordPath = script;  // as the lab's main has it: Save writes back to the script
+        lab.perform(Action::kPauseResume);
+        lab.mode = Lab::Mode::kPaused;
+    }
+
+    void TearDown() override {
+        lab.stop();
+        lab.core.close();
+    }
+
+    void steps(std::int64_t count) {
+        for (std::int64_t i = 0; i < count; ++i) {
+            lab.perform(Action::kStepForward);
+        }
+    }
+
+    std::string trace(Recording& take) {
+        lab.frames->playRecorded(take, take.total(), take.total());
+        std::string error;
+        const std::string path = folder.file("trace.csv").string();
+        EXPECT_TRUE(saveTrace(take, path, error)) << error;
+        return support::readFile(path);
+    }
+};
+
+TEST_F(ScriptLab, AScriptStartsReadOnlyAndWithoutOneTheLabStartsReadWrite) {
+    start(kGoldenScript);
+    EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
+    EXPECT_EQ(lab.recording.total(), kGoldenFrames) << "the script is the take";
+    EXPECT_EQ(lab.recording.played(), 0);
+    Lab live;
+    EXPECT_EQ(live.edit, Lab::Edit::kReadWrite);
+    EXPECT_EQ(live.mode, Lab::Mode::kLive);
+}
+
+// Stepping in read-only plays the take's own keys, whatever is held, and changes nothing of
+// it; past its last frame the keys held go on live.
+TEST_F(ScriptLab, ReadOnlySteppingPlaysTheTakesOwnKeysToItsTrace) {
+    start(kGoldenScript);
+    const std::vector<std::uint8_t> keys = lab.recording.keys;
+    lab.liveKeys = kKeyLeft | kKeyJump;
+    steps(kGoldenFrames);
+    EXPECT_EQ(lab.recording.keys, keys);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_TRUE(lab.branches.list.empty());
+    EXPECT_EQ(trace(lab.recording), support::readFile(kGoldenTrace));
+    // Back and on again through played frames: the same.
+    lab.recording.seek(40);
+    steps(50);
+    EXPECT_EQ(lab.recording.position, 90);
+    EXPECT_EQ(lab.recording.keys, keys);
+    lab.recording.seek(kGoldenFrames);
+    steps(2);
+    EXPECT_EQ(lab.recording.total(), kGoldenFrames + 2);
+    EXPECT_EQ(lab.recording.keysOf(kGoldenFrames + 2), kKeyLeft | kKeyJump);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+}
+
+// In read-write a step from an earlier frame re-records with the keys held; the take it
+// replaced is a branch, and loading that branch undoes the re-record exactly.
+TEST_F(ScriptLab, AReadWriteStepReRecordsAndLoadingItsBranchUndoesIt) {
+    start(kGoldenScript);
+    steps(kGoldenFrames);
+    lab.recording.seek(100);
+    lab.perform(Action::kToggleEdit);
+    ASSERT_EQ(lab.edit, Lab::Edit::kReadWrite);
+    lab.liveKeys = kKeyLeft;
+    steps(20);
+    EXPECT_EQ(lab.recording.total(), 120);
+    EXPECT_EQ(lab.recording.rerecords, 1);
+    EXPECT_EQ(lab.recording.keysOf(101), kKeyLeft);
+    ASSERT_EQ(lab.branches.list.size(), 1u);
+    EXPECT_EQ(lab.branches.list[0].origin, "re-recorded from frame 100");
+    EXPECT_EQ(lab.branches.list[0].take.total(), kGoldenFrames);
+    const std::vector<std::uint8_t> second = lab.recording.keys;
+
+    lab.loadBranch(0);
+    EXPECT_EQ(lab.recording.total(), kGoldenFrames);
+    EXPECT_EQ(lab.recording.position, 100);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+    ASSERT_EQ(lab.branches.list.size(), 1u);
+    EXPECT_EQ(lab.branches.list[0].take.keys, second);
+    EXPECT_EQ(trace(lab.recording), support::readFile(kGoldenTrace));
+}
+
+TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
+    ASSERT_TRUE(support::writeFile(folder.file("marked.script"),
+                                   "mark spawn\n60 -\nmark take-off\n1 RJS\n129 RS\n"));
+    start(folder.file("marked.script").string());
+    ASSERT_EQ(lab.recording.markers.size(), 2u);
+    EXPECT_EQ(lab.recording.markers[1].frame, 60);
+    steps(100);
+    lab.typed.markName = "  over the pillar ";
+    lab.perform(Action::kMark);
+    ASSERT_NE(lab.recording.markerAt(100), nullptr);
+    EXPECT_EQ(lab.recording.markerAt(100)->name, "over the pillar");
+    EXPECT_EQ(lab.typed.markName, "");
+    lab.seekTo(120);
+    while (lab.seekTarget >= 0) {
+        lab.tick();
+    }
+    lab.perform(Action::kMark);
+    ASSERT_NE(lab.recording.markerAt(120), nullptr);
+    EXPECT_EQ(lab.recording.markerAt(120)->name, "frame 120") << "no name typed";
+    lab.typed.markName = "bad # name";
+    lab.seekTo(30);
+    lab.perform(Action::kMark);
+    EXPECT_EQ(lab.recording.markerAt(30), nullptr);
+    EXPECT_EQ(lab.typed.markRefusal,
+              "mark label 'bad # name' holds '#', which would start a comment");
+    lab.perform(Action::kNextMarker);
+    EXPECT_EQ(lab.recording.position, 60);
+    lab.perform(Action::kNextMarker);
+    EXPECT_EQ(lab.recording.position, 100);
+    lab.perform(Action::kPreviousMarker);
+    lab.perform(Action::kPreviousMarker);
+    EXPECT_EQ(lab.recording.position, 0);
+
+    // Saved in place, the markers are mark lines; opened again, they are back where they were.
+    lab.perform(Action::kSave);
+    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    const std::string saved = support::readFile(folder.file("marked.script"));
+    EXPECT_NE(saved.find("\nmark spawn\n60 -\nmark take-off\n1 RJS\n39 RS\nmark over the pillar\n"
+                         "20 RS\nmark frame 120\n70 RS\n"),
+              std::string::npos)
+        << saved;
+    ASSERT_TRUE(lab.openRecording(folder.file("marked.script").string()));
+    ASSERT_EQ(lab.recording.markers.size(), 4u);
+    EXPECT_EQ(lab.recording.markers[2].name, "over the pillar");
+    EXPECT_EQ(lab.recording.markers[3].frame, 120);
+}
+
+// Open loads a script paused at frame 0 in read-only, the take it replaces kept as a branch;
+// Save writes it back where it came from, and saving that again changes no byte.
+TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
+    start(kGoldenScript);
+    steps(50);
+    ASSERT_TRUE(support::writeFile(folder.file("other.script"),
+                                   "# mine\n30 -\nset gravity 1600\n\n40 R # run\nmark end\n"));
+    ASSERT_TRUE(lab.openRecording(folder.file("other.script").string()));
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
+    EXPECT_EQ(lab.recording.position, 0);
+    EXPECT_EQ(lab.recording.total(), 70);
+    EXPECT_EQ(lab.recordPath, folder.file("other.script").string());
+    ASSERT_EQ(lab.branches.list.size(), 1u);
+    EXPECT_EQ(lab.branches.list[0].take.total(), kGoldenFrames);
+
+    lab.perform(Action::kSave);
+    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    const std::string once = support::readFile(folder.file("other.script"));
+    EXPECT_NE(once.find("30 -\nset gravity 1600\n40 R\nmark end\n"), std::string::npos) << once;
+    EXPECT_NE(support::readFile(folder.file("other.branch-1.script")).find("\n129 RS\n"),
+              std::string::npos)
+        << "the branch beside it";
+    ASSERT_TRUE(lab.openRecording(folder.file("other.script").string()));
+    lab.saveBranches = false;
+    lab.perform(Action::kSave);
+    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    EXPECT_EQ(support::readFile(folder.file("other.script")), once);
+
+    // A bad script is reported and the take stays.
+    ASSERT_TRUE(support::writeFile(folder.file("bad.script"), "5 R\n5 X\n"));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(lab.openRecording(folder.file("bad.script").string()));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(lab.message.find("bad.script:2: unknown key 'X'"), std::string::npos) << lab.message;
+    EXPECT_EQ(lab.recording.total(), 70);
+    // Save as writes a new file only, and it becomes the file saved to.
+    lab.saveAs(folder.file("bad.script").string());
+    EXPECT_NE(lab.message.find("is there already"), std::string::npos) << lab.message;
+    lab.saveAs(folder.file("new.script").string());
+    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    EXPECT_EQ(support::readFile(folder.file("new.script")), once);
+    EXPECT_EQ(lab.recordPath, folder.file("new.script").string());
+}
+
+// A frame picked beyond the frames played is played towards, a tick's time at a time, and
+// shown once reached.
+TEST_F(ScriptLab, AFramePickedBeyondThoseDrawnIsPlayedTowards) {
+    start(kGoldenScript);
+    lab.seekTo(200);
+    EXPECT_EQ(lab.seekTarget, 200);
+    EXPECT_EQ(lab.recording.position, 0);
+    for (int i = 0; i < 10 && lab.seekTarget >= 0; ++i) {
+        lab.tick();
+    }
+    EXPECT_EQ(lab.seekTarget, -1);
+    EXPECT_EQ(lab.recording.position, 200);
+    EXPECT_EQ(lab.recording.played(), 200);
+    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+}
+
+class LabLamps : public PausedLab {};
+
+// Clicked while paused in read-write, a key lamp plays the frame shown again with that key
+// changed: a re-record. Otherwise the lamps change nothing.
+TEST_F(LabLamps, ALampSetsThePausedFramesKeysInReadWrite) {
+    steps(70);
+    lab.recording.seek(61);
+    ASSERT_TRUE(lab.keysEditable());
+    lab.setFrameKeys(kKeyRight | kKeyJump);
+    EXPECT_EQ(lab.recording.total(), 61);
+    EXPECT_EQ(lab.recording.position, 61);
+    EXPECT_EQ(lab.recording.keysOf(61), kKeyRight | kKeyJump);
+    EXPECT_EQ(lab.recording.rerecords, 1);
+    EXPECT_EQ(lab.branches.list.size(), 1u);
+    EXPECT_GT(lab.recording.current().velY, 0.0f) << "the jump was played";
+
+    lab.perform(Action::kToggleEdit);
+    EXPECT_FALSE(lab.keysEditable());
+    lab.setFrameKeys(0u);
+    EXPECT_EQ(lab.recording.keysOf(61), kKeyRight | kKeyJump);
+    lab.perform(Action::kToggleEdit);
+    lab.perform(Action::kPlay);
+    EXPECT_FALSE(lab.keysEditable()) << "only while paused";
+    lab.mode = Lab::Mode::kPaused;
+    lab.recording.seek(0);
+    EXPECT_FALSE(lab.keysEditable()) << "frame 0 has no keys";
+}
+
+// A save is written beside the frames: while it is held back, the lab goes on playing and
+// the panel shows it saving; the file then holds the take as it was when the save began.
+TEST_F(LabLamps, ASaveIsWrittenBesideTheFrames) {
+    static std::atomic<bool> release{false};
+    static std::atomic<bool> writing{false};
+    release = false;
+    writing = false;
+    lab.saving.writer = [](const Recording& take, const std::string& path, std::string& error,
+                           std::atomic<std::int64_t>* progress, std::int64_t before) {
+        writing = true;
+        while (!release) {
+            std::this_thread::yield();
+        }
+        return saveScript(take, path, error, progress, before);
+    };
+    support::TempFolder folder;
+    lab.recordPath = folder.file("held.script").string();
+    steps(30);
+    lab.perform(Action::kSave);
+    lab.perform(Action::kPauseResume);
+    for (int i = 0; i < 5; ++i) {
+        lab.tick();
+    }
+    EXPECT_EQ(lab.recording.total(), 35) << "frames go on while the save is written";
+    EXPECT_TRUE(lab.saving.busy());
+    EXPECT_EQ(lab.saving.framesTotal(), 30);
+    lab.perform(Action::kSave);
+    EXPECT_EQ(lab.message, "a save is still being written to '" + lab.recordPath + "'");
+    while (!writing) {
+        std::this_thread::yield();
+    }
+    release = true;
+    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    EXPECT_EQ(lab.message, "saved 30 frames to '" + lab.recordPath + "'");
+    EXPECT_NE(support::readFile(lab.recordPath).find("# 30 frames, 0 rerecords.\n30 -\n"),
+              std::string::npos);
+}
+
+}  // namespace
