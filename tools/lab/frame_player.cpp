@@ -18,9 +18,8 @@ FrameState FramePlayer::play(const FrameState& before, unsigned keys, const Moti
     holdKeys(held, keys);
     restoreState(before, player, camera);
     player.motion = motion;
-    // Headless, and the frame without its event drain, which the lab does itself.
-    const DrawTarget headless(core, nullptr);
-    core.levelOneStep(player, camera, held);
+    // The frame without its event drain, which the lab does itself once a tick.
+    playStep(core, core.levelOne(), player, camera, held);
     return captureState(player, camera);
 }
 
