@@ -35,13 +35,15 @@ TEST(Timeline, TheViewStaysWithinTheRecordingAndFollowsTheFrame) {
     timeline.zoom(3.0, 10, 1000);  // an eighth of it, around frame 10
     EXPECT_EQ(timeline.viewFirst(1000), 9);
     EXPECT_EQ(timeline.span, 125);
+    timeline.follow(500, 1000);
+    EXPECT_EQ(timeline.viewFirst(1000), 438) << "brought to the middle";
+    timeline.follow(540, 1000);
+    EXPECT_EQ(timeline.viewFirst(1000), 438) << "a frame in view moves nothing";
     timeline.follow(990, 1000);
-    EXPECT_EQ(timeline.viewLast(1000), 990);
-    EXPECT_EQ(timeline.viewFirst(1000), 865);
-    timeline.follow(900, 1000);
-    EXPECT_EQ(timeline.viewFirst(1000), 865) << "a frame in view moves nothing";
+    EXPECT_EQ(timeline.viewLast(1000), 1000);
+    EXPECT_EQ(timeline.viewFirst(1000), 875);
     timeline.follow(3, 1000);
-    EXPECT_EQ(timeline.viewFirst(1000), 3);
+    EXPECT_EQ(timeline.viewFirst(1000), 0);
     timeline.first = 2000;
     EXPECT_EQ(timeline.viewFirst(1000), 875);
     EXPECT_EQ(timeline.viewLast(1000), 1000);

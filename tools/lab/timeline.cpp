@@ -9,7 +9,7 @@
 
 const ImU32 kMarkerTick = IM_COL32(255, 200, 60, 255);  // amber
 const ImU32 kNotPlayed = IM_COL32(0, 0, 0, 110);        // a shade over the frames not played
-constexpr float kTickHeight = 6.0f;                     // pixels above and below the bar
+constexpr float kTickHeight = 3.0f;                     // pixels above and below the bar
 
 std::int64_t Timeline::viewFirst(std::int64_t total) const {
     return span == 0 ? 0
@@ -41,10 +41,9 @@ void Timeline::follow(std::int64_t frame, std::int64_t total) {
     if (span == 0) {
         return;
     }
-    if (frame < viewFirst(total)) {
-        first = frame;
-    } else if (frame > viewLast(total)) {
-        first = frame - span;
+    // A frame that has left the view is brought to its middle.
+    if (frame < viewFirst(total) || frame > viewLast(total)) {
+        first = frame - span / 2;
     }
     first = viewFirst(total);
 }

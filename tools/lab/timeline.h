@@ -21,7 +21,7 @@ class Timeline {
     // Narrows the view by kTimelineZoomStep for each notch (widens it for a negative count),
     // keeping `around` where it was in the view.
     void zoom(double notches, std::int64_t around, std::int64_t total);
-    // Moves the view, at its zoom, so that `frame` lies in it.
+    // Moves the view, at its zoom, to `frame`'s middle when the frame lies outside it.
     void follow(std::int64_t frame, std::int64_t total);
     // Draws the timeline at the recording's position; true, with `picked`, when a frame was
     // picked on it (dragged to, clicked or typed). `picked` lies within 0 to total().
