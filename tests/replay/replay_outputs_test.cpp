@@ -55,12 +55,18 @@ TEST_F(ReplayTool, APictureThatCannotBeWrittenIsAFailure) {
     }
 }
 
-// The CSV checks its writes as well: a full disk is one line and status 1.
+// The CSV checks its writes as well: a full disk is one line and status 1, whichever thread
+// writes the rows.
 TEST_F(ReplayTool, ACsvThatCannotBeWrittenIsAFailure) {
-    const ToolRun result = run(quote(script("1000 R\n")), "", quote(kBinary), "> /dev/full");
-    EXPECT_EQ(result.status, kStatusFailure);
-    EXPECT_EQ(result.err,
-              "platform-replay: cannot write standard output: No space left on device\n");
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        const ToolRun result =
+            run(std::string("--threads ") + threads + " " + quote(script("100000 R\n")), "",
+                quote(kBinary), "> /dev/full");
+        EXPECT_EQ(result.status, kStatusFailure);
+        EXPECT_EQ(result.err,
+                  "platform-replay: cannot write standard output: No space left on device\n");
+    }
 }
 
 // Standard output closed, the first file opened would take its place; standard input closed

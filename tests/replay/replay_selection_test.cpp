@@ -3,6 +3,11 @@
 
 #include "tool_fixture.h"
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -13,6 +18,7 @@ namespace {
 
 constexpr unsigned kMixSeed = 14;  // chosen so that the run does all that is asked below
 constexpr int kMixFrames = 100000;
+constexpr int kLongMixFrames = 1000000;
 
 // Runs of random keys and lengths, biased to the right so that the player gets across the level.
 std::string mixedScript(unsigned seed, int frames) {
@@ -65,6 +71,60 @@ TEST_F(ReplayTool, HeadlessAndDrawnRunsPrintTheSameCsv) {
     EXPECT_TRUE(pillar);
     EXPECT_TRUE(powerUp);
     EXPECT_TRUE(overTheGap);
+}
+
+// The rows of a long run are formatted by the playing thread alone or by up to eight others,
+// handed over in blocks: the bytes are the same however many there are.
+TEST_F(ReplayTool, AnyNumberOfFormattingThreadsPrintsTheSameCsv) {
+    const fs::path path = script(mixedScript(kMixSeed, kLongMixFrames));
+    const ToolRun alone = run("--threads 1 " + quote(path));
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    ASSERT_EQ(rows(alone.out).size(), static_cast<std::size_t>(kLongMixFrames));
+    for (const char* threads : {"2", "3", "9"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        const ToolRun threaded = run(std::string("--threads ") + threads + " " + quote(path));
+        EXPECT_EQ(threaded.status, 0) << threaded.err;
+        EXPECT_TRUE(threaded.out == alone.out) << "the traces differ";
+    }
+}
+
+namespace {
+
+// The tool's peak resident memory, in kilobytes, for a run into /dev/null; -1 if it failed.
+long peakKilobytes(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words = arguments;
+    words.insert(words.begin(), kBinary);
+    std::vector<char*> argv;
+    for (std::string& word : words) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int sink = open("/dev/null", O_WRONLY);
+        dup2(sink, STDOUT_FILENO);
+        execv(kBinary, argv.data());
+        _exit(127);
+    }
+    int raw = 0;
+    struct rusage usage {};
+    if (pid < 0 || wait4(pid, &raw, 0, &usage) != pid || !WIFEXITED(raw) || WEXITSTATUS(raw) != 0) {
+        return -1;
+    }
+    return usage.ru_maxrss;
+}
+
+}  // namespace
+
+// The rows in flight are bounded: a run of millions of frames on eight formatting threads
+// peaks at what a short one does, give or take the blocks (the CSV alone is 200 MB).
+TEST_F(ReplayTool, ALongRunOnManyThreadsNeedsNoMoreMemoryThanAShortOne) {
+    constexpr long kSlackKilobytes = 32 * 1024;
+    const long shortRun = peakKilobytes({"--threads", "9", script("1000 RJ\n").string()});
+    const long longRun = peakKilobytes({"--threads", "9", script("3000000 RJ\n").string()});
+    ASSERT_GT(shortRun, 0);
+    ASSERT_GT(longRun, 0);
+    EXPECT_LT(longRun, shortRun + kSlackKilobytes);
 }
 
 // --every N keeps frame 1, every Nth frame and the last; --last only the last; both keep the
@@ -229,10 +289,14 @@ TEST_F(ReplayTool, ExpectComparesWithAStoredTrace) {
 // under pipefail. With a picture still to be made, the run has failed and says so.
 TEST_F(ReplayTool, AReaderThatStopsEarlyEndsTheRunQuietly) {
     const std::string longRun = quote(script("100000000 RS\n"));
-    const ToolRun quiet = runIntoPipe(longRun, "head -n 3");
-    EXPECT_EQ(quiet.status, 0);
-    EXPECT_EQ(quiet.err, "");
-    EXPECT_EQ(lines(quiet.out).size(), 3u);
+    for (const char* threads : {"1", "3"}) {
+        SCOPED_TRACE(std::string("--threads ") + threads);
+        const ToolRun quiet =
+            runIntoPipe(std::string("--threads ") + threads + " " + longRun, "head -n 3");
+        EXPECT_EQ(quiet.status, 0);
+        EXPECT_EQ(quiet.err, "");
+        EXPECT_EQ(lines(quiet.out).size(), 3u);
+    }
 
     const ToolRun picture =
         runIntoPipe("--png " + quote(work / "p.png") + " " + longRun, "head -n 3");

@@ -119,6 +119,11 @@ TEST_F(ReplayTool, RefusesWhatItCannotDoWithoutLeavingFiles) {
          "--every needs a whole number of frames from 1 to 1000000000000000000, not "
          "'1000000000000000001'"},
         {"--every 99999999999999999999 " + good, "--every needs a whole number of frames"},
+        {"--threads 0 " + good,
+         "--threads needs a whole number of threads from 1 to 1024, not '0'"},
+        {"--threads 1025 " + good,
+         "--threads needs a whole number of threads from 1 to 1024, not '1025'"},
+        {"--threads 2 --threads 2 " + good, "--threads given twice"},
         {"--last=1 " + good, "--last takes no value"},
         {"--last --last " + good, "--last given twice"},
         {"--every 2 --last " + good, "--every and --last cannot be combined"},

@@ -175,6 +175,12 @@ class ReplayTool : public ::testing::Test {
             run(levelOne + " --png " + quote(work / "file.png") + " " + quote(scriptPath));
         EXPECT_EQ(drawnFromFile.out, result.out) << "drawn, level one's file, " << name;
         EXPECT_EQ(readFile(work / "file.png"), readFile(work / "golden.png")) << name;
+        // Formatted by the playing thread alone, or by one or eight threads beside it.
+        for (const char* threads : {"1", "2", "9"}) {
+            const ToolRun threaded =
+                run("--threads " + std::string(threads) + " " + quote(scriptPath));
+            EXPECT_EQ(threaded.out, result.out) << "--threads " << threads << " of " << name;
+        }
         const char* regenerate = std::getenv("REPLAY_REGENERATE");
         if (regenerate != nullptr && std::string(regenerate) == "1") {
             writeFile(csvPath, result.out);

@@ -1,12 +1,15 @@
 // A frame of a headless replay as platform-replay runs it: the replay tool's own frame step
-// (the game's frame function with no renderer in the slot) and, for `replay frame`, its CSV
-// row formatted into the tool's output buffer and written to /dev/null. `replay frame, last
-// only` is the frame alone, as --last runs every frame but the last.
+// (the game's step with no renderer in the slot, SDL's events drained every 1,024 frames) and,
+// for `replay frame`, its CSV row formatted into the tool's output buffer and written to
+// /dev/null; `replay frame, 4 threads` hands the rows to 3 formatting threads as the tool does
+// with --threads 4, timed on the clock. `replay frame, last only` is the frame alone, as --last
+// runs every frame but the last.
 
 #include "replay_bench.h"
 
 #include "buffered_output.h"
 #include "level_frames.h"
+#include "row_writer.h"
 #include "scene.h"
 #include "script.h"
 
@@ -19,8 +22,9 @@ constexpr int kHopWrapX = 560;  // pixels: back to the spawn before the gap
 namespace {
 
 // A player hopping right from the spawn over the pillars and through the power-up, put back
-// at the spawn before it reaches the gap.
-void replayFrame(benchmark::State& state, bool rows) {
+// at the spawn before it reaches the gap; its rows formatted by `formatters` threads (or the
+// frame's own when 0), or none printed when `rows` is false.
+void replayFrame(benchmark::State& state, bool rows, int formatters) {
     const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (sink < 0) {
         state.SkipWithError("cannot open /dev/null");
@@ -31,12 +35,13 @@ void replayFrame(benchmark::State& state, bool rows) {
     player = start;
     {
         BufferedOutput out(sink);
+        RowWriter writer(out, formatters);
         LevelFrames frames(scene.core, player);  // headless
         const Camera startCamera = frames.camera;
         frames.hold(kKeyRight | kKeyJump);
         for (auto _ : state) {
             frames.step();
-            if (rows && !frames.writeRow(out)) {
+            if (rows && !frames.writeRow(writer)) {
                 state.SkipWithError("the CSV could not be written");
                 break;
             }
@@ -45,7 +50,7 @@ void replayFrame(benchmark::State& state, bool rows) {
                 frames.camera = startCamera;
             }
         }
-        out.flush();
+        writer.flush();
     }
     player = start;
     close(sink);
@@ -55,10 +60,15 @@ void replayFrame(benchmark::State& state, bool rows) {
 
 void registerReplayBenchmarks(std::vector<std::string>& order) {
     benchmark::RegisterBenchmark(kReplayFrame, [](benchmark::State& state) {
-        replayFrame(state, true);
+        replayFrame(state, true, 0);
     })->Unit(benchmark::kNanosecond);
+    benchmark::RegisterBenchmark(
+        kReplayFrameThreads,
+        [](benchmark::State& state) { replayFrame(state, true, kBenchThreads - 1); })
+        ->Unit(benchmark::kNanosecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(kReplayLastOnly, [](benchmark::State& state) {
-        replayFrame(state, false);
+        replayFrame(state, false, 0);
     })->Unit(benchmark::kNanosecond);
-    order.insert(order.end(), {kReplayFrame, kReplayLastOnly});
+    order.insert(order.end(), {kReplayFrame, kReplayFrameThreads, kReplayLastOnly});
 }

@@ -22,6 +22,8 @@ class BufferedOutput {
     // Writes out what the buffer holds.
     bool flush();
     int error() const;
+    // The file descriptor written to.
+    int descriptor() const { return fd; }
 
   private:
     int fd;

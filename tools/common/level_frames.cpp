@@ -5,6 +5,7 @@
 #include "key_state.h"
 #include "level.h"
 #include "player.h"
+#include "row_writer.h"
 #include "stop_signal.h"
 
 #include <cstdio>
@@ -68,15 +69,14 @@ bool LevelFrames::drain() {
     return drainQuitRequests();
 }
 
-std::size_t LevelFrames::row(char* buffer) const {
-    return formatRow(frameRow(frame, held, player, camera), buffer);
+FrameRow LevelFrames::rowValues() const {
+    return frameRow(frame, held, player, camera);
 }
 
-bool LevelFrames::writeRow(BufferedOutput& out) const {
-    char* at = out.room(kCsvRowCapacity);
-    if (at == nullptr) {
-        return false;
-    }
-    out.advance(row(at));
-    return true;
+std::size_t LevelFrames::row(char* buffer) const {
+    return formatRow(rowValues(), buffer);
+}
+
+bool LevelFrames::writeRow(RowWriter& rows) const {
+    return rows.add(rowValues());
 }

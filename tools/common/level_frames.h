@@ -1,7 +1,7 @@
 #pragma once
 
-#include "buffered_output.h"
 #include "camera.h"
+#include "csv.h"
 
 #include <SDL.h>
 
@@ -11,6 +11,7 @@
 class Core;
 class Level;
 class Player;
+class RowWriter;
 
 // Points the core's renderer slot, which the player and the level's objects draw through, at
 // `target` for as long as it lives, then back at what it held. The one way a tool chooses where
@@ -70,9 +71,10 @@ class LevelFrames {
     // Drains SDL's events; returns whether a quit request was among them. A headless run calls
     // it after its last frame, so that no request goes unseen.
     bool drain();
-    // Writes the CSV row of the frame last run into `buffer` (kCsvRowCapacity bytes); returns
-    // its length.
+    // The CSV row's values of the frame last run.
+    FrameRow rowValues() const;
+    // Writes that row into `buffer` (kCsvRowCapacity bytes); returns its length.
     std::size_t row(char* buffer) const;
-    // Appends that row to `out`; false when the output has failed.
-    bool writeRow(BufferedOutput& out) const;
+    // Appends that row to `rows`; false when the output has failed.
+    bool writeRow(RowWriter& rows) const;
 };

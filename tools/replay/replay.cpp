@@ -3,6 +3,7 @@
 #include "buffered_output.h"
 #include "constants.h"
 #include "core.h"
+#include "cores.h"
 #include "csv.h"
 #include "exit_status.h"
 #include "failure.h"
@@ -15,6 +16,7 @@
 #include "player.h"
 #include "png_file.h"
 #include "replay_options.h"
+#include "row_writer.h"
 #include "script_player.h"
 #include "sprite_sheet.h"
 #include "stop_signal.h"
@@ -49,6 +51,16 @@ bool printsRow(const Options& options, std::int64_t frame, std::int64_t lastFram
     return options.every == 0 || frame == 1 || frame % options.every == 0;
 }
 
+// The threads beside the one that plays the frames that format the CSV's rows: none when the
+// frames are drawn, since each row is then written as its frame ends.
+int formattingThreads(const Options& options) {
+    if (drawsFrames(options)) {
+        return 0;
+    }
+    const std::int64_t threads = options.threads != 0 ? options.threads : availableCores();
+    return static_cast<int>(threads - 1);
+}
+
 std::string writeFailure(const std::string& path, int error) {
     return "cannot write " + inQuotes(path) + ": " + std::strerror(error);
 }
@@ -64,6 +76,7 @@ class Replay {
           ghost(ghost),
           lastFrame(totalFrames(runs)),
           csv(STDOUT_FILENO),
+          rows(csv, formattingThreads(options)),
           frameShot(nullptr) {}
 
     int run() {
@@ -95,6 +108,7 @@ class Replay {
     Core core;
     std::optional<Player> player;
     BufferedOutput csv;
+    RowWriter rows;  // the CSV's rows, after the header
     TraceComparison trace;
     PathPicture picture;
     OutputFile pngFile;
@@ -207,11 +221,12 @@ class Replay {
     // Ends the run on a failed CSV write. A reader that stops reading (`| head`) has what it
     // wanted, unless a file was still to be made.
     int csvFailure() {
-        if (csv.error() == EPIPE && !drawsFrames(options)) {
+        const int error = rows.error();
+        if (error == EPIPE && !drawsFrames(options)) {
             return kStopQuietly;
         }
         return fail(kExitFailure,
-                    std::string("cannot write standard output: ") + std::strerror(csv.error()));
+                    std::string("cannot write standard output: ") + std::strerror(error));
     }
 
     int play() {
@@ -231,7 +246,7 @@ class Replay {
             }
             // A drawn frame costs far more than a write: the rows stream as they come, and a
             // reader that has gone is seen at once.
-            if (drawsFrames(options) && !csv.flush()) {
+            if (drawsFrames(options) && !rows.flush()) {
                 return csvFailure();
             }
             if (quit) {
@@ -247,7 +262,7 @@ class Replay {
 
     // Ends the run after `frame`, its row written.
     int interrupted(std::int64_t frame) {
-        if (!csv.flush()) {
+        if (!rows.flush()) {
             return csvFailure();
         }
         return fail(kExitInterrupted, "interrupted after frame " + std::to_string(frame));
@@ -271,7 +286,8 @@ class Replay {
             if (outcome != TraceComparison::Outcome::kSame) {
                 return traceFailure(outcome);
             }
-        } else if ((quit || printsRow(options, frames.frame, lastFrame)) && !frames.writeRow(csv)) {
+        } else if ((quit || printsRow(options, frames.frame, lastFrame)) &&
+                   !frames.writeRow(rows)) {
             return csvFailure();
         }
         return 0;
@@ -320,7 +336,7 @@ class Replay {
             if (status != kExitDone) {
                 return status;
             }
-        } else if (!csv.flush()) {
+        } else if (!rows.flush()) {
             return csvFailure();
         }
         if (!options.png.empty()) {

@@ -1,5 +1,6 @@
 #include "replay_options.h"
 
+#include "cores.h"
 #include "csv.h"
 #include "script.h"
 
@@ -26,6 +27,10 @@ constexpr OptionSpec kOptions[] = {
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "play the whole run with a movement parameter changed (see below);\n"
      "repeatable"},
+    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::threads, "N",
+     "use up to N threads: one plays the frames, up to 8 others format the\n"
+     "CSV's rows; by default one for each core; the bytes are the same",
+     nullptr, "threads", kMaxThreads},
     {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
      "print this help"},
 };

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cstdint>
+
+constexpr std::int64_t kMaxThreads = 1024;  // threads a run may be given
+
+// The cores this process may run on (its CPU affinity), at least 1; 1 where there are no
+// threads (the browser build).
+int availableCores();
