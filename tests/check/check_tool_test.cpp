@@ -3,11 +3,14 @@
 
 #include "child.h"
 #include "files.h"
+#include "process_info.h"
 #include "temp_folder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -181,6 +184,26 @@ TEST_F(CheckTool, AHoldingPropertyPassesAndClearsItsOldFindings) {
     EXPECT_NE(report[0].find(" frames, 0 failed"), std::string::npos) << report[0];
     EXPECT_EQ(report[1], "1 passed, 0 failed");
     EXPECT_EQ(listing(out), "notes.txt tunnel-1.script ");
+}
+
+// A stop request ends a long check with status 130 and one line; nothing is reported, since
+// the properties were not all checked, and the findings' folder it made is gone again.
+TEST_F(CheckTool, AStopRequestEndsTheCheckWithNothingReported) {
+    const fs::path out = folder.file("findings");
+    support::Child child;
+    ASSERT_TRUE(
+        child.start({CHECK_BINARY, "--runs", "1000000000", "--threads", "2", "--out", out.string()},
+                    {}, folder.path));
+    ASSERT_TRUE(support::pollUntil(kRunTimeout, [&] {
+        return support::catchesSignal(child.pid(), SIGTERM) && fs::exists(out);
+    }));
+    child.signal(SIGTERM);
+    const std::optional<int> status = child.waitExit(kRunTimeout);
+    ASSERT_TRUE(status.has_value() && WIFEXITED(*status)) << support::describeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 130);
+    EXPECT_EQ(child.out(), "");
+    EXPECT_EQ(child.err(), "platform-check: interrupted; nothing reported or written\n");
+    EXPECT_FALSE(fs::exists(out));
 }
 
 TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {

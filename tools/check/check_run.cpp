@@ -57,35 +57,41 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan, CheckProgre
     std::vector<RunTally> tallies(static_cast<std::size_t>(plan.threads));
     std::vector<SearchStart> starts(plan.depth > 0 ? static_cast<std::size_t>(plan.runs) : 0);
 
-    inParallel(plan.threads, plan.runs, kRunBlock,
-               [&](int thread, std::int64_t begin, std::int64_t end) {
-                   Judge& judge = judgeOf(judges, thread, setup);
-                   RunTally& tally = tallies[static_cast<std::size_t>(thread)];
-                   for (std::int64_t index = begin; index < end; ++index) {
-                       const PlannedRun run = plannedRun(plan, index);
-                       FirstBreaks breaks;
-                       Sample* sample = nullptr;
-                       if (plan.depth > 0) {
-                           starts[static_cast<std::size_t>(index)].run = index;
-                           sample = &starts[static_cast<std::size_t>(index)].sample;
-                       }
-                       judge.play(run.holds, run.rewindAfter, breaks,
-                                  plan.depth > 0 ? run.sampleAfter : -1, sample);
-                       ++watch.done;
-                       for (int p = 0; p < kPropertyCount; ++p) {
-                           const bool rewind = p == static_cast<int>(Property::kRewind);
-                           tally.frames[p] += rewind ? plan.frames - run.rewindAfter : plan.frames;
-                           if (breaks.frame[p] == 0) {
-                               continue;
-                           }
-                           ++tally.failedRuns[p];
-                           if (tally.failing[p].size() < kFindingsPerProperty) {
-                               tally.failing[p].emplace_back(index, breaks.frame[p]);
-                           }
-                       }
-                   }
-               });
+    inParallel(
+        plan.threads, plan.runs, kRunBlock,
+        [&](int thread, std::int64_t begin, std::int64_t end) {
+            Judge& judge = judgeOf(judges, thread, setup);
+            RunTally& tally = tallies[static_cast<std::size_t>(thread)];
+            for (std::int64_t index = begin; index < end && !watch.stop; ++index) {
+                const PlannedRun run = plannedRun(plan, index);
+                FirstBreaks breaks;
+                Sample* sample = nullptr;
+                if (plan.depth > 0) {
+                    starts[static_cast<std::size_t>(index)].run = index;
+                    sample = &starts[static_cast<std::size_t>(index)].sample;
+                }
+                judge.play(run.holds, run.rewindAfter, breaks,
+                           plan.depth > 0 ? run.sampleAfter : -1, sample);
+                ++watch.done;
+                for (int p = 0; p < kPropertyCount; ++p) {
+                    const bool rewind = p == static_cast<int>(Property::kRewind);
+                    tally.frames[p] += rewind ? plan.frames - run.rewindAfter : plan.frames;
+                    if (breaks.frame[p] == 0) {
+                        continue;
+                    }
+                    ++tally.failedRuns[p];
+                    if (tally.failing[p].size() < kFindingsPerProperty) {
+                        tally.failing[p].emplace_back(index, breaks.frame[p]);
+                    }
+                }
+            }
+        },
+        &watch.stop);
 
+    if (watch.stop) {
+        result.stopped = true;
+        return result;
+    }
     std::vector<ShrinkTask> tasks;
     for (int p = 0; p < kPropertyCount; ++p) {
         PropertyResult& property = result.property[p];
@@ -107,8 +113,12 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan, CheckProgre
 
     if (plan.depth > 0) {
         startStage(1, 0);
-        const SearchResult search = searchFromStarts(setup, std::move(starts), plan.depth,
-                                                     plan.threads, judges, &watch.done);
+        const SearchResult search = searchFromStarts(
+            setup, std::move(starts), plan.depth, plan.threads, judges, &watch.done, &watch.stop);
+        if (watch.stop) {
+            result.stopped = true;
+            return result;
+        }
         result.searchStates = search.states;
         for (int p = 0; p < kPropertyCount; ++p) {
             result.property[p].searchFrames = search.frames[p];
@@ -126,18 +136,24 @@ CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan, CheckProgre
 
     startStage(2, static_cast<std::int64_t>(tasks.size()));
     std::vector<Finding> shrunk(tasks.size());
-    inParallel(plan.threads, static_cast<std::int64_t>(tasks.size()), 1,
-               [&](int thread, std::int64_t begin, std::int64_t end) {
-                   Judge& judge = judgeOf(judges, thread, setup);
-                   for (std::int64_t i = begin; i < end; ++i) {
-                       const ShrinkTask& task = tasks[static_cast<std::size_t>(i)];
-                       const Property property = static_cast<Property>(task.property);
-                       Finding& finding = shrunk[static_cast<std::size_t>(i)];
-                       finding.holds = shrink(judge, property, task.holds);
-                       finding.at = judge.describe(finding.holds, property);
-                       ++watch.done;
-                   }
-               });
+    inParallel(
+        plan.threads, static_cast<std::int64_t>(tasks.size()), 1,
+        [&](int thread, std::int64_t begin, std::int64_t end) {
+            Judge& judge = judgeOf(judges, thread, setup);
+            for (std::int64_t i = begin; i < end && !watch.stop; ++i) {
+                const ShrinkTask& task = tasks[static_cast<std::size_t>(i)];
+                const Property property = static_cast<Property>(task.property);
+                Finding& finding = shrunk[static_cast<std::size_t>(i)];
+                finding.holds = shrink(judge, property, task.holds);
+                finding.at = judge.describe(finding.holds, property);
+                ++watch.done;
+            }
+        },
+        &watch.stop);
+    if (watch.stop) {
+        result.stopped = true;
+        return result;
+    }
     for (std::size_t i = 0; i < tasks.size(); ++i) {
         std::vector<Finding>& findings = result.property[tasks[i].property].findings;
         const bool known = std::any_of(findings.begin(), findings.end(), [&](const Finding& f) {

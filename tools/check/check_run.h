@@ -37,6 +37,7 @@ struct PropertyResult {
 };
 
 struct CheckResult {
+    bool stopped = false;           // a stop request ended it early: the rest is partial
     std::int64_t searchStates = 0;  // distinct states searched from
     PropertyResult property[kPropertyCount];
 };
@@ -49,14 +50,17 @@ struct PlannedRun {
 };
 PlannedRun plannedRun(const CheckPlan& plan, std::int64_t index);
 
-// How far a check has come, for a progress line; read from another thread.
+// How far a check has come, for a progress line, read from another thread; and a request to
+// stop, set from another thread.
 struct CheckProgress {
     std::atomic<int> stage{0};  // 0 the runs, 1 the search, 2 the shrinking
     std::atomic<std::int64_t> done{0};
     std::atomic<std::int64_t> total{0};
+    std::atomic<bool> stop{false};
 };
 
 // Plays the runs, searches from their states, shrinks the failures. The result is the same for
-// any number of threads.
+// any number of threads. A stop request in `progress` ends it at the next run, state or
+// failure to shrink, with `stopped` set.
 CheckResult runCheck(const CheckSetup& setup, const CheckPlan& plan,
                      CheckProgress* progress = nullptr);

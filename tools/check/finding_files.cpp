@@ -174,10 +174,10 @@ std::string findingPath(const std::string& dir, Property property, int number, c
     return dir + "/" + std::string(propertyName(property)) + "-" + std::to_string(number) + ext;
 }
 
-bool makeFindingsFolder(const std::string& dir, std::string& error) {
+bool makeFindingsFolder(const std::string& dir, bool& made, std::string& error) {
     struct stat info {};
-    if (mkdir(dir.c_str(), kFolderMode) != 0 &&
-        (errno != EEXIST || stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
+    made = mkdir(dir.c_str(), kFolderMode) == 0;
+    if (!made && (errno != EEXIST || stat(dir.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))) {
         if (errno == EEXIST) {
             errno = ENOTDIR;
         }

@@ -27,9 +27,10 @@ std::string findingPicture(const Finding& finding, const CheckLevel& level);
 // The names of a property's files: DIR/PROPERTY-N.script and .svg, N counted from 1.
 std::string findingPath(const std::string& dir, Property property, int number, const char* ext);
 
-// Makes the folder findings are written to, if it is missing; its parent must exist. False
-// with `error` set when it cannot be made or is not a folder.
-bool makeFindingsFolder(const std::string& dir, std::string& error);
+// Makes the folder findings are written to, if it is missing; its parent must exist. `made`
+// says whether it was made here. False with `error` set when it cannot be made or is not a
+// folder.
+bool makeFindingsFolder(const std::string& dir, bool& made, std::string& error);
 
 // Writes every finding of `result` into the folder `dir`, and
 // removes the files of the checked properties that earlier checks left there, so that the

@@ -7,6 +7,8 @@
 #include "message.h"
 #include "options.h"
 #include "report.h"
+#include "stop_signal.h"
+#include "tool_start.h"
 
 #include <unistd.h>
 
@@ -21,17 +23,22 @@
 #include <utility>
 
 constexpr auto kProgressInterval = std::chrono::seconds(1);
+constexpr auto kWatchInterval = std::chrono::milliseconds(50);  // between looks at a stop
 
 namespace {
 
-// Writes how far the check has come on standard error once a second, over one line, until
+// Passes a stop request (Ctrl+C, SIGTERM, SIGHUP) on to the check, and when standard error is
+// a terminal writes how far the check has come there once a second, over one line, until
 // `finished` is set; then clears the line.
-void showProgress(const CheckProgress& progress, const std::atomic<bool>& finished) {
+void watchCheck(CheckProgress& progress, const std::atomic<bool>& finished, bool terminal) {
     static const char* const kStages[] = {"runs", "frames of every input", "failures shrunk"};
     auto next = std::chrono::steady_clock::now() + kProgressInterval;
     while (!finished) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        if (std::chrono::steady_clock::now() < next) {
+        std::this_thread::sleep_for(kWatchInterval);
+        if (stopRequested()) {
+            progress.stop = true;
+        }
+        if (!terminal || std::chrono::steady_clock::now() < next) {
             continue;
         }
         next += kProgressInterval;
@@ -41,7 +48,9 @@ void showProgress(const CheckProgress& progress, const std::atomic<bool>& finish
         line += std::string(" ") + kStages[progress.stage];
         std::fprintf(stderr, "\r%-79s", line.c_str());
     }
-    std::fprintf(stderr, "\r%79s\r", "");
+    if (terminal) {
+        std::fprintf(stderr, "\r%79s\r", "");
+    }
 }
 
 // A finding's runs on one line: "5 -" or "14 L, 45 R, 2 JS".
@@ -77,10 +86,7 @@ bool printReport(const CheckOptions& options, unsigned properties, const CheckRe
     return std::fputs(text.c_str(), stdout) != EOF && std::fflush(stdout) == 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    setProgramName("platform-check");
+int checkMain(int argc, char** argv) {
     CheckOptions options;
     std::string error;
     if (!parseCheckOptions(argc, argv, options, error)) {
@@ -96,9 +102,16 @@ int main(int argc, char** argv) {
     }
     // The findings' folder is made before the run, so that a long run never ends unable to
     // keep what it found.
-    if (!options.out.empty() && !makeFindingsFolder(options.out, error)) {
+    bool madeFolder = false;
+    if (!options.out.empty() && !makeFindingsFolder(options.out, madeFolder, error)) {
         return fail(kExitFailure, error);
     }
+    // A check that ends without findings to write takes the folder it made away again.
+    const auto unmakeFolder = [&] {
+        if (madeFolder) {
+            rmdir(options.out.c_str());
+        }
+    };
 
     MotionParams motion;
     for (const KeyRun& set : options.sets) {
@@ -108,20 +121,26 @@ int main(int argc, char** argv) {
     const CheckSetup setup(
         level ? checkLevel(levelName(options.level), std::move(*level)) : levelOneForCheck(),
         motion, properties);
+    if (stopRequested()) {
+        unmakeFolder();
+        return fail(kExitInterrupted, "interrupted before the first run");
+    }
     CheckProgress progress;
     std::atomic<bool> finished{false};
-    std::thread watcher;
-    if (isatty(STDERR_FILENO) != 0) {
-        watcher = std::thread(showProgress, std::cref(progress), std::cref(finished));
-    }
+    std::thread watcher(watchCheck, std::ref(progress), std::cref(finished),
+                        isatty(STDERR_FILENO) != 0);
     const CheckResult result = runCheck(setup, options.plan, &progress);
     finished = true;
-    if (watcher.joinable()) {
-        watcher.join();
+    watcher.join();
+    if (result.stopped) {
+        // A partial check would report properties as holding that were never checked in full.
+        unmakeFolder();
+        return fail(kExitInterrupted, "interrupted; nothing reported or written");
     }
 
     int failed = 0;
     if (!printReport(options, properties, result, failed)) {
+        unmakeFolder();
         return fail(kExitFailure,
                     std::string("cannot write standard output: ") + std::strerror(errno));
     }
@@ -133,4 +152,10 @@ int main(int argc, char** argv) {
         }
     }
     return failed > 0 ? kExitFailure : kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runTool("platform-check", checkMain, argc, argv);
 }

@@ -98,5 +98,5 @@ std::string checkUsage() {
            optionLines(kOptions) +
            "\n"
            "Exit status: 0 every property held; 1 a property failed, or a file could not be\n"
-           "written; 2 bad options.\n";
+           "written; 2 bad options or a bad level; 130 stopped by SIGINT, SIGTERM or SIGHUP.\n";
 }

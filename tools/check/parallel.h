@@ -8,12 +8,14 @@
 
 // Runs work(thread, begin, end) over [0, count) in blocks of `block`, on `threads` threads,
 // each block on whichever thread takes it next. What a block does must not depend on which
-// thread runs it; each thread's results go to its own slot, indexed by `thread`.
+// thread runs it; each thread's results go to its own slot, indexed by `thread`. Once `stop`
+// (when given) is set, no block is started.
 template <typename Work>
-void inParallel(int threads, std::int64_t count, std::int64_t block, Work work) {
+void inParallel(int threads, std::int64_t count, std::int64_t block, Work work,
+                const std::atomic<bool>* stop = nullptr) {
     std::atomic<std::int64_t> next{0};
     const auto worker = [&](int thread) {
-        for (;;) {
+        while (stop == nullptr || !*stop) {
             const std::int64_t begin = next.fetch_add(block);
             if (begin >= count) {
                 return;

@@ -72,7 +72,9 @@ struct Tally {
 
 SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> starts, int depth,
                               int threads, std::vector<std::unique_ptr<Judge>>& judges,
-                              std::atomic<std::int64_t>* framesDone) {
+                              std::atomic<std::int64_t>* framesDone,
+                              const std::atomic<bool>* stop) {
+    const auto stopped = [&] { return stop != nullptr && *stop; };
     SearchResult result;
     std::fill(std::begin(result.failingRun), std::end(result.failingRun), -1);
     const unsigned wanted = setup.wanted & ~propertyBit(Property::kRewind);
@@ -86,47 +88,52 @@ SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> 
     std::vector<std::vector<std::uint32_t>> seen{byState(frames[0])};  // each frame's, by state
     result.states = static_cast<std::int64_t>(frames[0].size());
 
-    for (int d = 1; d <= depth && !frames.back().empty(); ++d) {
+    for (int d = 1; d <= depth && !frames.back().empty() && !stopped(); ++d) {
         const std::vector<Node>& from = frames.back();
         const bool last = d == depth;
         std::vector<Tally> tallies(static_cast<std::size_t>(threads));
         for (Tally& tally : tallies) {
             std::fill(std::begin(tally.first), std::end(tally.first), -1);
         }
-        inParallel(threads, static_cast<std::int64_t>(from.size()), kSearchBlock,
-                   [&](int thread, std::int64_t begin, std::int64_t end) {
-                       if (!judges[thread]) {
-                           judges[thread] = std::make_unique<Judge>(setup);
-                       }
-                       Tally& tally = tallies[static_cast<std::size_t>(thread)];
-                       if (framesDone != nullptr) {
-                           *framesDone += (end - begin) * kInputCount;
-                       }
-                       for (std::int64_t i = begin; i < end; ++i) {
-                           for (int input = 0; input < kInputCount; ++input) {
-                               Node next{};
-                               unsigned broken =
-                                   judges[thread]->expand(from[static_cast<std::size_t>(i)].sample,
-                                                          kInputs[input], wanted, next.sample);
-                               ++tally.frames;
-                               const std::int64_t code = i * kInputCount + input;
-                               for (int p = 0; broken != 0; ++p, broken >>= 1) {
-                                   if ((broken & 1u) != 0) {
-                                       ++tally.failed[p];
-                                       if (tally.first[p] < 0 || code < tally.first[p]) {
-                                           tally.first[p] = code;
-                                       }
-                                   }
-                               }
-                               if (!last) {
-                                   next.hash = stateHash(next.sample.state);
-                                   next.from = i;
-                                   next.input = input;
-                                   tally.next.push_back(next);
-                               }
-                           }
-                       }
-                   });
+        inParallel(
+            threads, static_cast<std::int64_t>(from.size()), kSearchBlock,
+            [&](int thread, std::int64_t begin, std::int64_t end) {
+                if (!judges[thread]) {
+                    judges[thread] = std::make_unique<Judge>(setup);
+                }
+                Tally& tally = tallies[static_cast<std::size_t>(thread)];
+                if (stopped()) {
+                    return;
+                }
+                if (framesDone != nullptr) {
+                    *framesDone += (end - begin) * kInputCount;
+                }
+                for (std::int64_t i = begin; i < end; ++i) {
+                    for (int input = 0; input < kInputCount; ++input) {
+                        Node next{};
+                        unsigned broken =
+                            judges[thread]->expand(from[static_cast<std::size_t>(i)].sample,
+                                                   kInputs[input], wanted, next.sample);
+                        ++tally.frames;
+                        const std::int64_t code = i * kInputCount + input;
+                        for (int p = 0; broken != 0; ++p, broken >>= 1) {
+                            if ((broken & 1u) != 0) {
+                                ++tally.failed[p];
+                                if (tally.first[p] < 0 || code < tally.first[p]) {
+                                    tally.first[p] = code;
+                                }
+                            }
+                        }
+                        if (!last) {
+                            next.hash = stateHash(next.sample.state);
+                            next.from = i;
+                            next.input = input;
+                            tally.next.push_back(next);
+                        }
+                    }
+                }
+            },
+            stop);
 
         std::vector<Node> reached;
         std::int64_t first[kPropertyCount];

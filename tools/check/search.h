@@ -30,7 +30,9 @@ struct SearchResult {
 // searched from again. Frames are judged on every property `setup` wants but rewind. The order
 // of the search, and so its result, is the same for any number of threads: the starts in their
 // runs' order, then each state's inputs in kInputs's order.
-// `framesDone`, when given, counts the frames of every input done so far.
+// `framesDone`, when given, counts the frames of every input done so far; `stop`, when given
+// and set, ends the search early, its result partial.
 SearchResult searchFromStarts(const CheckSetup& setup, std::vector<SearchStart> starts, int depth,
                               int threads, std::vector<std::unique_ptr<Judge>>& judges,
-                              std::atomic<std::int64_t>* framesDone = nullptr);
+                              std::atomic<std::int64_t>* framesDone = nullptr,
+                              const std::atomic<bool>* stop = nullptr);
