@@ -1,10 +1,15 @@
-// Serves a folder over HTTP on 127.0.0.1 only: node serve.js DIR [PORT]. Port 0 picks a free
-// one. Prints the address once listening; runs until stopped.
+// Serves the browser build's pages over HTTP on 127.0.0.1 only: node serve.js DIR [PORT].
+// Only the files DIR/served-files.txt lists are served (the build writes it: the pages, their
+// scripts and the modules), never the rest of the build folder. Port 0 picks a free one.
+// Prints the address once listening; runs until stopped.
 'use strict';
 
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
+
+const servedList = 'served-files.txt';
+const longestUrl = 4096;  // bytes of a request's path: longer is 414, whatever it names
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -15,10 +20,26 @@ const types = {
   '.png': 'image/png',
 };
 
-// Starts serving `root`; resolves to the listening server.
+// The names served, as URL paths ('/index.html'), from the list in `root`.
+function servedNames(root) {
+  const text = fs.readFileSync(path.join(root, servedList), 'utf8');
+  return new Set(text.split('\n').filter((line) => line !== '').map((name) => `/${name}`));
+}
+
+// Starts serving the files listed in `root`; resolves to the listening server.
 function serve(root, port) {
   const base = path.resolve(root);
+  let names;
+  try {
+    names = servedNames(base);
+  } catch (error) {
+    return Promise.reject(new Error(`no list of the files to serve (${error.message})`));
+  }
   const server = http.createServer((request, response) => {
+    if (request.url.length > longestUrl) {
+      response.writeHead(414).end();
+      return;
+    }
     let urlPath;
     try {
       // The path as sent: a URL parser would read '//name' as another host.
@@ -26,37 +47,35 @@ function serve(root, port) {
     } catch (error) {
       urlPath = null;
     }
-    // No file name holds a NUL, and the file system calls refuse one.
     if (urlPath === null || !urlPath.startsWith('/') || urlPath.includes('\0')) {
       response.writeHead(400).end();
-      return;
-    }
-    const target = path.join(base, urlPath.endsWith('/') ? urlPath + 'index.html' : urlPath);
-    // Nothing outside the folder is served, whatever the path says.
-    if (target !== base && !target.startsWith(base + path.sep)) {
-      response.writeHead(403).end();
       return;
     }
     if (request.method !== 'GET' && request.method !== 'HEAD') {
       response.writeHead(405, {Allow: 'GET, HEAD'}).end();
       return;
     }
-    fs.readFile(target, (error, body) => {
-      if (error && error.code === 'EISDIR') {
-        // A folder's page is its index.html; relative links need the final slash.
-        // The location is made from the folder found, so it never names another host.
-        const folder = path.relative(base, target);
-        const location = folder === '' ? '/' :
-            `/${folder.split(path.sep).map(encodeURIComponent).join('/')}/`;
-        response.writeHead(301, {Location: location}).end();
-        return;
+    // Only the names in the list, as written there: the path is never looked up as it comes.
+    const name = path.posix.normalize(urlPath.endsWith('/') ? `${urlPath}index.html` : urlPath);
+    if (!names.has(name)) {
+      // A folder of pages without its final slash; relative links need it.
+      const folder = path.posix.normalize(`${urlPath}/`);
+      if (names.has(`${folder}index.html`)) {
+        response.writeHead(301, {Location: folder.split('/').map(encodeURIComponent).join('/')})
+            .end();
+      } else {
+        response.writeHead(404).end();
       }
+      return;
+    }
+    fs.readFile(path.join(base, name), (error, body) => {
       if (error) {
-        response.writeHead(error.code === 'ENOENT' || error.code === 'ENOTDIR' ? 404 : 500).end();
+        // A listed file the build has not made (yet), or has lost.
+        response.writeHead(error.code === 'ENOENT' ? 404 : 500).end();
         return;
       }
       response.writeHead(200, {
-        'Content-Type': types[path.extname(target)] || 'application/octet-stream',
+        'Content-Type': types[path.extname(name)] || 'application/octet-stream',
         'Content-Length': body.length,
         'Cache-Control': 'no-store',
       });
@@ -69,7 +88,7 @@ function serve(root, port) {
   });
 }
 
-module.exports = {serve};
+module.exports = {serve, servedList};
 
 if (require.main === module) {
   const [root, portText = '8000'] = process.argv.slice(2);
@@ -85,7 +104,7 @@ if (require.main === module) {
   serve(root, port).then((server) => {
     console.log(`Serving ${root} on http://127.0.0.1:${server.address().port}/ (Ctrl+C stops)`);
   }, (error) => {
-    console.error(`serve.js: cannot listen on 127.0.0.1:${port}: ${error.message}`);
+    console.error(`serve.js: cannot serve ${root} on 127.0.0.1:${port}: ${error.message}`);
     process.exit(1);
   });
 }
