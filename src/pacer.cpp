@@ -11,15 +11,59 @@
 #endif
 
 constexpr double kFramePeriod = kTimeStep;  // seconds per frame, the game's time step
-constexpr double kSecondsPerNano = 1e-9;
 #ifdef __EMSCRIPTEN__
-constexpr double kMillisPerSecond = 1000.0;  // the browser's timers count milliseconds
+constexpr double kMillisPerSecond = 1000.0;  // the browser's clocks count milliseconds
+// Seconds before its deadline that a display frame still counts as reaching it: the browser
+// coarsens its frame times, and a display of exactly 62.5 Hz must show every frame.
+constexpr double kDisplayFrameTolerance = 0.001;
+// The browser shows the canvas only once the game has handed control back at a display frame,
+// and its present does not wait for one, so the pacer's sleep is also the present: every frame
+// sleeps, at least until the next display frame.
+constexpr bool kSleepsEveryFrame = true;
 #else
+constexpr double kSecondsPerNano = 1e-9;
 constexpr long kNanosPerSecond = 1000000000;
+constexpr bool kSleepsEveryFrame = false;  // a vsync present has waited already
+#endif
+
+#ifdef __EMSCRIPTEN__
+// The time of the display frame the game was last woken at, in the milliseconds of
+// performance.now(); before the first one, the time now. The pacer reads it as the desktop's
+// reads the clock after a vsync present: the deadlines then keep step with the display.
+EM_JS(double, displayFrameTime, (), {
+    if (Module.platformDisplayFrame) {
+        return Module.platformDisplayFrame;
+    }
+    return performance.now();
+});
+
+// Hands control back to the browser (Asyncify) until the first display frame at or after
+// `notBefore`, in milliseconds, and at least until the next one.
+EM_ASYNC_JS(void, waitForDisplayFrame, (double notBefore), {
+    for (;;) {
+        Module.platformDisplayFrame =
+            await new Promise(function(resolve) { requestAnimationFrame(resolve); });
+        if (Module.platformDisplayFrame >= notBefore) {
+            return;
+        }
+    }
+});
 #endif
 
 namespace {
 
+#ifdef __EMSCRIPTEN__
+double displaySeconds() {
+    return displayFrameTime() / kMillisPerSecond;
+}
+
+// The page cannot block: the game waits for display frames, so that a display of 62.5 Hz or
+// less shows one frame per refresh, as under vsync on the desktop, and a faster one the 16 ms
+// step. A page in the background gets no display frames, and the game waits with it.
+void sleepUntil(double deadline) {
+    waitForDisplayFrame((deadline - kDisplayFrameTolerance) * kMillisPerSecond);
+}
+#else
 double toSeconds(const timespec& time) {
     return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * kSecondsPerNano;
 }
@@ -32,15 +76,6 @@ double monotonicSeconds() {
     return toSeconds(now);
 }
 
-#ifdef __EMSCRIPTEN__
-// The browser's page cannot block: the sleep hands control back to it (Asyncify) until a timer
-// calls the game again, whole milliseconds later; a timer that comes early sleeps again.
-void sleepUntil(double deadline) {
-    for (double now = monotonicSeconds(); now < deadline; now = monotonicSeconds()) {
-        emscripten_sleep(static_cast<unsigned>(std::ceil((deadline - now) * kMillisPerSecond)));
-    }
-}
-#else
 // The first whole nanosecond that reads back as no earlier than `seconds`.
 timespec fromSeconds(double seconds) {
     const double whole = std::floor(seconds);
@@ -75,7 +110,7 @@ FramePacer::FramePacer(Clock clock) : clock(clock), deadline(clock.now()) {}
 void FramePacer::wait() {
     const Step step = next(deadline, clock.now(), kFramePeriod);
     deadline = step.deadline;
-    if (step.wait > 0.0) {
+    if (step.wait > 0.0 || kSleepsEveryFrame) {
         clock.sleepUntil(deadline);
     }
 }
@@ -89,5 +124,9 @@ FramePacer::Step FramePacer::next(double deadline, double now, double period) {
 }
 
 FramePacer::Clock FramePacer::systemClock() {
+#ifdef __EMSCRIPTEN__
+    return Clock{displaySeconds, sleepUntil};
+#else
     return Clock{monotonicSeconds, sleepUntil};
+#endif
 }

@@ -2,7 +2,8 @@
 
 // Holds frames to the game's time step where vertical sync does not (software renderers,
 // virtual machines, fast displays). With a 60 Hz vsync the present already waits, and so
-// the pacer never does.
+// the pacer never does. In the browser, whose present never waits, the pacer's sleep waits for
+// the display instead, so that the rule comes out the same there.
 class FramePacer {
   public:
     struct Step {

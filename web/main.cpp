@@ -1,7 +1,8 @@
 // The game's entry point in the browser. The loops keep the desktop's shape: Asyncify turns
 // the pacer's sleep into a return to the browser, which then runs the page and its events.
 // What the page needs on top of the desktop game: a way to send the close request, which the
-// browser has no window for, and every level frame's state, in the replay tool's CSV form.
+// browser has no window for, every level frame's state in the replay tool's CSV form, and a
+// restart once the level has ended, since the page stays open where the game would exit.
 
 #include "camera.h"
 #include "core.h"
@@ -30,6 +31,17 @@ EM_JS(void, pageFrame, (const char* row), {
     if (Module.onFrame) {
         Module.onFrame(UTF8ToString(row));
     }
+});
+EM_JS(void, pageHeader, (const char* header), {
+    if (Module.onHeader) {
+        Module.onHeader(UTF8ToString(header));
+    }
+});
+
+// Hands control back to the browser until the page asks for level one again.
+EM_ASYNC_JS(void, waitForRestart, (), {
+    await new Promise(function(resolve) { Module.platformRestart = resolve; });
+    Module.platformRestart = undefined;
 });
 
 // The page's button: the close request the desktop's window sends. Called between frames.
@@ -65,11 +77,13 @@ void playLevelOne() {
 
 int main() {
     core.init();
+    pageHeader(csvHeader().c_str());
     pagePhase("waiting");
     core.waitingScreen();
-    pagePhase("level");
-    playLevelOne();
-    core.close();
-    pagePhase("ended");
-    return 0;
+    for (;;) {
+        pagePhase("level");
+        playLevelOne();
+        pagePhase("ended");
+        waitForRestart();
+    }
 }

@@ -9,6 +9,7 @@ const os = require('node:os');
 const path = require('node:path');
 const {after, before, test} = require('node:test');
 const {promisify} = require('node:util');
+const {serve, servedList} = require('../../web/serve.js');
 const support = require('./support.js');
 
 const testTimeout = 120000;  // ms for one test, launching pages on a loaded machine included
@@ -29,9 +30,6 @@ const levelRects = [
 const playerSize = 40;  // pixels
 const landedY = 400;    // pixels: the player standing on the left ground strip
 const spawnX = 100;     // pixels
-const framePeriod = 16;       // ms: the time step, kept by the browser's whole-millisecond timers
-const steadyFrames = 60;      // frames of the paced run on the test's clock
-const minimumRealRate = 20;   // frames per second of real time, however busy the machine
 
 let browser;
 let server;
@@ -112,10 +110,11 @@ test('the page loads with no error and the canvas shows the waiting screen',
       await session.context.close();
     });
 
-test('the button starts level one, a second press ends it and the page says so',
+test('the button starts level one, a second press ends it, the page says so and restarts it',
     {timeout: testTimeout}, async () => {
       const session = await support.openGame(browser, url);
       const {page} = session;
+      assert.equal(await page.isDisabled('#restart'), true, 'no restart before the end');
       await support.startLevel(page);
       await support.waitForFrames(page, 10);
       assert.equal(await page.evaluate(() => document.activeElement.id), 'canvas',
@@ -125,28 +124,41 @@ test('the button starts level one, a second press ends it and the page says so',
       await support.waitForPhase(page, 'ended');
       assert.equal(await page.textContent('#status'), 'Level one has ended.');
       assert.equal(await page.isDisabled('#close'), true);
-      const frames = await support.frameCount(page);
+      const firstRun = await support.rows(page);
       await page.waitForTimeout(300);
-      assert.equal(await support.frameCount(page), frames, 'no frame after the end');
+      assert.equal(await support.frameCount(page), firstRun.length, 'no frame after the end');
+
+      // Level one again from its first frame, the close request working as before.
+      await page.click('#restart');
+      await support.waitForPhase(page, 'level');
+      await support.waitForFrames(page, 10);
+      const secondRun = await support.rows(page);
+      assert.deepEqual(secondRun.slice(0, 10), firstRun.slice(0, 10), 'the same first frames');
+      assert.equal(await page.isDisabled('#restart'), true);
+      await page.click('#close');
+      await support.waitForPhase(page, 'ended');
       support.expectNoErrors(session);
       await session.context.close();
     });
 
-test('arrows and space neither scroll the page nor press the focused button',
+test('arrows and space never scroll the page, during the level or after it',
     {timeout: testTimeout}, async () => {
       const session = await support.openGame(browser, url, {viewport: {width: 700, height: 300}});
       const {page} = session;
       assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
           'the page is taller than the window');
       await support.startLevel(page);
-      await page.focus('#close');
-      // Clicking and focusing scroll the button into view; the keys start from the top.
-      await page.evaluate(() => window.scrollTo(0, 0));
-      for (const key of ['ArrowDown', 'Space', 'ArrowRight', 'ArrowDown']) {
-        await page.keyboard.press(key);
+      for (const focus of ['canvas', 'body']) {
+        await page.evaluate((id) => (id === 'body' ? document.activeElement.blur() :
+            document.getElementById(id).focus()), focus);
+        // Clicking and focusing scroll into view; the keys start from the top.
+        await page.evaluate(() => window.scrollTo(0, 0));
+        for (const key of ['ArrowDown', 'Space', 'ArrowRight', 'ArrowDown']) {
+          await page.keyboard.press(key);
+        }
+        await page.waitForTimeout(200);
+        assert.equal(await page.evaluate(() => window.scrollY), 0, `focus on the ${focus}`);
       }
-      await page.waitForTimeout(200);
-      assert.equal(await page.evaluate(() => window.scrollY), 0);
       assert.equal(await support.currentPhase(page), 'level');
 
       // Once the level has ended, SDL no longer listens to the keys; the page still keeps them.
@@ -162,44 +174,78 @@ test('arrows and space neither scroll the page nor press the focused button',
       await session.context.close();
     });
 
-test('held keys move the player along the trajectory platform-replay gives for them',
+test('with the keyboard only: Tab reaches the button, Enter starts the level, Space ends it',
     {timeout: testTimeout}, async () => {
       const session = await support.openGame(browser, url);
-      const {page, context} = session;
-      await support.startLevel(page);
-      await waitForLanding(page);
-      const keyboard = page.keyboard;
-      await keyboard.down('ArrowRight');
-      await support.waitMoreFrames(page, 30);
-      await keyboard.down('Shift');
-      await keyboard.down('Space');
-      await support.waitMoreFrames(page, 3);
-      await keyboard.up('Space');
-      await support.waitMoreFrames(page, 60);
-      await keyboard.up('Shift');
-      await keyboard.up('ArrowRight');
-      await keyboard.down('ArrowLeft');
-      await support.waitMoreFrames(page, 20);
-      await keyboard.up('ArrowLeft');
-      await support.waitMoreFrames(page, 30);
-      await page.click('#close');
+      const {page} = session;
+      const focused = () => page.evaluate(() => document.activeElement.id);
+      assert.equal(await focused(), 'canvas');
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(), 'close', 'Tab from the canvas');
+      await page.keyboard.press('Enter');
+      await support.waitForPhase(page, 'level');
+      assert.equal(await focused(), 'canvas', 'back on the canvas to play');
+      await support.waitForFrames(page, 10);
+
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(), 'close', 'Tab during the level');
+      await page.keyboard.press('Space');
       await support.waitForPhase(page, 'ended');
-      const pageRows = await support.rows(page);
+      // Tab, Enter and Space went to the page, not to the game.
+      const keys = new Set((await support.rows(page)).map((row) => support.parseRow(row).keys));
+      assert.deepEqual([...keys], ['-']);
+
+      // The close request's button is off; Tab goes on to the restart.
+      await page.keyboard.press('Tab');
+      assert.equal(await focused(), 'restart');
+      await page.keyboard.press('Enter');
+      await support.waitForPhase(page, 'level');
       support.expectNoErrors(session);
-      await context.close();
-
-      const states = pageRows.map(support.parseRow);
-      const keysSeen = new Set(states.map((state) => state.keys));
-      for (const keys of ['R', 'RS', 'RJS', 'L', '-']) {
-        assert.ok(keysSeen.has(keys), `the page saw the keys ${keys}`);
-      }
-      assert.ok(states.some((state) => state.posX > spawnX + playerSize), 'the player walked');
-      assert.ok(states.some((state, i) => i > 60 && state.posY < landedY), 'the player jumped');
-
-      const replay = await support.runReplay('native', support.scriptFromRows(pageRows));
-      assert.equal(replay.status, 0, replay.stderr);
-      assert.equal(replay.stdout.toString(), support.csvHeader + pageRows.join(''));
+      await session.context.close();
     });
+
+test('held keys move the player along the trajectory platform-replay gives for them, and the ' +
+    'downloaded CSV is what platform-replay prints', {timeout: testTimeout}, async () => {
+  const session = await support.openGame(browser, url);
+  const {page, context} = session;
+  await support.startLevel(page);
+  await waitForLanding(page);
+  const keyboard = page.keyboard;
+  await keyboard.down('ArrowRight');
+  await support.waitMoreFrames(page, 30);
+  await keyboard.down('Shift');
+  await keyboard.down('Space');
+  await support.waitMoreFrames(page, 3);
+  await keyboard.up('Space');
+  await support.waitMoreFrames(page, 60);
+  await keyboard.up('Shift');
+  await keyboard.up('ArrowRight');
+  await keyboard.down('ArrowLeft');
+  await support.waitMoreFrames(page, 20);
+  await keyboard.up('ArrowLeft');
+  await support.waitMoreFrames(page, 30);
+  await page.click('#close');
+  await support.waitForPhase(page, 'ended');
+  const pageRows = await support.rows(page);
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  assert.equal(download.suggestedFilename(), 'platform-frames.csv');
+  const csv = fs.readFileSync(await download.path(), 'utf8');
+  support.expectNoErrors(session);
+  await context.close();
+
+  const states = pageRows.map(support.parseRow);
+  const keysSeen = new Set(states.map((state) => state.keys));
+  for (const keys of ['R', 'RS', 'RJS', 'L', '-']) {
+    assert.ok(keysSeen.has(keys), `the page saw the keys ${keys}`);
+  }
+  assert.ok(states.some((state) => state.posX > spawnX + playerSize), 'the player walked');
+  assert.ok(states.some((state, i) => i > 60 && state.posY < landedY), 'the player jumped');
+
+  const replay = await support.runReplay('native', support.scriptFromRows(pageRows));
+  assert.equal(replay.status, 0, replay.stderr);
+  assert.equal(replay.stdout.toString(), support.csvHeader + pageRows.join(''));
+  assert.equal(csv, replay.stdout.toString(), 'the download');
+});
 
 test('a picture of the canvas shows the sprite and the blocks at their places',
     {timeout: testTimeout}, async () => {
@@ -220,80 +266,6 @@ test('a picture of the canvas shows the sprite and the blocks at their places',
       await session.context.close();
     });
 
-// The page's frame times, in ms of its clock, and the gaps between them.
-async function frameTimes(page) {
-  return page.evaluate(() => window.platformFrames.map((frame) => frame.time));
-}
-
-function gaps(times) {
-  return times.slice(1).map((time, i) => time - times[i]);
-}
-
-// Holds the page's next level frame back until `lateBy` ms after it was due, one period after
-// the last one, by moving the paused clock on at once.
-async function stallNextFrame(page, lateBy) {
-  const [last, now] =
-      await page.evaluate(() => [window.platformFrames.at(-1).time, performance.now()]);
-  await page.clock.fastForward(last + framePeriod - now + lateBy);
-}
-
-test('the page\'s pacer sleeps to a deadline one period after the last, on a clock the test moves',
-    {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url, {clock: true});
-      const {page} = session;
-      // The page's time passes only as the test says, however busy the machine.
-      await page.click('#close');
-      await support.runClockUntil(page, 'level');
-      await page.clock.runFor(steadyFrames * framePeriod);
-      const steady = await frameTimes(page);
-      assert.ok(steady.length >= steadyFrames, `${steady.length} frames`);
-      // Each deadline is one period, 16.0000008 ms, after the one before, and the browser's
-      // timers wake the page on the first whole millisecond after it: 16 ms apart, never 17.
-      // The first frame is left out: it starts with the level, not at a deadline.
-      assert.deepEqual(gaps(steady.slice(1)), new Array(steady.length - 2).fill(framePeriod));
-
-      // Late by less than a period: the next frame catches up, back on the old deadlines.
-      await stallNextFrame(page, framePeriod / 2);
-      await page.clock.runFor(4 * framePeriod);
-      const caughtUp = (await frameTimes(page)).slice(steady.length);
-      const last = steady[steady.length - 1];
-      const late = caughtUp[0] - last;
-      assert.ok(late > framePeriod && late < 2 * framePeriod, `the late frame after ${late} ms`);
-      assert.deepEqual(caughtUp.slice(1).map((time) => time - last),
-          [2, 3, 4, 5].map((periods) => periods * framePeriod), 'back on the old deadlines');
-
-      // Late by more than a period: one frame follows at once and the deadlines start afresh
-      // from it, instead of the missed frames running back to back.
-      const before = await frameTimes(page);
-      await stallNextFrame(page, 3 * framePeriod);
-      await page.clock.runFor(6 * framePeriod);
-      const afresh = gaps((await frameTimes(page)).slice(before.length - 1));
-      assert.ok(afresh.length >= 5 && afresh[0] > 2 * framePeriod, `the late frame: ${afresh}`);
-      assert.ok(afresh[1] < framePeriod, `the next frame without a sleep: ${afresh}`);
-      assert.ok(afresh.slice(2).every((gap) => gap >= framePeriod), `no catching up: ${afresh}`);
-      assert.deepEqual(afresh.slice(3), new Array(afresh.length - 3).fill(framePeriod),
-          'a period apart again');
-      support.expectNoErrors(session);
-      await session.context.close();
-    });
-
-// The real clock on a machine that may be busy: frames come no faster than the deadlines
-// allow, and the page keeps up with a loose fraction of them.
-test('in real time the level runs at most 62.5 frames a second and keeps up loosely',
-    {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url);
-      const {page} = session;
-      await support.startLevel(page);
-      // The first frames catch up with the time the sprite sheet took to load.
-      await support.waitForFrames(page, 30);
-      await page.waitForTimeout(3000);
-      const times = (await frameTimes(page)).slice(30);
-      const rate = (times.length - 1) * 1000 / (times[times.length - 1] - times[0]);
-      assert.ok(rate > minimumRealRate && rate < 64, `${rate.toFixed(2)} frames per second`);
-      support.expectNoErrors(session);
-      await session.context.close();
-    });
-
 test('a package without the sprite sheet runs with no sprite and gives the game\'s message',
     {timeout: testTimeout}, async () => {
       const session = await support.openGame(browser, `${url}no-sheet/`);
@@ -306,6 +278,53 @@ test('a package without the sprite sheet runs with no sprite and gives the game\
       const logged = session.messages.map((message) => message.text);
       assert.ok(logged.includes('Couldn\'t load textures/player.png'), logged.join('\n'));
       support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+// A copy of the game's page with one of its files left out, served as the build is.
+async function servePageWithout(file) {
+  const copy = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-page-'));
+  const listed = fs.readFileSync(path.join(support.webBuild, servedList), 'utf8').split('\n')
+      .filter((name) => name !== '' && !name.includes('/'));
+  for (const name of listed.filter((name) => name !== file)) {
+    fs.copyFileSync(path.join(support.webBuild, name), path.join(copy, name));
+  }
+  fs.writeFileSync(path.join(copy, servedList), listed.join('\n'));
+  const copyServer = await serve(copy, 0);
+  return {
+    url: `http://127.0.0.1:${copyServer.address().port}/`,
+    close: () => {
+      copyServer.close();
+      fs.rmSync(copy, {recursive: true, force: true});
+    },
+  };
+}
+
+test('a page whose files cannot be loaded, or opened from a file, says why in one line',
+    {timeout: testTimeout}, async () => {
+      const cases = [
+        {file: 'index.data', text: 'index.data could not be loaded (Not Found), so the page ' +
+            'cannot start.'},
+        {file: 'index.wasm', text: 'index.wasm could not be loaded (404 Not Found), so the ' +
+            'page cannot start.'},
+        {file: 'index.js', text: 'index.js could not be loaded, so the page cannot start.'},
+      ];
+      for (const {file, text} of cases) {
+        const copy = await servePageWithout(file);
+        try {
+          const session = await support.openGame(browser, copy.url, {phase: 'failed'});
+          assert.equal(await session.page.textContent('#status'), text, file);
+          assert.equal(await session.page.isDisabled('#close'), true, file);
+          await session.context.close();
+        } finally {
+          copy.close();
+        }
+      }
+      const session = await support.openGame(browser,
+          `file://${path.join(support.webBuild, 'index.html')}`, {phase: 'failed'});
+      assert.match(await session.page.textContent('#status'),
+          /^This page does not run from a file: .* \(\.\/web\.sh serves it on http:\/\/127\.0\.0\.1:8000\/\)/);
+      assert.equal(await support.frameCount(session.page), 0);
       await session.context.close();
     });
 

@@ -109,10 +109,33 @@ async function launchBrowser() {
   return browser;
 }
 
-// Opens a page of the build and waits for the waiting screen. The session keeps every console
+// Logs every display frame the page gets, in window.platformDisplay: its time and how many
+// level frames the page had logged when it began (its display callbacks run in the order they
+// were asked for, and this one asks first). With a period, in ms, the page's display is one of
+// the test's, refreshing on the page's clock at that period instead of the browser's.
+function watchDisplay({period}) {
+  window.platformDisplay = [];
+  if (period > 0) {
+    window.requestAnimationFrame = (callback) => {
+      const now = performance.now();
+      // The next refresh strictly after now; a refresh's own time may read a hair below it.
+      const next = (Math.floor(now / period + 1e-6) + 1) * period;
+      return setTimeout(() => callback(next), next - now);
+    };
+  }
+  const log = (time) => {
+    window.platformDisplay.push({time, frames: window.platformFrames?.length ?? 0});
+    window.requestAnimationFrame(log);
+  };
+  window.requestAnimationFrame(log);
+}
+
+// Opens a page of the build and waits for the waiting screen, or for `phase`. The session keeps every console
 // message and uncaught page error. With `clock`, the page's clock is Playwright's, paused from
-// before the page exists: its time, and so its timers and the game's sleeps, move only as the
-// test moves them (runClockUntil, page.clock.runFor).
+// before the page exists: its time, and so its timers, its display frames (every 16 ms) and the
+// game's sleeps, move only as the test moves them (runClockUntil, page.clock.runFor). With
+// `display`, the page's display frames are logged (watchDisplay); a rate in Hz, with `clock`,
+// makes them the test's own at that rate.
 async function openGame(browser, url, options = {}) {
   const viewport = options.viewport || {width: 800, height: 720};
   const context = await browser.newContext({viewport});
@@ -121,16 +144,21 @@ async function openGame(browser, url, options = {}) {
     await context.clock.install({time: 0});
     await context.clock.pauseAt(0);
   }
+  if (options.display !== undefined) {
+    // After the clock's own script, whose display it replaces.
+    await context.addInitScript(watchDisplay, {period: options.display ? 1000 / options.display : 0});
+  }
   const page = await context.newPage();
   const session = {context, page, messages: [], pageErrors: []};
   page.on('console',
       (message) => session.messages.push({type: message.type(), text: message.text()}));
   page.on('pageerror', (error) => session.pageErrors.push(error.message));
   await page.goto(url);
+  const phase = options.phase || 'waiting';
   if (options.clock) {
-    await runClockUntil(page, 'waiting');
+    await runClockUntil(page, phase);
   } else {
-    await waitForPhase(page, 'waiting');
+    await waitForPhase(page, phase);
   }
   return session;
 }
