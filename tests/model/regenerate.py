@@ -13,6 +13,7 @@ sys.dont_write_bytecode = True
 
 import check_tables  # noqa: E402
 import dt_tables  # noqa: E402
+import edit_tables  # noqa: E402
 import level_file_tables  # noqa: E402
 import level_tables  # noqa: E402
 import motion_tables  # noqa: E402
@@ -32,6 +33,7 @@ def tables():
         "level_scenarios.inc": level_tables.level_scenarios(),
         "level_file_runs.inc": level_file_tables.level_file_runs(),
         "dt_cases.inc": dt_tables.dt_tables(),
+        "edit_runs.inc": edit_tables.edit_runs(),
         "motion_params.inc": param_tables.param_cases(),
         "check_cases.inc": check_tables.check_cases(),
     }

@@ -595,7 +595,7 @@ class MapReader {
         if (!className.empty()) {
             kind = className;  // Tiled 1.9 and later write the class where 1.8 wrote the type
         }
-        if (kind != "block" && kind != "powerup" && kind != "spawn") {
+        if (kind != kBlockClass && kind != kPowerupClass && kind != kSpawnClass) {
             return;
         }
         bool visible = true;
@@ -627,10 +627,10 @@ class MapReader {
             shape = "a tile object";
         }
         const bool point = object.point.isTrue();
-        if (shape != nullptr || (point && kind == "block")) {
+        if (shape != nullptr || (point && kind == kBlockClass)) {
             problem(path + ": " +
-                    (kind == "block" ? "a block must be a rectangle"
-                                     : "a " + kind + " must be a rectangle or a point") +
+                    (kind == kBlockClass ? "a block must be a rectangle"
+                                         : "a " + kind + " must be a rectangle or a point") +
                     ", found " + (shape != nullptr ? shape : "a point"));
             return;
         }
@@ -649,7 +649,7 @@ class MapReader {
             return;
         }
         Content& content = layers.back().content;
-        if (kind == "spawn") {
+        if (kind == kSpawnClass) {
             if (!edgeInRange(std::int64_t{x} + kPlayerSize, path + ".x", "player's right edge",
                              error) ||
                 !edgeInRange(std::int64_t{y} + kPlayerSize, path + ".y", "player's bottom edge",
@@ -660,7 +660,7 @@ class MapReader {
             content.spawns.push_back(Spawn{SDL_Point{x, y}, path});
             return;
         }
-        if (kind == "powerup") {
+        if (kind == kPowerupClass) {
             if (!edgeInRange(std::int64_t{x} + kPowerupSize, path + ".x", "power-up's right edge",
                              error) ||
                 !edgeInRange(std::int64_t{y} + kPowerupSize, path + ".y", "power-up's bottom edge",

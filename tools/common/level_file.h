@@ -13,6 +13,11 @@
 #include <string>
 #include <string_view>
 
+// The classes (Tiled 1.9 and later; the type in 1.8) of the objects a level is made of.
+constexpr const char* kBlockClass = "block";
+constexpr const char* kPowerupClass = "powerup";
+constexpr const char* kSpawnClass = "spawn";
+
 constexpr std::size_t kMaxLevelEntries = 1000000;  // objects and tiles in one file, together
 // Pixels: every edge of every object and the level's width lie within this of 0, so that a
 // player touching any object stays well inside the 2^24 in which a float holds every whole

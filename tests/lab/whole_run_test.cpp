@@ -1,0 +1,211 @@
+// The whole take played again on an edited level: each kind of edit of level one against the
+// model's run of the edited level, frame for frame and bit for bit, the run unchanged up to the
+// frame the model says it first differs on; the same run from the re-player's own thread, a run
+// abandoned for a newer one, and a movement parameter given to the whole take.
+#include "whole_run.h"
+
+#include "entity.h"
+#include "frame_state.h"
+#include "level.h"
+#include "level_history.h"
+#include "motion.h"
+#include "motion_cases.h"
+#include "recording.h"
+#include "recording_file.h"
+#include "script.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUnit = 40;  // pixels, level one's grid unit
+
+enum class EditKind { kPlace, kAdd, kRemove, kReorder, kSpawn };
+
+// An edit as the level history makes it.
+struct EditStep {
+    EditKind kind;
+    std::size_t index;
+    std::size_t to;
+    int objectKind;
+    SDL_Rect rect;
+};
+
+struct EditFrame {
+    std::int64_t frame;
+    int posX;
+    int posY;
+    float velX;
+    float velY;
+    bool onGround;
+    bool hitCeiling;
+    bool sprinting;
+    bool sprintJump;
+    int powerTimer;
+    int cameraX;
+};
+
+struct EditCase {
+    const char* what;
+    const char* script;
+    EditStep edit;
+    std::int64_t firstDifference;  // the first frame the edit changes
+    const EditFrame* rows;
+    std::size_t count;
+};
+
+#include "edit_runs.inc"
+
+void make(LevelHistory& history, const EditStep& edit) {
+    switch (edit.kind) {
+        case EditKind::kPlace:
+            history.place(edit.index, edit.rect);
+            break;
+        case EditKind::kAdd:
+            history.add(edit.index, Level::Object{edit.objectKind, edit.rect});
+            break;
+        case EditKind::kRemove:
+            history.remove(edit.index);
+            break;
+        case EditKind::kReorder:
+            history.reorder(edit.index, edit.to);
+            break;
+        case EditKind::kSpawn:
+            history.moveSpawn(SDL_Point{edit.rect.x, edit.rect.y});
+            break;
+    }
+}
+
+Recording takeOf(const std::string& script) {
+    std::vector<KeyRun> runs;
+    ScriptError error;
+    EXPECT_TRUE(parseScript(script, runs, error)) << error.message;
+    bool cut = false;
+    return takeOfScript(runs, {}, kMaxRecordingFrames, cut);
+}
+
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+bool sameState(const FrameState& a, const FrameState& b) {
+    return a.posX == b.posX && a.posY == b.posY && a.prevX == b.prevX && a.prevY == b.prevY &&
+           a.rectX == b.rectX && a.rectY == b.rectY && a.powerTimer == b.powerTimer &&
+           a.cameraX == b.cameraX && sameBits(a.velX, b.velX) && sameBits(a.velY, b.velY) &&
+           a.onGround == b.onGround && a.hitCeiling == b.hitCeiling && a.sprinting == b.sprinting &&
+           a.sprintJump == b.sprintJump && a.spawnPending == b.spawnPending;
+}
+
+void expectRow(const FrameState& s, const EditFrame& want) {
+    EXPECT_EQ(s.posX, want.posX);
+    EXPECT_EQ(s.posY, want.posY);
+    EXPECT_TRUE(sameBits(s.velX, want.velX)) << s.velX << " against " << want.velX;
+    EXPECT_TRUE(sameBits(s.velY, want.velY)) << s.velY << " against " << want.velY;
+    EXPECT_EQ(s.onGround, want.onGround);
+    EXPECT_EQ(s.hitCeiling, want.hitCeiling);
+    EXPECT_EQ(s.sprinting, want.sprinting);
+    EXPECT_EQ(s.sprintJump, want.sprintJump);
+    EXPECT_EQ(s.powerTimer, want.powerTimer);
+    EXPECT_EQ(s.cameraX, want.cameraX);
+}
+
+TEST(WholeRun, EachEditOfTheLevelChangesTheRunAsTheModelPlaysTheEditedLevel) {
+    const Level levelOne = buildLevelOne(kUnit);
+    for (const EditCase& c : kEditCases) {
+        SCOPED_TRACE(c.what);
+        const Recording take = takeOf(c.script);
+        LevelHistory history(levelOne);
+        make(history, c.edit);
+        ASSERT_TRUE(history.canUndo());
+        const std::vector<FrameState> before = playWholeTake(levelOne, take);
+        const std::vector<FrameState> after = playWholeTake(*history.level(), take);
+        ASSERT_EQ(after.size(), c.count + 1);
+        for (std::size_t i = 0; i < c.count; ++i) {
+            SCOPED_TRACE("frame " + std::to_string(c.rows[i].frame));
+            expectRow(after[i + 1], c.rows[i]);
+        }
+        const std::size_t first = static_cast<std::size_t>(c.firstDifference);
+        for (std::size_t frame = 0; frame < first; ++frame) {
+            EXPECT_TRUE(sameState(before[frame], after[frame])) << "frame " << frame;
+        }
+        EXPECT_FALSE(sameState(before[first], after[first]));
+    }
+}
+
+TEST(WholeRun, ItsThreadPlaysTheSameRunAndSaysHowFarItHasCome) {
+    const EditCase& moved = kEditCases[0];
+    const Recording take = takeOf(moved.script);
+    LevelHistory history(buildLevelOne(kUnit));
+    make(history, moved.edit);
+    WholeRun run;
+    EXPECT_FALSE(run.busy());
+    run.start(history.level(), take, 41);
+    EXPECT_TRUE(run.busy());
+    EXPECT_EQ(run.framesTotal(), take.total());
+    ASSERT_TRUE(run.waitFor(600.0));
+    std::vector<FrameState> states;
+    std::uint64_t tag = 0;
+    ASSERT_TRUE(run.collect(states, tag));
+    EXPECT_FALSE(run.busy());
+    EXPECT_EQ(tag, 41u);
+    EXPECT_EQ(run.framesDone(), take.total());
+    const std::vector<FrameState> direct = playWholeTake(*history.level(), take);
+    ASSERT_EQ(states.size(), direct.size());
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        EXPECT_TRUE(sameState(states[i], direct[i])) << "frame " << i;
+    }
+    EXPECT_FALSE(run.collect(states, tag));
+}
+
+TEST(WholeRun, ANewRunAbandonsOneStillGoing) {
+    const Recording longTake = takeOf("1000000 R\n");
+    const Recording shortTake = takeOf("100 L\n");
+    const std::shared_ptr<const Level> level = std::make_shared<const Level>(buildLevelOne(kUnit));
+    WholeRun run;
+    run.start(level, longTake, 1);
+    run.start(level, shortTake, 2);
+    ASSERT_TRUE(run.waitFor(600.0));
+    std::vector<FrameState> states;
+    std::uint64_t tag = 0;
+    ASSERT_TRUE(run.collect(states, tag));
+    EXPECT_EQ(tag, 2u);
+    EXPECT_EQ(states.size(), 101u);
+
+    // Abandoned, and destroyed while one is going: neither waits for the rest of the take.
+    run.start(level, longTake, 3);
+    run.abandon();
+    EXPECT_FALSE(run.busy());
+    EXPECT_FALSE(run.collect(states, tag));
+    WholeRun destroyed;
+    destroyed.start(level, longTake, 4);
+}
+
+TEST(WholeRun, AParameterGivenToTheWholeTakeReplacesItsOwnChangesOfIt) {
+    // The take falls from the spawn; its own set line would halve the gravity at frame 20.
+    Recording take = takeOf("20 -\nset gravity 400\nset jumpSpeed 600\n80 -\n");
+    const Level level = buildLevelOne(kUnit);
+    for (const motion_cases::FallCase& c : motion_cases::kFallCases) {
+        SCOPED_TRACE(c.what);
+        MotionParams changed;
+        changed.gravity = c.gravity;
+        setThroughout(take, *findMotionParam("gravity"), changed);
+        const std::vector<FrameState> states = playWholeTake(level, take);
+        EXPECT_FALSE(states[static_cast<std::size_t>(c.landingFrame) - 1].onGround);
+        EXPECT_TRUE(states[static_cast<std::size_t>(c.landingFrame)].onGround);
+        EXPECT_EQ(states[static_cast<std::size_t>(c.landingFrame)].posY, c.landingY);
+        for (std::int64_t frame = 0; frame <= take.total(); ++frame) {
+            EXPECT_EQ(take.motionAt(frame).gravity, c.gravity);
+            EXPECT_EQ(take.motionAt(frame).jumpSpeed, frame <= 20 ? 500 : 600);
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "frame_state.h"
+#include "motion.h"
+#include "recording.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+class Level;
+
+// The states of every frame of a take played again from before its first frame on a level,
+// headless: states[0] before the first frame, states[i] after frame i.
+std::vector<FrameState> playWholeTake(const Level& level, const Recording& take);
+
+// Gives `param` the value it has in `from` in every frame of the take and before its first: the
+// take then plays that value throughout, in place of its own changes of it. The keys stay.
+void setThroughout(Recording& take, const MotionParam& param, const MotionParams& from);
+
+// What a take's frames are played with: the keys of each and its parameter records, as a
+// Recording holds them (motionOf[i] for frame i, motionOf[0] before the first).
+struct TakeInput {
+    std::vector<std::uint8_t> keys;
+    std::vector<MotionParams> motions;
+    std::vector<std::uint32_t> motionOf;
+
+    TakeInput() = default;
+    explicit TakeInput(const Recording& take);
+    std::int64_t total() const { return static_cast<std::int64_t>(keys.size()); }
+};
+
+// The take played again from its first frame, headless, on a level: after an edit of the level
+// or of a movement parameter, every frame of the run as it now goes. It plays on a thread of
+// its own, with a core, a player and a camera of its own, from a copy of the take's keys and
+// parameters taken when it starts, so that the lab goes on with its frames while a long take is
+// played and the panel can show how far it has come.
+class WholeRun {
+  public:
+    WholeRun() = default;
+    WholeRun(const WholeRun&) = delete;
+    WholeRun& operator=(const WholeRun&) = delete;
+    ~WholeRun();  // abandons a run still going
+
+    // Starts playing `take`'s frames, all of its keys, on `level`, abandoning a run still
+    // going; `tag` names what the run is for, and comes back with its states.
+    void start(std::shared_ptr<const Level> level, const Recording& take, std::uint64_t tag);
+    // Whether a run has started and its states have not been collected.
+    bool busy() const { return started; }
+    // Frames played so far, and to play in all, of the run busy.
+    std::int64_t framesDone() const { return done.load(); }
+    std::int64_t framesTotal() const { return total; }
+    // Waits at most `seconds` for the run busy to end; whether it has.
+    bool waitFor(double seconds);
+    // Once the run has ended: true, with its states and its tag, and the run is collected.
+    // False while it is still going, or when none is busy.
+    bool collect(std::vector<FrameState>& states, std::uint64_t& tag);
+    // Stops the run busy, if any, and forgets it.
+    void abandon();
+
+  private:
+    std::shared_ptr<const Level> level;
+    TakeInput input;
+    std::vector<FrameState> states;
+    std::uint64_t runTag = 0;
+    std::int64_t total = 0;
+    bool started = false;
+    std::thread worker;
+    std::atomic<bool> stop{false};
+    std::atomic<std::int64_t> done{0};
+    std::mutex lock;
+    std::condition_variable endedSignal;
+    bool ended = false;  // under `lock`
+};
