@@ -69,10 +69,11 @@ void LevelHistory::place(std::size_t index, const SDL_Rect& rect, std::uint64_t 
     make(edit);
 }
 
-void LevelHistory::add(std::size_t index, const Level::Object& object) {
+void LevelHistory::add(std::size_t index, const Level::Object& object, std::uint64_t drag) {
     LevelEdit edit{LevelEdit::Kind::kAdd};
     edit.index = index;
     edit.after = asHeld(object);
+    edit.drag = drag;
     make(edit);
 }
 
@@ -101,10 +102,13 @@ void LevelHistory::moveSpawn(SDL_Point at, std::uint64_t drag) {
 void LevelHistory::make(LevelEdit edit) {
     const bool continues = edit.drag != 0 && !done_.empty() && done_.back().drag == edit.drag;
     if (continues) {
-        // The drag's first step said what it replaced; the level goes back to that first.
+        // The drag's first step said what it replaced, and what kind of edit the drag is (a
+        // block dragged out is added by its first step and placed by the others); the level
+        // goes back to what it was before the drag first.
         const LevelEdit first = done_.back();
         apply(first, false);
         done_.pop_back();
+        edit.kind = first.kind;
         edit.before = first.before;
         edit.spawnBefore = first.spawnBefore;
     } else if (changesNothing(edit)) {

@@ -39,11 +39,12 @@ class LevelHistory {
 
     // The edits. Each one forgets the edits undone before it. An edit made with the `drag` of
     // the last edit (any number but 0, the same for every step of one drag of the mouse)
-    // replaces that edit instead, keeping what it replaced, so that one undo takes the whole
-    // drag back. An edit that would change nothing is no edit. A power-up keeps its own size,
-    // whatever the rectangle says.
+    // replaces that edit instead, keeping what it replaced and its kind (an object added by a
+    // drag is placed by its later steps), so that one undo takes the whole drag back. An edit
+    // that would change nothing is no edit. A power-up keeps its own size, whatever the
+    // rectangle says.
     void place(std::size_t index, const SDL_Rect& rect, std::uint64_t drag = 0);
-    void add(std::size_t index, const Level::Object& object);
+    void add(std::size_t index, const Level::Object& object, std::uint64_t drag = 0);
     void remove(std::size_t index);
     // Moves the object at `from` to the place `to`, the others keeping their order.
     void reorder(std::size_t from, std::size_t to);
