@@ -65,12 +65,20 @@ bool Recording::append(unsigned held, const MotionParams& motion, std::int64_t c
     const std::size_t frames = static_cast<std::size_t>(std::min(count, room));
     if (frames > 0) {
         std::uint32_t index = motionOf.back();
-        if (!sameMotion(motions[index], motion)) {
+        // The same bytes are the same record: the usual case, a frame after a frame, decided
+        // without comparing parameter by parameter.
+        const bool copied = std::memcmp(&motions[index], &motion, sizeof motion) == 0;
+        if (!copied && !sameMotion(motions[index], motion)) {
             motions.push_back(motion);
             index = static_cast<std::uint32_t>(motions.size() - 1);
         }
-        keys.insert(keys.end(), frames, static_cast<std::uint8_t>(held));
-        motionOf.insert(motionOf.end(), frames, index);
+        if (frames == 1) {
+            keys.push_back(static_cast<std::uint8_t>(held));
+            motionOf.push_back(index);
+        } else {
+            keys.insert(keys.end(), frames, static_cast<std::uint8_t>(held));
+            motionOf.insert(motionOf.end(), frames, index);
+        }
     }
     return count <= room;
 }
