@@ -38,8 +38,9 @@ constexpr int kViewHeight = 480;                // pixels
 constexpr int kGoldenFrames = 211;
 constexpr Millis kStartTimeout{15000};
 constexpr Millis kExitTimeout{20000};
-constexpr Millis kTap{40};      // a key held for a press and release
-constexpr Millis kSettle{150};  // several of the lab's frames
+constexpr Millis kTap{40};          // a key held for a press and release
+constexpr Millis kSettle{150};      // several of the lab's frames
+constexpr Millis kHeldAround{600};  // a modifier held before and after a click
 constexpr std::uint32_t kRgb = 0x00FFFFFF;
 // Pixels in the window: the panel's tab of movement parameters, and two of its inputs.
 constexpr int kParametersTabX = 760;
@@ -404,11 +405,12 @@ TEST_F(LabSession, TwoReRecordsTheFirstTakeLoadedBackAndSavedInPlace) {
     hold({XK_Left}, Millis{300});
     tap(XK_p);
     // The second: frame 10 typed into the timeline, then three steps jumping.
-    // Ctrl held over a few of the lab's frames, as a hand holds it.
+    // Ctrl held well before and after the click, as a hand holds it: the panel reads it once a
+    // drawn frame, which a loaded machine may draw late.
     support::setKey(x.display(), XK_Control_L, true);
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(kHeldAround);
     support::click(x.display(), window, kTimelineX, kTimelineY);
-    std::this_thread::sleep_for(kSettle);
+    std::this_thread::sleep_for(kHeldAround);
     support::setKey(x.display(), XK_Control_L, false);
     std::this_thread::sleep_for(kSettle);
     type({XK_1, XK_0, XK_Return});
