@@ -30,12 +30,13 @@ namespace {
 
 // The working directory's scripts, by name, as the Open list offers them.
 std::vector<std::string> workingScripts() {
+    const std::string suffix = kScriptSuffix;
     std::vector<std::string> names;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && name.size() > std::string(kScriptSuffix).size() &&
-            name.compare(name.size() - 7, 7, kScriptSuffix) == 0) {
+        if (entry.is_regular_file(error) && name.size() > suffix.size() &&
+            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
             names.push_back(name);
         }
         if (names.size() >= kScriptsListed) {
