@@ -185,16 +185,32 @@ void Core::levelStep(const Level& level, Player& player, Camera& camera, const U
 void Core::buildNear(const Level& level, Player& player, int cameraX) {
     const std::vector<Level::Object>& objects = level.objects();
     inView.clear();
+    fills.clear();
     if (renderer != nullptr) {
         level.objectsMeeting(SDL_Rect{cameraX, 0, screenWidth - 1, screenHeight - 1}, inView);
     }
+    // Blocks resolve here with an empty slot; their drawing is gathered into `fills`.
+    SDL_Renderer* none = nullptr;
     std::size_t shown = 0;
+    std::size_t near = 0;
+    SDL_Rect lookedAt{0, 0, -1, -1};  // where `touching` was found; none yet
     for (std::size_t from = 0; from < objects.size();) {
         const bool exact = std::abs(static_cast<std::int64_t>(player.posX)) <= kFloatWholeLimit &&
                            std::abs(static_cast<std::int64_t>(player.posY)) <= kFloatWholeLimit;
-        std::size_t next = exact ? level.nextTouching(from, SDL_Rect{player.posX, player.posY,
-                                                                     player.width, player.height})
-                                 : from;
+        std::size_t next = from;
+        if (exact) {
+            // Looked for again only when a build has moved the player.
+            const SDL_Rect at{player.posX, player.posY, player.width, player.height};
+            if (!SDL_RectEquals(&at, &lookedAt)) {
+                level.objectsMeeting(at, touching);
+                lookedAt = at;
+                near = 0;
+            }
+            while (near < touching.size() && touching[near] < from) {
+                ++near;
+            }
+            next = near < touching.size() ? touching[near] : objects.size();
+        }
         while (shown < inView.size() && inView[shown] < from) {
             ++shown;
         }
@@ -204,9 +220,49 @@ void Core::buildNear(const Level& level, Player& player, int cameraX) {
         if (next >= objects.size()) {
             break;
         }
-        build(objects[next], &renderer, player, cameraX);
+        const Level::Object& object = objects[next];
+        if (object.kind == kSolidBlock && renderer != nullptr) {
+            const SDL_Rect& r = object.rect;
+            fills.push_back(SDL_Rect{r.x - cameraX, r.y, r.w, r.h});
+            build(object, &none, player, cameraX);
+        } else {
+            // A power-up draws over the blocks before it and under those after it.
+            fillBlocks();
+            build(object, &renderer, player, cameraX);
+        }
         from = next + 1;
     }
+    fillBlocks();
+}
+
+// Fills the gathered blocks. Nothing else is drawn between them and all are the same opaque
+// green, so any rectangles that cover the same pixels give the same picture: rectangles of one
+// row that meet are filled as one, which SDL's software renderer fills many times faster than
+// the narrow ones.
+void Core::fillBlocks() {
+    if (fills.empty()) {
+        return;
+    }
+    std::sort(fills.begin(), fills.end(), [](const SDL_Rect& a, const SDL_Rect& b) {
+        return a.y != b.y ? a.y < b.y : a.h != b.h ? a.h < b.h : a.x < b.x;
+    });
+    std::size_t kept = 0;
+    for (std::size_t i = 1; i < fills.size(); ++i) {
+        SDL_Rect& last = fills[kept];
+        const SDL_Rect& r = fills[i];
+        const std::int64_t lastEnd = std::int64_t{last.x} + last.w;
+        if (r.y == last.y && r.h == last.h && last.w > 0 && r.w > 0 && r.h > 0 && r.x <= lastEnd) {
+            last.w = static_cast<int>(std::max<std::int64_t>(lastEnd, std::int64_t{r.x} + r.w) -
+                                      last.x);
+        } else {
+            fills[++kept] = r;
+        }
+    }
+    fills.resize(kept + 1);
+    SDL_SetRenderDrawColor(renderer, kBlockColour.r, kBlockColour.g, kBlockColour.b,
+                           kBlockColour.a);
+    SDL_RenderFillRects(renderer, fills.data(), static_cast<int>(fills.size()));
+    fills.clear();
 }
 
 const Level& Core::levelOne() {

@@ -62,6 +62,13 @@ class Core {
 
   private:
     std::shared_ptr<const Level> levelOneLayout;
-    std::vector<std::uint32_t> inView;  // the objects a drawn frame shows; kept for its capacity
+    // The broad phase's lists, kept for their capacity: the objects a drawn frame shows, those
+    // touching the player where it was last looked for, and the blocks' screen rectangles
+    // waiting to be filled.
+    std::vector<std::uint32_t> inView;
+    std::vector<std::uint32_t> touching;
+    std::vector<SDL_Rect> fills;
+
+    void fillBlocks();
     int levelOneUnit = 0;               // the unit levelOneLayout was built for
 };

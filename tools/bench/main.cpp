@@ -4,6 +4,7 @@
 #include "check_bench.h"
 #include "failure.h"
 #include "frame_bench.h"
+#include "level_bench.h"
 #include "pacing_bench.h"
 #include "replay_bench.h"
 #include "scene.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 constexpr double kFrameRatioGoal = 1.05;    // level frame over same calls
 constexpr double kSimulationGoal = 150e-9;  // seconds per frame of the rules alone
@@ -21,20 +23,49 @@ constexpr double kReplayLastGoal = 3e6;     // frames per second, the last frame
 // A frame judged by the property check on one thread costs at most twice a headless frame:
 // the check judges at least half as many frames per second per thread.
 constexpr double kCheckFrameGoal = 2.0;
+constexpr double kLargeLevelGoal = 1.5;  // the generated level's frame over level one's
+constexpr double kLoadGoal = 200;        // headless frames per 1,000 objects loaded
+constexpr double kFileLevelGoal = 1.03;  // level one from its file over the built-in
+
+namespace {
+
+// Takes --level FILE (or --level=FILE) out of the arguments, which are otherwise Google
+// Benchmark's.
+std::string takeLevelOption(int& argc, char** argv) {
+    std::string level;
+    int kept = 1;
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument == "--level" && i + 1 < argc) {
+            level = argv[++i];
+        } else if (argument.rfind("--level=", 0) == 0) {
+            level = argument.substr(std::string("--level=").size());
+        } else {
+            argv[kept++] = argv[i];
+        }
+    }
+    argc = kept;
+    return level;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     setProgramName("platform-bench");
+    const std::string level = takeLevelOption(argc, argv);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return EXIT_FAILURE;
     }
     setUpScene();
+    setUpLevels(level);
 
     std::vector<std::string> order;
     registerFrameBenchmarks(order);
     registerPacingBenchmarks(order);
     registerReplayBenchmarks(order);
     registerCheckBenchmarks(order);
+    registerLevelBenchmarks(order);
 
     SummaryReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -48,7 +79,17 @@ int main(int argc, char** argv) {
     reporter.printRate(kReplayLastOnly, kReplayLastGoal);
     reporter.printRatio(kReplayLastOnly, kSimulation);
     reporter.printRatioPerFrame(kCheckFrame, kCheckFramesCounter, kHeadlessFrame, kCheckFrameGoal);
+    reporter.printRatio(kGeneratedHeadless, kHeadlessFrame, kLargeLevelGoal);
+    reporter.printRatio(kGeneratedDrawn, kLevelFrame, kLargeLevelGoal);
+    reporter.printPerThousand(kGeneratedLoad, kGeneratedHeadless,
+                              static_cast<double>(kGeneratedBlocks), kLoadGoal);
+    reporter.printRatio(kFileHeadless, kHeadlessFrame, kFileLevelGoal);
+    if (!level.empty()) {
+        reporter.printRatio(kGivenHeadless, kHeadlessFrame);
+        reporter.printRatio(kGivenDrawn, kLevelFrame);
+    }
     benchmark::Shutdown();
+    tearDownLevels();
     tearDownScene();
     return EXIT_SUCCESS;
 }

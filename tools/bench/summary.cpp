@@ -115,6 +115,19 @@ void SummaryReporter::printRatioPerFrame(const char* name, const char* framesCou
                 ratio <= goal ? "met" : "NOT met");
 }
 
+void SummaryReporter::printPerThousand(const char* work, const char* frame, double items,
+                                       double goal) const {
+    const double workTime = seconds(work);
+    const double frameTime = seconds(frame);
+    if (workTime <= 0.0 || frameTime <= 0.0 || items <= 0.0) {
+        std::printf("%s / %s: not measured\n", work, frame);
+        return;
+    }
+    const double perThousand = workTime / frameTime / (items / 1000.0);
+    std::printf("%s = %.1f of %s per 1,000 objects (goal < %.0f: %s)\n", work, perThousand, frame,
+                goal, perThousand < goal ? "met" : "NOT met");
+}
+
 double SummaryReporter::seconds(const std::string& name) const {
     const auto found = results.find(name);
     if (found == results.end()) {

@@ -29,6 +29,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     // plays as many frames as its counter says.
     void printRatioPerFrame(const char* name, const char* framesCounter, const char* denominator,
                             double goal) const;
+    // How many `frame` iterations one `work` iteration costs per 1,000 of its `items`, against
+    // a goal of less than `goal`.
+    void printPerThousand(const char* work, const char* frame, double items, double goal) const;
 
   private:
     struct Result {
