@@ -252,8 +252,8 @@ void Core::fillBlocks() {
         const SDL_Rect& r = fills[i];
         const std::int64_t lastEnd = std::int64_t{last.x} + last.w;
         if (r.y == last.y && r.h == last.h && last.w > 0 && r.w > 0 && r.h > 0 && r.x <= lastEnd) {
-            last.w = static_cast<int>(std::max<std::int64_t>(lastEnd, std::int64_t{r.x} + r.w) -
-                                      last.x);
+            last.w =
+                static_cast<int>(std::max<std::int64_t>(lastEnd, std::int64_t{r.x} + r.w) - last.x);
         } else {
             fills[++kept] = r;
         }

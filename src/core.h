@@ -70,5 +70,5 @@ class Core {
     std::vector<SDL_Rect> fills;
 
     void fillBlocks();
-    int levelOneUnit = 0;               // the unit levelOneLayout was built for
+    int levelOneUnit = 0;  // the unit levelOneLayout was built for
 };

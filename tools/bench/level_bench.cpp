@@ -4,8 +4,9 @@
 // stretch like level one: a floor with a gap, a floating platform, a pillar; written as a map
 // with one CSV tile layer (each tile its own block) and read back through the level reader. Its
 // frames run a player right from its spawn, jumping whenever it lands, as `headless frame` does on
-// level one; `load` reads the map from its file. `level one's file` is `headless frame` played
-// on levels/level-one.tmj instead of the built-in level one. With --level the given map is
+// level one; `load` reads the map from its file. `level one's file` is `headless frame`'s hop
+// played on levels/level-one.tmj, and `level one built in` the same hop on the built-in level
+// one, the same code but for the level it is given. With --level the given map is
 // played the same way, headless and drawn.
 
 #include "level_bench.h"
@@ -26,6 +27,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -133,6 +135,7 @@ void runRight(benchmark::State& state, const Level& level, SDL_Renderer* target)
         }
     }
     state.counters["objects"] = static_cast<double>(level.objects().size());
+    state.counters["width_px"] = static_cast<double>(level.width());
 }
 
 // `headless frame`'s hop over level one's pillars, on `level`.
@@ -167,6 +170,7 @@ void load(benchmark::State& state) {
         benchmark::DoNotOptimize(level->objects().data());
     }
     state.counters["objects"] = static_cast<double>(kGeneratedBlocks);
+    state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(generatedPath));
 }
 
 }  // namespace
@@ -214,7 +218,11 @@ void registerLevelBenchmarks(std::vector<std::string>& order) {
     benchmark::RegisterBenchmark(kFileHeadless, [](benchmark::State& state) {
         hop(state, *levelOneFile);
     })->Unit(benchmark::kNanosecond);
-    order.insert(order.end(), {kGeneratedHeadless, kGeneratedDrawn, kGeneratedLoad, kFileHeadless});
+    benchmark::RegisterBenchmark(kBuiltInHeadless, [](benchmark::State& state) {
+        hop(state, scene.core.levelOne());
+    })->Unit(benchmark::kNanosecond);
+    order.insert(order.end(), {kGeneratedHeadless, kGeneratedDrawn, kGeneratedLoad, kFileHeadless,
+                               kBuiltInHeadless});
     if (given) {
         benchmark::RegisterBenchmark(kGivenHeadless, [](benchmark::State& state) {
             runRight(state, *given, nullptr);

@@ -9,6 +9,7 @@ constexpr const char* kGeneratedHeadless = "generated level headless frame";
 constexpr const char* kGeneratedDrawn = "generated level drawn frame";
 constexpr const char* kGeneratedLoad = "generated level load";
 constexpr const char* kFileHeadless = "level one's file, headless frame";
+constexpr const char* kBuiltInHeadless = "level one built in, headless frame";
 constexpr const char* kGivenHeadless = "--level headless frame";
 constexpr const char* kGivenDrawn = "--level drawn frame";
 

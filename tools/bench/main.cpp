@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     reporter.printRatio(kGeneratedDrawn, kLevelFrame, kLargeLevelGoal);
     reporter.printPerThousand(kGeneratedLoad, kGeneratedHeadless,
                               static_cast<double>(kGeneratedBlocks), kLoadGoal);
-    reporter.printRatio(kFileHeadless, kHeadlessFrame, kFileLevelGoal);
+    reporter.printRatio(kFileHeadless, kBuiltInHeadless, kFileLevelGoal);
     if (!level.empty()) {
         reporter.printRatio(kGivenHeadless, kHeadlessFrame);
         reporter.printRatio(kGivenDrawn, kLevelFrame);
