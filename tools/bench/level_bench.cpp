@@ -32,7 +32,6 @@
 #include <random>
 #include <string>
 
-constexpr int kTile = 40;                  // pixels, the generated level's tiles
 constexpr int kRows = 12;                  // tiles down, the window's height
 constexpr int kStretch = 16;               // columns of one stretch of the generated level
 constexpr std::uint32_t kTerrainSeed = 7;  // of the stretches' layouts
