@@ -266,11 +266,14 @@ void Core::fillBlocks() {
 }
 
 const Level& Core::levelOne() {
-    if (!levelOneLayout || levelOneUnit != unit) {
-        levelOneLayout = std::make_shared<const Level>(buildLevelOne(unit));
-        levelOneUnit = unit;
+    for (std::size_t i = 0; i < levelOneUnits.size(); ++i) {
+        if (levelOneUnits[i] == unit) {
+            return *levelOneLayouts[i];
+        }
     }
-    return *levelOneLayout;
+    levelOneLayouts.push_back(std::make_shared<const Level>(buildLevelOne(unit)));
+    levelOneUnits.push_back(unit);
+    return *levelOneLayouts.back();
 }
 
 bool Core::waitingFrame() {

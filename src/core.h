@@ -49,8 +49,8 @@ class Core {
     // objects built in its order. Level one's frame is this one over levelOne().
     bool levelFrame(const Level& level, Player& player, Camera& camera, const Uint8* keys);
     void levelStep(const Level& level, Player& player, Camera& camera, const Uint8* keys);
-    // Level one at the current `unit`; built the first time and again only when `unit` has
-    // changed, so that its frames allocate nothing.
+    // Level one at the current `unit`; built the first time a unit is asked for and kept, so
+    // that its frames allocate nothing and a reference to it stays good.
     const Level& levelOne();
     // Builds the level's objects that touch the player, and those in view when the frame draws,
     // in the level's order: for a level that resolves near the player, the same as building
@@ -61,7 +61,9 @@ class Core {
     bool waitingFrame();
 
   private:
-    std::shared_ptr<const Level> levelOneLayout;
+    // Level one for each unit asked for, and the units.
+    std::vector<std::shared_ptr<const Level>> levelOneLayouts;
+    std::vector<int> levelOneUnits;
     // The broad phase's lists, kept for their capacity: the objects a drawn frame shows, those
     // touching the player where it was last looked for, and the blocks' screen rectangles
     // waiting to be filled.
@@ -70,5 +72,4 @@ class Core {
     std::vector<SDL_Rect> fills;
 
     void fillBlocks();
-    int levelOneUnit = 0;  // the unit levelOneLayout was built for
 };

@@ -71,7 +71,7 @@ class LabGhost : public PausedLab {
 // drawn where its own run drew its player.
 TEST_F(LabGhost, AScriptsGhostIsDrawnWhereItsOwnRunPutsIt) {
     const std::vector<Position> rows = replayPositions(kGhostScript);
-    lab.ghost.loadScript(lab.core, readRuns(kGhostScript), "power-up.script");
+    lab.ghost.loadScript(lab.core, lab.level(), readRuns(kGhostScript), "power-up.script");
     ASSERT_EQ(lab.ghost.shown()->total() + 1, static_cast<std::int64_t>(rows.size()));
     steps(230);
     ASSERT_EQ(lab.recording.current().cameraX, 0);
@@ -160,7 +160,7 @@ TEST_F(LabGhost, ARestartAndARerecordShowTheTakeTheyReplaced) {
     EXPECT_EQ(lab.ghost.shown()->total(), 15);
 
     // A loaded script is shown instead, and the take stays to choose.
-    lab.ghost.loadScript(lab.core, readRuns(kGhostScript), "power-up.script");
+    lab.ghost.loadScript(lab.core, lab.level(), readRuns(kGhostScript), "power-up.script");
     EXPECT_EQ(lab.ghost.shown()->total(), 211);
     lab.ghost.source = Ghost::Source::kBranch;
     EXPECT_EQ(lab.ghost.shown()->total(), 15);

@@ -190,8 +190,10 @@ class LabSession : public ::testing::Test {
     }
 
     // The replay tool's trace of a script, and its pictures when `frames` is given.
-    std::string replay(const fs::path& script, const fs::path& frames = {}) {
+    std::string replay(const fs::path& script, const fs::path& frames = {},
+                       const std::vector<std::string>& options = {}) {
         std::vector<std::string> argv{kReplay};
+        argv.insert(argv.end(), options.begin(), options.end());
         if (!frames.empty()) {
             argv.insert(argv.end(), {"--frames", frames.string()});
         }
@@ -306,6 +308,25 @@ TEST_F(LabSession, AScriptPlaysToItsLastFrameAsTheReplayToolPlaysIt) {
     closeLab();
     EXPECT_EQ(support::readFile(folder.file("script.csv")), expectedTrace);
     EXPECT_EQ(lines(expectedTrace).size(), static_cast<std::size_t>(kGoldenFrames) + 1);
+}
+
+// A level from its Tiled map: the view shows the replay tool's picture of the frame, tile floor
+// and all, the trace is the replay tool's, and the saved script names the level.
+TEST_F(LabSession, PlaysALevelFromItsFileAsTheReplayToolPlaysIt) {
+    constexpr int kFrames = 100;
+    const std::string level = LEVELS_DIR "/tile-floor.tmj";
+    ASSERT_TRUE(support::writeFile(folder.file("seam.script"), "50 L\n50 R\n"));
+    const std::string expectedTrace =
+        replay(folder.file("seam.script"), folder.file("frames"), {"--level", level});
+    startLab(
+        {"--level", level, "--record", "seam-saved.script", "--trace", "level.csv", "seam.script"});
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return showsFrame(kFrames); }));
+    closeLab();
+    EXPECT_EQ(support::readFile(folder.file("level.csv")), expectedTrace);
+    EXPECT_EQ(lines(expectedTrace).size(), static_cast<std::size_t>(kFrames) + 1);
+    EXPECT_EQ(support::readFile(folder.file("seam-saved.script"))
+                  .rfind("# The level tile-floor.tmj, recorded by platform-lab:\n", 0),
+              0u);
 }
 
 // Movement parameters changed mid-run by the script's set lines, then live with the changed

@@ -229,7 +229,9 @@ TEST(LabTool, HelpListsTheControlKeys) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(
         run.out.rfind(
-            "Usage: platform-lab [--record FILE] [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n", 0),
+            "Usage: platform-lab [--level FILE] [--record FILE] [--trace FILE] [--ghost SCRIPT] "
+            "[SCRIPT]\n",
+            0),
         0u);
     for (const char* key : {"P ", "Enter", "N ", "B ", "- ", "= ", "Home", "End", "R ", "W "}) {
         EXPECT_NE(run.out.find(std::string("\n  ") + key), std::string::npos) << key;

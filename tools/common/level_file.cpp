@@ -949,7 +949,7 @@ bool readLevelOption(const std::string& path, std::optional<Level>& level, Failu
 
 std::string levelName(const std::string& path) {
     if (path.empty()) {
-        return "level one";
+        return kLevelOneName;
     }
     const std::size_t slash = path.find_last_of('/');
     return echoed(slash == std::string::npos ? path : path.substr(slash + 1), kFieldEchoLimit);

@@ -33,7 +33,10 @@ std::optional<Level> readLevelFile(const std::string& path, Failure& failure);
 // the file. False, with the failure, for a file that cannot be read or is not a map.
 bool readLevelOption(const std::string& path, std::optional<Level>& level, Failure& failure);
 
-// The name a tool shows for the level: the file's name, or "level one".
+// What the tools call the built-in level.
+constexpr const char* kLevelOneName = "level one";
+
+// The name a tool shows for the level: the file's name, or kLevelOneName.
 std::string levelName(const std::string& path);
 
 // Reads a map held in memory; on failure `error` says what is wrong and where, starting with

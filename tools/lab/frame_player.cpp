@@ -11,7 +11,10 @@
 #include <algorithm>
 
 FramePlayer::FramePlayer(Core& core, Player& player, Camera& camera)
-    : core(core), player(player), camera(camera) {}
+    : core(core), level(nullptr), player(player), camera(camera) {}
+
+FramePlayer::FramePlayer(Core& core, const Level& level, Player& player, Camera& camera)
+    : core(core), level(&level), player(player), camera(camera) {}
 
 FrameState FramePlayer::play(const FrameState& before, unsigned keys, const MotionParams& motion) {
     Uint8 held[SDL_NUM_SCANCODES] = {};
@@ -19,7 +22,7 @@ FrameState FramePlayer::play(const FrameState& before, unsigned keys, const Moti
     restoreState(before, player, camera);
     player.motion = motion;
     // The frame without its event drain, which the lab does itself once a tick.
-    playStep(core, core.levelOne(), player, camera, held);
+    playStep(core, level != nullptr ? *level : core.levelOne(), player, camera, held);
     return captureState(player, camera);
 }
 

@@ -8,14 +8,17 @@
 
 class Camera;
 class Core;
+class Level;
 class Player;
 
-// Plays frames of level one headless through the game's own step, each from a recorded
-// state: the take's frames read from a script, a branch's, the ghost's, a trace's rows. Each
-// frame restores its state first, so one player and camera serve every recording.
+// Plays frames of level one, or of the level given, headless through the game's own step, each from
+// a recorded state: the take's frames read from a script, a branch's, the ghost's, a trace's rows.
+// Each frame restores its state first, so one player and camera serve every recording.
 class FramePlayer {
   public:
     FramePlayer(Core& core, Player& player, Camera& camera);
+    // The level must outlive the player; without one, the core's level one.
+    FramePlayer(Core& core, const Level& level, Player& player, Camera& camera);
 
     // The state the frame played from `before` with `keys` and `motion` ends in.
     FrameState play(const FrameState& before, unsigned keys, const MotionParams& motion);
@@ -25,6 +28,7 @@ class FramePlayer {
 
   private:
     Core& core;
+    const Level* level;  // null: the core's level one, at its current unit
     Player& player;
     Camera& camera;
 };

@@ -8,11 +8,12 @@
 #include <algorithm>
 #include <cstddef>
 
-void Ghost::loadScript(Core& core, const std::vector<KeyRun>& runs, const std::string& name) {
+void Ghost::loadScript(Core& core, const Level& level, const std::vector<KeyRun>& runs,
+                       const std::string& name) {
     script.clear();
     // The ghost's player never draws, so it needs no sheet.
     Player player = sheetlessPlayer(core);
-    LevelFrames frames(core, player);
+    LevelFrames frames(core, level, player);
     restoreState(script.current(), player, frames.camera);
     ScriptPlayer lines(runs);
     bool quit = false;

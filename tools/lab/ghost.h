@@ -9,6 +9,7 @@
 #include <vector>
 
 class Core;
+class Level;
 class FramePlayer;
 
 // A second recording shown with the live one, frame for frame: a script's own run, or one of
@@ -29,7 +30,8 @@ class Ghost {
     // Plays the runs headless through the game's frame with a player and a camera of their own,
     // the game's values first, as the replay tool plays a script; stops at the recording's
     // bound.
-    void loadScript(Core& core, const std::vector<KeyRun>& runs, const std::string& name);
+    void loadScript(Core& core, const Level& level, const std::vector<KeyRun>& runs,
+                    const std::string& name);
     // Shows `chosen` from now on, taking the states it shares with `take`.
     void showBranch(const Branch& chosen, const Recording& take);
     // Plays the shown branch's frames up to `frame`, at most `most` of them.

@@ -25,7 +25,8 @@ void setColour(SDL_Renderer* renderer, SDL_Color colour) {
 }  // namespace
 
 Lab::Lab()
-    : renderer(nullptr),
+    : levelName(kLevelOneName),
+      renderer(nullptr),
       viewPicture(nullptr),
       viewDrawer(nullptr),
       view(nullptr),
@@ -42,6 +43,10 @@ Lab::Lab()
       motionFrame(0),
       clock(seconds) {
     setProgramName(kLabProgram);
+}
+
+const Level& Lab::level() {
+    return givenLevel ? *givenLevel : core.levelOne();
 }
 
 bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::string& sheet,
@@ -72,12 +77,14 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
         const DrawTarget drawing(core, viewDrawer);
         player.emplace(&core.renderer, sheet, stderr);
     }
-    camera = Camera(core.levelOne().width(), core.screenWidth);
-    frames.emplace(core, *player, camera);
+    camera = Camera(level().width(), core.screenWidth);
+    frames.emplace(core, level(), *player, camera);
+    recording.level = levelName;
     if (runs.has_value()) {
         // The script is the take, played in read-only; its frames are played as they come.
         bool cut = false;
         recording = takeOfScript(*runs, marks, recording.capacity, cut);
+        recording.level = levelName;
         if (cut) {
             message = "the script has more frames than a recording holds: its first " +
                       std::to_string(recording.capacity) + " are the take";
@@ -140,7 +147,7 @@ void Lab::compose() {
     SDL_RenderClear(renderer);
     const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
     SDL_RenderCopy(renderer, view, nullptr, &whole);
-    overlays.draw(renderer, recording, core.unit, whole);
+    overlays.draw(renderer, recording, level(), whole);
     if (overlays.ghost && ghost.shown() != nullptr) {
         overlays.drawGhost(renderer, recording, *ghost.shown(), whole);
     }
@@ -161,7 +168,7 @@ void Lab::drawView() {
         holdKeys(keys, recording.keysOf(frame));
         restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
         player->motion = recording.motionAt(frame);
-        playFrame(core, viewDrawer, core.levelOne(), *player, camera, keys);
+        playFrame(core, viewDrawer, level(), *player, camera, keys);
         restoreState(recording.current(), *player, camera);
     }
     SDL_UpdateTexture(view, nullptr, viewPicture->pixels, viewPicture->pitch);

@@ -7,6 +7,7 @@
 #include "core.h"
 #include "frame_player.h"
 #include "ghost.h"
+#include "level.h"
 #include "overlays.h"
 #include "param_inputs.h"
 #include "player.h"
@@ -51,7 +52,9 @@ class Lab {
     };
 
     Core core;
-    SDL_Renderer* renderer;  // the window's renderer
+    std::optional<Level> givenLevel;  // --level's level; level one without it
+    std::string levelName;            // what the panel and the saved scripts call the level
+    SDL_Renderer* renderer;           // the window's renderer
     // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
     // own, whose present shows nothing, and the window shows it through a texture.
     SDL_Surface* viewPicture;
@@ -94,6 +97,8 @@ class Lab {
     double (*clock)();
 
     Lab();
+    // The level played: --level's, or level one.
+    const Level& level();
     // After core.init: takes the window over for the lab, loads the sheet, starts ImGui, and
     // plays `script` when one is given (even an empty one), in read-only, else goes live in
     // read-write. `marks` are the labels of the script's mark lines. False, with `error`,

@@ -5,6 +5,7 @@
 #include "failure.h"
 #include "lab.h"
 #include "lab_options.h"
+#include "level_file.h"
 #include "message.h"
 #include "pacer.h"
 #include "recording_file.h"
@@ -82,6 +83,10 @@ int labMain(int argc, char** argv) {
     if (!options.ghost.empty() && !readScriptFile(options.ghost, "script", ghostRuns, failure)) {
         return fail(failure);
     }
+    std::optional<Level> level;
+    if (!readLevelOption(options.level, level, failure)) {
+        return fail(failure);
+    }
     if (!checkLabOutputs(options, failure)) {
         return fail(failure);
     }
@@ -106,6 +111,8 @@ int labMain(int argc, char** argv) {
             lab.keptInputs.push_back(*input);
         }
     }
+    lab.givenLevel = std::move(level);
+    lab.levelName = levelName(options.level);
     lab.core.init();
     if (!lab.start(runs, spriteSheetPath(), error, marks)) {
         lab.stop();
@@ -113,7 +120,7 @@ int labMain(int argc, char** argv) {
         return fail(kExitFailure, error);
     }
     if (!options.ghost.empty()) {
-        lab.ghost.loadScript(lab.core, ghostRuns, options.ghost);
+        lab.ghost.loadScript(lab.core, lab.level(), ghostRuns, options.ghost);
     }
     FramePacer pacer;
     while (!lab.quit) {

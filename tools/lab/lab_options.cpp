@@ -13,9 +13,10 @@
 namespace {
 
 constexpr const char* kUsageHead =
-    "Usage: platform-lab [--record FILE] [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n"
+    "Usage: platform-lab [--level FILE] [--record FILE] [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n"
     "\n"
-    "Plays level one of Platform Test! live, records every frame, and lets you pause, step,\n"
+    "Plays level one of Platform Test!, or the level --level gives, live, records every frame, and "
+    "lets you pause, step,\n"
     "rewind, slow down, fast forward, seek and re-record, with the player's state on screen.\n"
     "SCRIPT, a key script as platform-replay reads it (- for standard input; see\n"
     "platform-replay --help for its lines), is played first in read-only; the lab pauses at\n"
@@ -24,6 +25,7 @@ constexpr const char* kUsageHead =
     "\n";
 
 constexpr OptionSpec kOptions[] = {
+    kLevelOption,
     {"--record", nullptr, OptionKind::kPath, nullptr, &Options::record, nullptr, "FILE",
      "write the recording as a key script on save and when the lab closes, each branch\n"
      "beside it as FILE's name.branch-N.script; FILE may be SCRIPT"},
@@ -40,7 +42,8 @@ constexpr OptionSpec kOptions[] = {
 constexpr const char* kUsageTail =
     "\n"
     "Exit status: 0 done; 1 no display, or a file could not be read or written; 2 a bad\n"
-    "script or bad options; 130 stopped by a signal before the window opened.\n";
+    "script, a bad level file or bad options; 130 stopped by a signal before the window\n"
+    "opened.\n";
 
 }  // namespace
 
@@ -81,6 +84,9 @@ bool checkLabOutputs(const Options& options, Failure& failure) {
     }
     if (!options.ghost.empty()) {
         addInput(inputs, "the ghost script " + inQuotes(options.ghost), options.ghost);
+    }
+    if (!options.level.empty()) {
+        addInput(inputs, "the level " + inQuotes(options.level), options.level);
     }
     std::vector<NamedFile> outputs;
     for (const auto& [option, path] :

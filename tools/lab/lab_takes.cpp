@@ -37,6 +37,7 @@ bool Lab::openRecording(const std::string& path) {
         keepBranch("replaced by " + inQuotes(path));
     }
     recording = std::move(opened);
+    recording.level = levelName;
     takeReplaced();
     recordPath = path;
     edit = Edit::kReadOnly;

@@ -27,7 +27,7 @@ int onScreen(std::int64_t world, std::int64_t offset) {
 
 }  // namespace
 
-void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, int unit,
+void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, const Level& level,
                     const SDL_Rect& view) const {
     const std::int64_t frame = recording.position;
     if (frame == 0 || !(box || path || objects)) {
@@ -40,10 +40,13 @@ void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, int unit
     const std::int64_t left = std::int64_t{view.x} - now.cameraX;
     if (objects) {
         setColour(renderer, kObjectColour);
-        for (const LevelObject& object : kLevelOne) {
-            SDL_Rect r = worldRect(object, unit);
+        // Only those in view: a long level has many more.
+        for (const Level::Object& object : level.objects()) {
+            SDL_Rect r = object.rect;
             r.x = onScreen(r.x, left);
-            SDL_RenderDrawRect(renderer, &r);
+            if (r.x < view.x + view.w && std::int64_t{r.x} + r.w > view.x) {
+                SDL_RenderDrawRect(renderer, &r);
+            }
         }
     }
     if (path) {

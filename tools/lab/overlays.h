@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+class Level;
+
 constexpr int kPathFrames = 300;  // frames of path shown
 
 // What can be drawn over the game's view, each switched on its own; all but the frame's number
@@ -17,8 +19,8 @@ class Overlays {
     bool inputs = true;    // the frame's number and keys in a corner of the view, on at the start
 
     // Draws the switched-on overlays for the recording's current frame, clipped to `view`,
-    // the game's view in the window; `unit` is the level's grid unit.
-    void draw(SDL_Renderer* renderer, const Recording& recording, int unit,
+    // the game's view in the window.
+    void draw(SDL_Renderer* renderer, const Recording& recording, const Level& level,
               const SDL_Rect& view) const;
     // Draws the ghost's box and path at the live recording's current frame, in the live
     // camera's view, while the ghost's run has that frame.

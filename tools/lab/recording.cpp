@@ -164,6 +164,7 @@ Recording withoutStates(const Recording& take) {
     kept.motions = take.motions;
     kept.motionOf = take.motionOf;
     kept.markers = take.markers;
+    kept.level = take.level;
     return kept;
 }
 

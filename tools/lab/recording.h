@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame_state.h"
+#include "level_file.h"
 #include "motion.h"
 
 #include <cstdint>
@@ -35,7 +36,8 @@ class Recording {
     // motions[motionOf[i]], and motionOf[0] names the ones in effect before the first frame.
     std::vector<MotionParams> motions;
     std::vector<std::uint32_t> motionOf;
-    std::vector<Marker> markers;  // by frame, at most one a frame
+    std::vector<Marker> markers;        // by frame, at most one a frame
+    std::string level = kLevelOneName;  // the level played, which a saved script names
 
     explicit Recording(std::int64_t capacity = kMaxRecordingFrames);
 

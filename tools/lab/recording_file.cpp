@@ -68,11 +68,14 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
     return writeOutputFile(
         path,
         [&](BufferedOutput& out) {
-            char line[128];
+            char line[256];
+            const std::string what = recording.level == kLevelOneName
+                                         ? std::string("Level one of Platform Test!")
+                                         : "The level " + recording.level;
             int length = std::snprintf(line, sizeof line,
-                                       "# Level one of Platform Test!, recorded by platform-lab:\n"
+                                       "# %s, recorded by platform-lab:\n"
                                        "# %" PRId64 " frames, %" PRId64 " rerecords.\n",
-                                       recording.total(), recording.rerecords);
+                                       what.c_str(), recording.total(), recording.rerecords);
             if (length < 0 || !out.write(line, static_cast<std::size_t>(length))) {
                 return false;
             }

@@ -73,7 +73,8 @@ void keyLamp(Lab& lab, const GameKey& key, unsigned held) {
 
 void drawPanelTop(Lab& lab) {
     const Recording& recording = lab.recording;
-    ImGui::Text("Frame %" PRId64 " / %" PRId64, recording.position, recording.total());
+    ImGui::Text("Frame %" PRId64 " / %" PRId64 "   on %s", recording.position, recording.total(),
+                lab.levelName.c_str());
     if (recording.played() < recording.total()) {
         ImGui::SameLine();
         ImGui::TextDisabled("(%" PRId64 " played)", recording.played());
