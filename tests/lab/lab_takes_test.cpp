@@ -217,6 +217,16 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ASSERT_TRUE(lab.finishSave()) << lab.message;
     EXPECT_EQ(support::readFile(folder.file("new.script")), once);
     EXPECT_EQ(lab.recordPath, folder.file("new.script").string());
+
+    // An input the lab keeps, the ghost's script, is never saved over, even opened.
+    const std::string ghost = folder.file("ghost.script").string();
+    ASSERT_TRUE(support::writeFile(ghost, "9 R\n"));
+    lab.keptFiles.push_back({"the ghost script", ghost});
+    ASSERT_TRUE(lab.openRecording(ghost));
+    lab.perform(Action::kSave);
+    EXPECT_FALSE(lab.saving.busy());
+    EXPECT_EQ(lab.message, "'" + ghost + "' is the ghost script; save as another file");
+    EXPECT_EQ(support::readFile(ghost), "9 R\n");
 }
 
 // A frame picked beyond the frames played is played towards, a tick's time at a time, and

@@ -79,8 +79,12 @@ class Lab {
     // Where Save writes: --record's file, the script the take came from, or the last one saved
     // as; empty: a new platform-lab-N.script each time.
     std::string recordPath;
-    // Inputs that no save may replace: the ghost script, and the --trace file.
-    std::vector<std::string> keptInputs;
+    // The files that no save may replace, with what they are: the ghost's script, the trace.
+    struct KeptFile {
+        std::string what;
+        std::string path;
+    };
+    std::vector<KeptFile> keptFiles;
     std::string message;     // the last thing the panel reports: a save, a bound reached
     std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
     // A frame picked beyond the frames played: they are played towards it, a tick's worth at a

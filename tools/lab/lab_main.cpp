@@ -106,10 +106,11 @@ int labMain(int argc, char** argv) {
     lab.recordPath = !options.record.empty() || options.script == kStdinArgument ? options.record
                                                                                  : options.script;
     lab.saveBranches = !options.noBranches;
-    for (const std::string* input : {&options.ghost, &options.trace}) {
-        if (!input->empty()) {
-            lab.keptInputs.push_back(*input);
-        }
+    if (!options.ghost.empty()) {
+        lab.keptFiles.push_back({"the ghost script", options.ghost});
+    }
+    if (!options.trace.empty()) {
+        lab.keptFiles.push_back({"--trace's file", options.trace});
     }
     lab.givenLevel = std::move(level);
     lab.levelName = levelName(options.level);

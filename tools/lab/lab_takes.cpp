@@ -60,14 +60,13 @@ bool Lab::startSave(const std::string& path) {
         message = error + "; the recording is kept";
         return false;
     }
-    // An output never replaces an input: the ghost's script, the trace's file.
+    // A save never replaces the ghost's script or the trace.
     FileIdentity output{};
     if (identifyPath(target, output)) {
-        for (const std::string& input : keptInputs) {
+        for (const KeptFile& kept : keptFiles) {
             FileIdentity other{};
-            if (identifyPath(input, other) && other.exists && sameFile(output, other)) {
-                message = inQuotes(target) + " is " + inQuotes(input) +
-                          ", which the lab reads or writes otherwise; save as another file";
+            if (identifyPath(kept.path, other) && other.exists && sameFile(output, other)) {
+                message = inQuotes(target) + " is " + kept.what + "; save as another file";
                 return false;
             }
         }
@@ -92,8 +91,9 @@ void Lab::saveAs(const std::string& path) {
         message = inQuotes(path) + " is there already; Save as writes only a new file";
         return;
     }
-    recordPath = path;
-    startSave(path);
+    if (startSave(path)) {
+        recordPath = path;
+    }
 }
 
 void Lab::collectSave() {
