@@ -5,6 +5,7 @@
 #include "exit_status.h"
 #include "failure.h"
 #include "png_file.h"
+#include "tool_start.h"
 
 #include <SDL.h>
 
@@ -110,10 +111,7 @@ void printUsage(std::FILE* stream) {
                  kPlayerSize, kPlayerSize, kSpriteSheet);
 }
 
-}  // namespace
-
-int main(int argc, char* argv[]) {
-    setProgramName("make-sprite");
+int makeSprite(int argc, char** argv) {
     if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
         printUsage(stdout);
         return 0;
@@ -140,4 +138,10 @@ int main(int argc, char* argv[]) {
         return fail(kExitFailure, "cannot write " + path + ": " + reason);
     }
     return kExitDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return runTool("make-sprite", makeSprite, argc, argv);
 }

@@ -18,8 +18,9 @@ using namespace replay_test;
 namespace {
 
 constexpr const char* kFileTooLarge = "File too large";
-// The shell's file size limit, in its blocks of 512 bytes: far less than one PNG frame.
-constexpr const char* kTinyFileLimit = "ulimit -f 4; trap '' XFSZ; exec ";
+// The shell's file size limit, in its blocks of 512 bytes: far less than one PNG frame. The tool
+// is started with SIGXFSZ's default action, which would kill it: it ignores the signal itself.
+constexpr const char* kTinyFileLimit = "ulimit -f 4; exec ";
 
 std::vector<std::string> sortedEntries(const fs::path& dir) {
     std::vector<std::string> names;

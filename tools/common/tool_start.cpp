@@ -34,6 +34,7 @@ bool holdStandardError() {
 int runTool(const char* programName, int (*body)(int argc, char** argv), int argc, char** argv) {
     catchStopSignals();
     std::signal(SIGPIPE, SIG_IGN);
+    std::signal(SIGXFSZ, SIG_IGN);
     setProgramName(programName);
     if (!holdStandardError()) {
         return kExitFailure;
