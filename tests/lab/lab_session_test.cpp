@@ -515,6 +515,28 @@ INSTANTIATE_TEST_SUITE_P(Ways, LabClosing,
 
 }  // namespace
 
+// --record and --trace naming character devices (a full one and a null one, made in the
+// folder) are written in place on close: the full one's failure is said and the recording kept
+// elsewhere, and both are still the devices they were.
+TEST_F(LabSession, DevicesGivenAsOutputsAreWrittenInPlace) {
+    const fs::path full = support::characterDevice(folder.file("full"), "/dev/full", 1, 7);
+    const fs::path null = support::characterDevice(folder.file("null"), "/dev/null", 1, 3);
+    startLab({"--record", "full", "--trace", "null"});
+    hold({XK_Right}, Millis{300});
+    support::sendCloseRequests(x.display(), window);
+    const std::optional<int> status = lab.waitExit(kExitTimeout);
+    ASSERT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
+    EXPECT_EQ(WEXITSTATUS(*status), 1) << lab.err();
+    EXPECT_NE(lab.err().find("cannot write 'full': No space left on device"), std::string::npos)
+        << lab.err();
+    EXPECT_NE(lab.err().find("the recording is kept in 'platform-lab-1.script' instead"),
+              std::string::npos)
+        << lab.err();
+    EXPECT_TRUE(fs::is_character_file(full));
+    EXPECT_TRUE(fs::is_character_file(null));
+    EXPECT_TRUE(fs::is_regular_file(folder.file("platform-lab-1.script")));
+}
+
 // The folder --record names goes away while the lab runs: closing cannot save there, says so
 // and keeps the recording in the working directory, from which it replays to the lab's trace.
 TEST_F(LabSession, ARecordingThatCannotBeSavedOnCloseIsKeptElsewhere) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -158,15 +159,16 @@ TEST(SaveTrace, WritesTheReplayToolsRowsFromTheStates) {
 TEST(RecordingFiles, AFailedWriteSaysWhyAndLeavesNothing) {
     support::TempFolder folder;
     fs::create_directory(folder.file("taken"));
-    // A pipe (or a device, or a link) would be replaced by the rename instead of written.
-    ASSERT_EQ(mkfifo(folder.file("pipe").c_str(), 0600), 0);
+    // A full device is written in place, and its failure said; a folder is refused.
+    fs::create_symlink("/dev/full", folder.file("full"));
     const Recording recording = recordingOf({kKeyRight});
     const struct {
         const char* name;
         const char* reason;
-    } cases[] = {{"missing/run.script", "No such file or directory"},
-                 {"taken", "Is a directory"},
-                 {"pipe", "not a regular file"}};
+        bool probeRefuses;  // a device's failure shows only when it is written
+    } cases[] = {{"missing/run.script", "No such file or directory", true},
+                 {"taken", "Is a directory", true},
+                 {"full", "No space left on device", false}};
     for (const auto& c : cases) {
         const std::string path = folder.file(c.name).string();
         std::string error;
@@ -176,12 +178,14 @@ TEST(RecordingFiles, AFailedWriteSaysWhyAndLeavesNothing) {
         EXPECT_FALSE(saveTrace(recording, path, error)) << c.name;
         EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
         error.clear();
-        EXPECT_FALSE(probeOutput(path, error)) << c.name;
-        EXPECT_EQ(error, "cannot write '" + path + "': " + c.reason);
+        EXPECT_EQ(probeOutput(path, error), !c.probeRefuses) << c.name;
+        EXPECT_EQ(error, c.probeRefuses ? "cannot write '" + path + "': " + c.reason : "");
     }
-    EXPECT_EQ(folderNames(folder.path), (std::vector<std::string>{"pipe", "taken"}));
+    std::vector<std::string> names = folderNames(folder.path);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"full", "taken"}));
     EXPECT_TRUE(fs::is_empty(folder.file("taken")));
-    EXPECT_TRUE(fs::is_fifo(folder.file("pipe")));
+    EXPECT_TRUE(fs::is_symlink(folder.file("full")));
 }
 
 TEST(RecordingFiles, AProbeLeavesAnExistingFileAsItWas) {

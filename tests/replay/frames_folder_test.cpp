@@ -27,7 +27,8 @@ TEST(ReplayFrames, NamesHaveTheDigitsOfTheLastFrame) {
         std::string error;
         ASSERT_TRUE(folder.open(dir, 1234567, error)) << error;
         EXPECT_EQ(folder.finalPath(89), dir + "/frame-0000089.png");
-        EXPECT_EQ(folder.tempPath(89).rfind(dir + ".tmp-", 0), 0u);
+        // Made under a short hidden name beside it, whatever its own name's length.
+        EXPECT_EQ(folder.tempPath(89).rfind((scratch.path / ".tmp-").string(), 0), 0u);
         ASSERT_TRUE(writeWholeFile(folder.tempPath(89), "x", 1));
         ASSERT_TRUE(folder.commit());
     }

@@ -1,9 +1,11 @@
-// The tool's outputs under hostile and unlucky conditions: full disks, closed standard streams,
-// outputs that name inputs, reused frame folders, and input that is unsafe to echo.
+// The tool's outputs under hostile and unlucky conditions: full disks, devices and pipes, closed
+// standard streams, outputs that name inputs, reused frame folders, and input unsafe to echo.
 
 #include "tool_fixture.h"
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -54,6 +56,80 @@ TEST_F(ReplayTool, APictureThatCannotBeWrittenIsAFailure) {
                   "platform-replay: cannot write '" + c.file + "': " + kFileTooLarge + "\n");
         EXPECT_TRUE(workEntries().empty()) << workEntries().front();
     }
+}
+
+// A picture given a character device, a FIFO or a pipe (>(...), /dev/fd/63) writes into it in
+// place: a null device and a full one made in the folder stay devices, the full one's failure
+// is said, and the readers get the picture. A folder or a block device is refused before any
+// frame, and so is /dev/stdout, which the CSV writes to already.
+TEST_F(ReplayTool, APictureIntoADeviceOrAPipeIsWrittenInPlace) {
+    const fs::path path = fs::path(kGoldenDir) / "first-landing.script";
+    const std::string golden = readFile(fs::path(kGoldenDir) / "first-landing.csv");
+    const fs::path null = support::characterDevice(work / "null", "/dev/null", 1, 3);
+    const fs::path full = support::characterDevice(work / "full", "/dev/full", 1, 7);
+    const ToolRun intoNull = run("--png " + quote(null) + " " + quote(path));
+    EXPECT_EQ(intoNull.status, 0) << intoNull.err;
+    EXPECT_EQ(intoNull.out, golden);
+    EXPECT_TRUE(fs::is_character_file(null));
+    const ToolRun intoFull = run("--png " + quote(full) + " " + quote(path));
+    EXPECT_EQ(intoFull.status, kStatusFailure);
+    EXPECT_EQ(intoFull.err,
+              "platform-replay: cannot write '" + full.string() + "': No space left on device\n");
+    EXPECT_TRUE(fs::is_character_file(full));
+
+    const fs::path fifo = work / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const fs::path fromFifo = capture / "from-fifo.png";
+    const ToolRun intoFifo =
+        run("--png " + quote(fifo) + " " + quote(path), "",
+            "sh -c " + quote("cat \"$1\" > \"$2\" & shift 2; \"$0\" \"$@\"; s=$?; wait; exit $s") +
+                " " + quote(kBinary) + " " + quote(fifo) + " " + quote(fromFifo));
+    EXPECT_EQ(intoFifo.status, 0) << intoFifo.err;
+    EXPECT_EQ(readFile(fromFifo).substr(0, 4), "\x89PNG");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    const fs::path fromPipe = capture / "from-pipe.png";
+    const ToolRun intoPipe =
+        run(quote(path), "",
+            "bash -c " + quote("\"$0\" --png >(cat > \"$1\") \"${@:2}\"; s=$?; wait $!; exit $s") +
+                " " + quote(kBinary) + " " + quote(fromPipe));
+    EXPECT_EQ(intoPipe.status, 0) << intoPipe.err;
+    EXPECT_EQ(readFile(fromPipe).substr(0, 4), "\x89PNG");
+
+    struct Refused {
+        fs::path png;
+        int status;
+        std::string message;
+    };
+    std::vector<Refused> refused = {
+        {work, kStatusFailure, "cannot write '" + work.string() + "': Is a directory"},
+        {"/dev/stdout", kStatusBadInput,
+         "standard output and --png '/dev/stdout' are the same file"}};
+    const fs::path block = work / "block";
+    if (mknod(block.c_str(), S_IFBLK | 0600, makedev(7, 255)) == 0) {
+        refused.push_back(
+            {block, kStatusFailure, "cannot write '" + block.string() + "': it is a block device"});
+    }
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.png.string());
+        const ToolRun result = run("--png " + quote(c.png) + " " + quote(path));
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.out, "");
+        EXPECT_EQ(result.err, "platform-replay: " + c.message + "\n");
+    }
+}
+
+// Names as long as a file system allows: the temporary names are short whatever the final
+// name's length, so the picture and the frames are written.
+TEST_F(ReplayTool, TheLongestNamesAreWritten) {
+    const std::string longest(255, 'n');
+    const ToolRun result = run("--png " + quote(work / longest) + " --frames " +
+                               quote(work / "frames" / longest) + " " + quote(script("3 R\n")));
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_TRUE(fs::is_regular_file(work / longest));
+    EXPECT_TRUE(fs::is_regular_file(work / "frames" / longest / "frame-000003.png"));
+    std::vector<std::string> entries = workEntries();
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries.size(), 6u);
 }
 
 // The CSV checks its writes as well: a full disk is one line and status 1, whichever thread

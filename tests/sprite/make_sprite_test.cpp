@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -50,13 +51,18 @@ class MakeSprite : public ::testing::Test {
         return Outcome{exited ? WEXITSTATUS(*status) : -1, child.out(), child.err()};
     }
 
-    // Names of what the working folder holds.
+    // Names of what the working folder holds, in order, hidden ones too.
     std::string listing() {
-        std::string names;
+        std::vector<std::string> names;
         for (const fs::directory_entry& entry : fs::directory_iterator(folder.file("work"))) {
-            names += entry.path().filename().string() + " ";
+            names.push_back(entry.path().filename().string());
         }
-        return names;
+        std::sort(names.begin(), names.end());
+        std::string text;
+        for (const std::string& name : names) {
+            text += name + " ";
+        }
+        return text;
     }
 };
 
@@ -110,25 +116,42 @@ TEST_F(MakeSprite, WithoutAFileNameWritesTheGamesSheetPath) {
 }
 
 // A failed write names the file and the reason, and leaves neither a partial sheet nor a
-// temporary file; a link or a device is not replaced by the rename.
+// temporary file; a device is written in place, not replaced by the rename, and a folder is
+// refused.
 TEST_F(MakeSprite, FailedWritesLeaveEverythingAsItWas) {
-    fs::create_symlink("elsewhere.png", folder.file("work") / "link.png");
+    fs::create_symlink("/dev/full", folder.file("work") / "full.png");
+    fs::create_directory(folder.file("work") / "dir.png");
     struct Case {
         const char* argument;
         const char* message;
     };
     const Case cases[] = {
         {"missing/sheet.png", "make-sprite: cannot write missing/sheet.png: No such file"},
-        {"link.png", "make-sprite: cannot write link.png: not a regular file"},
+        {"full.png", "make-sprite: cannot write full.png: No space left on device"},
+        {"dir.png", "make-sprite: cannot write dir.png: Is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         const Outcome result = run({c.argument});
         EXPECT_EQ(result.status, 1);
         EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
-        EXPECT_EQ(listing(), "link.png ");
-        EXPECT_TRUE(fs::is_symlink(folder.file("work") / "link.png"));
+        EXPECT_EQ(listing(), "dir.png full.png ");
+        EXPECT_TRUE(fs::is_symlink(folder.file("work") / "full.png"));
+        EXPECT_TRUE(fs::is_empty(folder.file("work") / "dir.png"));
     }
+}
+
+// Through a link the sheet is written to the file the link names, and the link stays.
+TEST_F(MakeSprite, ALinkIsFollowedAndKept) {
+    fs::create_symlink("elsewhere.png", folder.file("work") / "link.png");
+    const Outcome result = run({"link.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(listing(), "elsewhere.png link.png ");
+    EXPECT_TRUE(fs::is_symlink(folder.file("work") / "link.png"));
+    SDL_Surface* image = IMG_Load((folder.file("work") / "elsewhere.png").c_str());
+    ASSERT_NE(image, nullptr) << IMG_GetError();
+    EXPECT_EQ(image->w, kSheetWidth);
+    SDL_FreeSurface(image);
 }
 
 }  // namespace

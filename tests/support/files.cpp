@@ -1,5 +1,8 @@
 #include "files.h"
 
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -52,6 +55,14 @@ std::vector<std::string> fields(const std::string& line, char separator) {
         result.push_back(field);
     }
     return result;
+}
+
+std::filesystem::path characterDevice(const std::filesystem::path& path, const char* system,
+                                      unsigned major, unsigned minor) {
+    if (mknod(path.c_str(), S_IFCHR | 0666, makedev(major, minor)) != 0) {
+        std::filesystem::create_symlink(system, path);
+    }
+    return path;
 }
 
 }  // namespace support

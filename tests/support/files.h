@@ -1,6 +1,6 @@
 #pragma once
 
-// Whole files read and written as bytes.
+// Whole files read and written as bytes, and device nodes for the tests of outputs.
 
 #include <gtest/gtest.h>
 
@@ -21,5 +21,10 @@ std::vector<std::string> lines(const std::string& text);
 
 // The line's fields between separators, as in a CSV row without quoting.
 std::vector<std::string> fields(const std::string& line, char separator = ',');
+
+// A character device node at `path` where the test may make one (as root), or else a link to
+// the system's own node `system`: either way `path` names that device. Gives `path`.
+std::filesystem::path characterDevice(const std::filesystem::path& path, const char* system,
+                                      unsigned major, unsigned minor);
 
 }  // namespace support

@@ -51,6 +51,16 @@ bool identifyRegularFile(int fd, FileIdentity& identity) {
     return true;
 }
 
+bool identifyWrittenStream(int fd, FileIdentity& identity) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0 ||
+        !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode))) {
+        return false;
+    }
+    identity = fromStat(info);
+    return true;
+}
+
 bool sameFile(const FileIdentity& a, const FileIdentity& b) {
     return a.exists == b.exists && a.device == b.device && a.inode == b.inode &&
            (a.exists || a.name == b.name);
@@ -77,6 +87,10 @@ void addStandardInput(std::vector<NamedFile>& inputs, const std::string& what) {
 
 bool addOutput(std::vector<NamedFile>& outputs, const char* option, const std::string& path,
                Failure& failure) {
+    struct stat info {};
+    if (stat(path.c_str(), &info) == 0 && S_ISCHR(info.st_mode)) {
+        return true;
+    }
     FileIdentity identity{};
     if (!identifyPath(path, identity)) {
         failure = {kExitFailure, "cannot write " + inQuotes(path) + ": " + std::strerror(errno)};

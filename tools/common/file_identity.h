@@ -20,6 +20,9 @@ struct FileIdentity {
 bool identifyPath(const std::string& path, FileIdentity& identity);
 // The file an open descriptor refers to, when it is a regular file.
 bool identifyRegularFile(int fd, FileIdentity& identity);
+// What an open descriptor writes to, when no other output may write there too: a regular file,
+// a pipe or a socket. A character device (/dev/null, a terminal) is not: outputs may share it.
+bool identifyWrittenStream(int fd, FileIdentity& identity);
 bool sameFile(const FileIdentity& a, const FileIdentity& b);
 // Whether `file` would be made directly inside the existing folder `folder`.
 bool isDirectlyInside(const FileIdentity& file, const FileIdentity& folder);
@@ -35,8 +38,9 @@ struct NamedFile {
 void addInput(std::vector<NamedFile>& inputs, const std::string& what, const std::string& path);
 // Adds standard input when it is a regular file.
 void addStandardInput(std::vector<NamedFile>& inputs, const std::string& what);
-// Adds the output `path` given to `option`; false with kExitFailure when neither it nor its
-// folder can be looked at.
+// Adds the output `path` given to `option`, unless it is a character device, which replaces
+// nothing and which outputs may share; false with kExitFailure when neither it nor its folder
+// can be looked at.
 bool addOutput(std::vector<NamedFile>& outputs, const char* option, const std::string& path,
                Failure& failure);
 // Refuses an output that is one of the inputs, two outputs that are one file, and an output

@@ -128,7 +128,7 @@ bool FramesFolder::open(const std::string& path, std::int64_t lastFrame, std::st
         return false;
     }
     int unused = -1;
-    temp = makeUnique(dir, makeFolder, unused);
+    temp = makeUniqueBeside(dir, makeFolder, unused);
     if (temp.empty()) {
         error = "cannot write frames into " + inQuotes(dir) + ": " + reason();
         discard();

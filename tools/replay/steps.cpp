@@ -85,7 +85,7 @@ int checkOutputs(const Options& options) {
 
     std::vector<NamedFile> outputs;
     FileIdentity identity{};
-    if (identifyRegularFile(STDOUT_FILENO, identity)) {
+    if (identifyWrittenStream(STDOUT_FILENO, identity)) {
         outputs.push_back({"standard output", identity});
     }
     Failure failure;
