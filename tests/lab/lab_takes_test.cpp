@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +228,38 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     EXPECT_FALSE(lab.saving.busy());
     EXPECT_EQ(lab.message, "'" + ghost + "' is the ghost script; save as another file");
     EXPECT_EQ(support::readFile(ghost), "9 R\n");
+}
+
+// Open level plays a Tiled map from then on: a new take on it, the take on level one kept as a
+// branch, and its frames are the replay tool's frames of that level.
+TEST_F(ScriptLab, OpeningALevelStartsANewTakeOnIt) {
+    const std::string level = LEVELS_DIR "/tile-floor.tmj";
+    start(kGoldenScript);
+    steps(50);
+    ASSERT_TRUE(lab.openLevel(level)) << lab.message;
+    EXPECT_EQ(lab.levelName, "tile-floor.tmj");
+    EXPECT_EQ(lab.recording.total(), 0);
+    EXPECT_EQ(lab.recording.level, "tile-floor.tmj");
+    EXPECT_EQ(lab.edit, Lab::Edit::kReadWrite);
+    ASSERT_EQ(lab.branches.list.size(), 1u);
+    EXPECT_EQ(lab.branches.list[0].take.level, kLevelOneName);
+    lab.liveKeys = kKeyRight;
+    steps(90);
+    const std::string script = folder.file("floor.script").string();
+    std::string error;
+    ASSERT_TRUE(saveScript(lab.recording, script, error)) << error;
+    const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + REPLAY_BINARY +
+                                "' --level '" + level + "' '" + script + "' > '" +
+                                folder.file("replayed.csv").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    EXPECT_EQ(trace(lab.recording), support::readFile(folder.file("replayed.csv")));
+
+    // The branch of level one shares no state with a take on another level.
+    EXPECT_EQ(sharedFrames(lab.recording, lab.branches.list[0].take), 0);
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(lab.openLevel(folder.file("missing.tmj").string()));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(lab.recording.total(), 90) << "a level that cannot be read changes nothing";
 }
 
 // A frame picked beyond the frames played is played towards, a tick's time at a time, and

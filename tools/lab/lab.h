@@ -48,6 +48,7 @@ class Lab {
         std::string markName;
         std::string markRefusal;  // why the name last entered was refused
         std::string openPath;
+        std::string levelPath;
         std::string saveAsPath;
     };
 
@@ -125,6 +126,9 @@ class Lab {
     // The take's file (lab_takes.cpp). Each reports in `message`, and a failure on standard
     // error too. A save is written beside the frames (saving); finishSave waits for it.
     bool openRecording(const std::string& path);
+    // A level drawn in Tiled, played from then on: a new take on it, paused at frame 0, the
+    // take it replaces kept as a branch and the ghost, which ran on the other level, dropped.
+    bool openLevel(const std::string& path);
     // False, with `message`, when the save could not start.
     bool startSave(const std::string& path);
     void saveAs(const std::string& path);

@@ -3,6 +3,7 @@
 #include "exit_status.h"
 #include "failure.h"
 #include "file_identity.h"
+#include "level_file.h"
 #include "message.h"
 #include "recording_file.h"
 #include "script_file.h"
@@ -10,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -45,6 +47,38 @@ bool Lab::openRecording(const std::string& path) {
     message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
               " frames, read-only at frame 0" +
               (cut ? " (its frames past the recording's bound are left out)" : "");
+    return true;
+}
+
+bool Lab::openLevel(const std::string& path) {
+    if (path.empty()) {
+        message = "type the name of a level to open";
+        return false;
+    }
+    Failure failure;
+    std::optional<Level> opened = readLevelFile(path, failure);
+    if (!opened) {
+        fail(failure);
+        message = failure.message;
+        return false;
+    }
+    if (recording.total() > 0) {
+        keepBranch("replaced by the level " + inQuotes(path));
+    }
+    // The frame player keeps the level it plays, which is replaced under it.
+    frames.reset();
+    givenLevel = std::move(opened);
+    levelName = ::levelName(path);
+    camera = Camera(level().width(), core.screenWidth);
+    frames.emplace(core, level(), *player, camera);
+    recording.clear(nextMotion());
+    recording.level = levelName;
+    ghost = Ghost();
+    overlays.ghost = false;
+    takeReplaced();
+    edit = Edit::kReadWrite;
+    mode = Mode::kPaused;
+    message = "opened the level " + inQuotes(path) + ": a new take on it, at frame 0";
     return true;
 }
 

@@ -169,7 +169,7 @@ Recording withoutStates(const Recording& take) {
 }
 
 std::int64_t sharedFrames(const Recording& a, const Recording& b) {
-    if (!sameMotion(a.motionAt(0), b.motionAt(0))) {
+    if (a.level != b.level || !sameMotion(a.motionAt(0), b.motionAt(0))) {
         return 0;
     }
     const std::int64_t most = std::min(a.total(), b.total());

@@ -83,7 +83,7 @@ class Recording {
 // parameters, markers and rerecords.
 Recording withoutStates(const Recording& take);
 
-// How many frames from the first the two takes play alike: the same parameters before the
-// first frame, then the same keys and parameters frame for frame. Those frames end in the same
-// states, so one take may use the other's.
+// How many frames from the first the two takes play alike: the same level and the same
+// parameters before the first frame, then the same keys and parameters frame for frame. Those
+// frames end in the same states, so one take may use the other's.
 std::int64_t sharedFrames(const Recording& a, const Recording& b);

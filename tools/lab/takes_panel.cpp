@@ -11,16 +11,17 @@
 #include <algorithm>
 #include <cinttypes>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <system_error>
 #include <vector>
 
 namespace fs = std::filesystem;
 
-constexpr float kPathInputWidth = 300.0f;    // pixels
-constexpr float kNameInputWidth = 220.0f;    // pixels
-constexpr float kThumbnailScale = 0.1f;      // the level's pixels to the thumbnail's
-constexpr std::size_t kScriptsListed = 200;  // scripts of the working directory offered
+constexpr float kPathInputWidth = 300.0f;  // pixels
+constexpr float kNameInputWidth = 220.0f;  // pixels
+constexpr float kThumbnailScale = 0.1f;    // the level's pixels to the thumbnail's
+constexpr std::size_t kFilesListed = 200;  // files of the working directory offered
 const ImU32 kThumbnailBackground = IM_COL32(30, 30, 60, 255);
 const ImU32 kThumbnailBlock = IM_COL32(0, 160, 0, 255);
 const ImU32 kThumbnailPath = IM_COL32(255, 80, 80, 255);
@@ -28,23 +29,52 @@ constexpr const char* kScriptSuffix = ".script";
 
 namespace {
 
-// The working directory's scripts, by name, as the Open list offers them.
-std::vector<std::string> workingScripts() {
-    const std::string suffix = kScriptSuffix;
+// The working directory's files whose names end in one of `suffixes`, by name, as the Open
+// lists offer them.
+std::vector<std::string> workingFiles(std::initializer_list<const char*> suffixes) {
     std::vector<std::string> names;
     std::error_code error;
     for (const fs::directory_entry& entry : fs::directory_iterator(".", error)) {
         const std::string name = entry.path().filename().string();
-        if (entry.is_regular_file(error) && name.size() > suffix.size() &&
-            name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
-            names.push_back(name);
+        for (const char* ending : suffixes) {
+            const std::string suffix = ending;
+            if (entry.is_regular_file(error) && name.size() > suffix.size() &&
+                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0) {
+                names.push_back(name);
+            }
         }
-        if (names.size() >= kScriptsListed) {
+        if (names.size() >= kFilesListed) {
             break;
         }
     }
     std::sort(names.begin(), names.end());
     return names;
+}
+
+// A path typed, or one of the working directory's files chosen, and a button that opens it.
+template <typename Open>
+void openRow(const char* id, const char* hint, const char* button, std::string& path,
+             std::initializer_list<const char*> suffixes, Open&& open) {
+    ImGui::PushID(id);
+    ImGui::SetNextItemWidth(kPathInputWidth);
+    const bool entered =
+        ImGui::InputTextWithHint("##path", hint, &path, ImGuiInputTextFlags_EnterReturnsTrue);
+    ImGui::SameLine();
+    if (ImGui::Button(button) || entered) {
+        open(path);
+    }
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(ImGui::GetContentRegionAvail().x);
+    if (ImGui::BeginCombo("##here", "here")) {
+        for (const std::string& name : workingFiles(suffixes)) {
+            if (ImGui::Selectable(name.c_str())) {
+                path = name;
+                open(name);
+            }
+        }
+        ImGui::EndCombo();
+    }
+    ImGui::PopID();
 }
 
 // The level at a tenth of its size, with the branch's path over it.
@@ -97,22 +127,10 @@ void drawFileSection(Lab& lab) {
     if (ImGui::Button("Save as")) {
         lab.saveAs(lab.typed.saveAsPath);
     }
-    ImGui::SetNextItemWidth(kPathInputWidth);
-    const bool entered = ImGui::InputTextWithHint("##open", "script to open", &lab.typed.openPath,
-                                                  ImGuiInputTextFlags_EnterReturnsTrue);
-    ImGui::SameLine();
-    if (ImGui::Button("Open recording") || entered) {
-        lab.openRecording(lab.typed.openPath);
-    }
-    if (ImGui::BeginCombo("##scripts", "or one of the scripts here")) {
-        for (const std::string& name : workingScripts()) {
-            if (ImGui::Selectable(name.c_str())) {
-                lab.typed.openPath = name;
-                lab.openRecording(name);
-            }
-        }
-        ImGui::EndCombo();
-    }
+    openRow("recording", "script to open", "Open recording", lab.typed.openPath, {kScriptSuffix},
+            [&](const std::string& path) { lab.openRecording(path); });
+    openRow("level", "Tiled map to open", "Open level", lab.typed.levelPath, {".tmj", ".json"},
+            [&](const std::string& path) { lab.openLevel(path); });
     ImGui::Checkbox("Save the branches beside it (NAME.branch-N.script)", &lab.saveBranches);
 }
 
