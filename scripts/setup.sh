@@ -2,7 +2,7 @@
 # play.sh, test.sh, bench.sh and web.sh.
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev
-    nlohmann-json3-dev)
+    nlohmann-json3-dev libpng-dev)
 TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-dev
     xvfb libx11-dev libxtst-dev python3)
 

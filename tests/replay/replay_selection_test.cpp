@@ -19,6 +19,7 @@ namespace {
 constexpr unsigned kMixSeed = 14;  // chosen so that the run does all that is asked below
 constexpr int kMixFrames = 100000;
 constexpr int kLongMixFrames = 1000000;
+constexpr int kDrawnMixFrames = 3000;  // each one saved as a picture
 
 // Runs of random keys and lengths, biased to the right so that the player gets across the level.
 std::string mixedScript(unsigned seed, int frames) {
@@ -46,15 +47,21 @@ std::vector<std::string> rows(const std::string& csv) {
 
 }  // namespace
 
-// The drawn path (the picture asks for it) and the headless path print the same bytes over a
-// long mixed run that hits a pillar, takes the power-up and gets over the gap.
-TEST_F(ReplayTool, HeadlessAndDrawnRunsPrintTheSameCsv) {
+// The headless path, the picture's (headless too, drawn from the positions) and the drawn path
+// (the saved frames ask for it) print the same bytes over a long mixed run that hits a pillar,
+// takes the power-up and gets over the gap; the drawn one over its first frames.
+TEST_F(ReplayTool, HeadlessPictureAndDrawnRunsPrintTheSameCsv) {
     const fs::path path = script(mixedScript(kMixSeed, kMixFrames));
     const ToolRun headless = run(quote(path));
     ASSERT_EQ(headless.status, 0) << headless.err;
-    const ToolRun drawn = run("--png " + quote(work / "mix.png") + " " + quote(path));
+    const ToolRun pictured = run("--png " + quote(work / "mix.png") + " " + quote(path));
+    ASSERT_EQ(pictured.status, 0) << pictured.err;
+    EXPECT_TRUE(headless.out == pictured.out) << "the traces differ";
+    const fs::path start = capture / "start.script";
+    writeFile(start, mixedScript(kMixSeed, kDrawnMixFrames));
+    const ToolRun drawn = run("--frames " + quote(work / "mix") + " " + quote(start));
     ASSERT_EQ(drawn.status, 0) << drawn.err;
-    EXPECT_TRUE(headless.out == drawn.out) << "the traces differ";
+    EXPECT_TRUE(drawn.out == run(quote(start)).out) << "the drawn trace differs";
 
     const std::vector<Frame> frames = parseCsv(headless.out);
     ASSERT_EQ(frames.size(), static_cast<std::size_t>(kMixFrames));

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <optional>
 #include <random>
 #include <string>
@@ -318,6 +319,35 @@ TEST_F(ReplayTool, FramesAreSavedAsTheGameDrawsThem) {
         }
     }
     EXPECT_GT(spritePixels, 0);
+}
+
+// The frames are encoded on the threads beside the one that draws them: on one of them or on
+// eight, each file holds the picture the drawing thread alone saves, pixel for pixel.
+TEST_F(ReplayTool, FramesAreTheSamePicturesOnAnyNumberOfThreads) {
+    const fs::path scriptPath = fs::path(kGoldenDir) / "power-up.script";
+    constexpr int kFrames = 211;
+    for (const char* threads : {"1", "2", "9"}) {
+        const fs::path dir = work / (std::string("frames-") + threads);
+        const ToolRun result = run("--threads " + std::string(threads) + " --frames " + quote(dir) +
+                                   " " + quote(scriptPath));
+        ASSERT_EQ(result.status, 0) << result.err;
+    }
+    for (int frame = 1; frame <= kFrames; ++frame) {
+        char name[32];
+        std::snprintf(name, sizeof name, "frame-%06d.png", frame);
+        SCOPED_TRACE(name);
+        std::string error;
+        const std::optional<support::Picture> alone =
+            support::loadPng(work / "frames-1" / name, &error);
+        ASSERT_TRUE(alone) << error;
+        for (const char* threads : {"2", "9"}) {
+            const std::optional<support::Picture> threaded =
+                support::loadPng(work / (std::string("frames-") + threads) / name, &error);
+            ASSERT_TRUE(threaded) << error;
+            EXPECT_TRUE(threaded->pixels == alone->pixels) << "--threads " << threads;
+        }
+    }
+    EXPECT_FALSE(fs::exists(work / "frames-9" / "frame-000212.png"));
 }
 
 // The sheet is found beside the tool when the working directory has none; without either, the

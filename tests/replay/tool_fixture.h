@@ -163,17 +163,22 @@ class ReplayTool : public ::testing::Test {
         const ToolRun result = run(quote(scriptPath));
         EXPECT_EQ(result.status, 0) << result.err;
         EXPECT_EQ(result.err, "");
-        // A drawn run (the picture needs the renderer) prints the same CSV as a headless one.
-        const ToolRun drawn = run("--png " + quote(work / "golden.png") + " " + quote(scriptPath));
+        // A drawn run (the saved frames need the game's drawing) prints the same CSV as a
+        // headless one, and so does the picture's, drawn from the positions.
+        const ToolRun drawn = run("--frames " + quote(work / "drawn") + " " + quote(scriptPath));
         EXPECT_EQ(drawn.status, 0) << drawn.err;
         EXPECT_EQ(drawn.out, result.out) << "drawn and headless traces of " << name;
+        const ToolRun pictured =
+            run("--png " + quote(work / "golden.png") + " " + quote(scriptPath));
+        EXPECT_EQ(pictured.status, 0) << pictured.err;
+        EXPECT_EQ(pictured.out, result.out) << "the picture's and the headless trace of " << name;
         const std::string levelOne = "--level " + quote(fs::path(kLevelsDir) / "level-one.tmj");
         const ToolRun fromFile = run(levelOne + " " + quote(scriptPath));
         EXPECT_EQ(fromFile.status, 0) << fromFile.err;
         EXPECT_EQ(fromFile.out, result.out) << "level one's file and the built-in, " << name;
         const ToolRun drawnFromFile =
             run(levelOne + " --png " + quote(work / "file.png") + " " + quote(scriptPath));
-        EXPECT_EQ(drawnFromFile.out, result.out) << "drawn, level one's file, " << name;
+        EXPECT_EQ(drawnFromFile.out, result.out) << "the picture's, level one's file, " << name;
         EXPECT_EQ(readFile(work / "file.png"), readFile(work / "golden.png")) << name;
         // Formatted by the playing thread alone, or by one or eight threads beside it.
         for (const char* threads : {"1", "2", "9"}) {

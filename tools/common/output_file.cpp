@@ -128,7 +128,8 @@ int openInPlace(const std::string& path) {
 
 std::string makeUniqueBeside(const std::string& path,
                              bool (*make)(const std::string& name, int& fd), int& fd) {
-    static std::mt19937_64 random(std::random_device{}());
+    // One engine a thread: --frames writes its files from several.
+    static thread_local std::mt19937_64 random(std::random_device{}());
     const std::string folder = folderOf(path);
     for (int attempt = 0; attempt < kUniqueTries; ++attempt) {
         char name[24];

@@ -12,7 +12,8 @@
 #include <cmath>
 #include <cstdint>
 
-constexpr int kOutlineEvery = 10;  // frames between two outlines
+constexpr int kOutlineEvery = 10;           // frames between two outlines
+constexpr std::size_t kRecentSlots = 4096;  // lines and outlines remembered, each
 constexpr SDL_Color kOutlineColour = {255, 255, 255, 255};
 
 namespace {
@@ -67,6 +68,28 @@ bool clipSegment(int width, int height, int& x0, int& y0, int& x1, int& y1) {
     return true;
 }
 
+PathPicture::Recent::Recent() : slots(kRecentSlots) {
+    clear();
+}
+
+bool PathPicture::Recent::seen(const Drawn& drawn) {
+    std::uint64_t hash = static_cast<std::uint32_t>(drawn.x0);
+    for (const int corner : {drawn.y0, drawn.x1, drawn.y1}) {
+        hash = (hash ^ static_cast<std::uint32_t>(corner)) * 0x9E3779B97F4A7C15u;
+    }
+    Drawn& slot = slots[(hash >> 32) % kRecentSlots];
+    if (slot == drawn) {
+        return true;
+    }
+    slot = drawn;
+    return false;
+}
+
+void PathPicture::Recent::clear() {
+    // No line or outline drawn has a corner at INT_MIN.
+    std::fill(slots.begin(), slots.end(), Drawn{INT_MIN, INT_MIN, INT_MIN, INT_MIN});
+}
+
 PathPicture::PathPicture()
     : level(nullptr),
       levelDrawer(nullptr),
@@ -107,6 +130,9 @@ void PathPicture::startPath(SDL_Color colour, bool withOutlines) {
     SDL_SetRenderDrawColor(lineDrawer, colour.r, colour.g, colour.b, colour.a);
     outlines = withOutlines;
     points = 0;
+    // A line of the new colour must be drawn even where one of the old was.
+    recentLines.clear();
+    recentOutlines.clear();
 }
 
 void PathPicture::drawLevel(const Level& level) {
@@ -136,7 +162,8 @@ void PathPicture::add(int worldX, int y) {
     int y1 = y;
     // A player standing still adds nothing new.
     if (points == 0 || x0 != x1 || y0 != y1) {
-        if (clipSegment(width, height, x0, y0, x1, y1)) {
+        if (clipSegment(width, height, x0, y0, x1, y1) &&
+            !recentLines.seen(Drawn{x0, y0, x1, y1})) {
             SDL_RenderDrawLine(lineDrawer, x0, y0, x1, y1);
         }
     }
@@ -148,6 +175,9 @@ void PathPicture::add(int worldX, int y) {
 void PathPicture::outline(int x, int y) {
     // Far outside the picture an outline is not seen, and its corners would not fit an int.
     if (x <= -kPlayerSize || y <= -kPlayerSize || x >= width || y >= height) {
+        return;
+    }
+    if (recentOutlines.seen(Drawn{x, y, x + kPlayerSize, y + kPlayerSize})) {
         return;
     }
     const SDL_Rect box{x, y, kPlayerSize, kPlayerSize};

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Level;
 class OutputFile;
@@ -42,6 +43,28 @@ class PathPicture {
     void destroy();
 
   private:
+    // A line or an outline as drawn: its corners, in the picture's pixels and in the order
+    // drawn.
+    struct Drawn {
+        int x0, y0, x1, y1;
+        bool operator==(const Drawn& other) const {
+            return x0 == other.x0 && y0 == other.y0 && x1 == other.x1 && y1 == other.y1;
+        }
+    };
+    // What was drawn lately, by a hash of its corners. Drawing it again would change no pixel
+    // (a path is one opaque colour on a layer of its own, an outline opaque white), and a
+    // player who jumps on the spot or runs against a wall retraces a few of them for ever.
+    class Recent {
+      public:
+        Recent();
+        // Whether `drawn` was drawn lately; notes it if not.
+        bool seen(const Drawn& drawn);
+        void clear();
+
+      private:
+        std::vector<Drawn> slots;
+    };
+
     SDL_Surface* level;
     SDL_Renderer* levelDrawer;
     SDL_Surface* line;
@@ -53,6 +76,8 @@ class PathPicture {
     int lastX;
     int lastY;
     bool outlines;
+    Recent recentLines;
+    Recent recentOutlines;
 
     void outline(int x, int y);
 };

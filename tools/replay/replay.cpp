@@ -7,6 +7,7 @@
 #include "csv.h"
 #include "exit_status.h"
 #include "failure.h"
+#include "frame_writer.h"
 #include "frames_folder.h"
 #include "level.h"
 #include "level_frames.h"
@@ -14,7 +15,6 @@
 #include "output_file.h"
 #include "path_picture.h"
 #include "player.h"
-#include "png_file.h"
 #include "replay_options.h"
 #include "row_writer.h"
 #include "script_player.h"
@@ -51,14 +51,17 @@ bool printsRow(const Options& options, std::int64_t frame, std::int64_t lastFram
     return options.every == 0 || frame == 1 || frame % options.every == 0;
 }
 
-// The threads beside the one that plays the frames that format the CSV's rows: none when the
-// frames are drawn, since each row is then written as its frame ends.
-int formattingThreads(const Options& options) {
-    if (drawsFrames(options)) {
-        return 0;
-    }
+// The threads beside the one that plays the frames: --threads less that one, or one for each
+// other core.
+int helperThreads(const Options& options) {
     const std::int64_t threads = options.threads != 0 ? options.threads : availableCores();
     return static_cast<int>(threads - 1);
+}
+
+// Those that format the CSV's rows: none when the frames are drawn, since each row is then
+// written as its frame ends, and the helpers encode the frames instead.
+int formattingThreads(const Options& options) {
+    return drawsFrames(options) ? 0 : helperThreads(options);
 }
 
 std::string writeFailure(const std::string& path, int error) {
@@ -76,8 +79,7 @@ class Replay {
           ghost(ghost),
           lastFrame(totalFrames(runs)),
           csv(STDOUT_FILENO),
-          rows(csv, formattingThreads(options)),
-          frameShot(nullptr) {}
+          rows(csv, formattingThreads(options)) {}
 
     int run() {
         core.init();
@@ -91,10 +93,11 @@ class Replay {
         if (status == 0) {
             status = finish();
         }
+        // The encoding threads stop before the folder they write into goes.
+        frameWriter.reset();
         folder.discard();
         pngFile.discard();
         picture.destroy();
-        SDL_FreeSurface(frameShot);
         core.close();
         return status == kStopQuietly ? kExitDone : status;
     }
@@ -113,7 +116,7 @@ class Replay {
     PathPicture picture;
     OutputFile pngFile;
     FramesFolder folder;
-    SDL_Surface* frameShot;
+    std::optional<FrameWriter> frameWriter;  // --frames' pictures
 
     int prepare() {
         if (!options.expect.empty()) {
@@ -146,11 +149,7 @@ class Replay {
             if (!folder.open(options.frames, lastFrame, error)) {
                 return fail(kExitFailure, error);
             }
-            frameShot = SDL_CreateRGBSurfaceWithFormat(0, core.screenWidth, core.screenHeight, 32,
-                                                       SDL_PIXELFORMAT_ARGB8888);
-            if (frameShot == nullptr) {
-                return fail(kExitFailure, std::string("cannot save frames: ") + SDL_GetError());
-            }
+            frameWriter.emplace(core.screenWidth, core.screenHeight, helperThreads(options));
         }
         // The sheet's failure lines go to standard error, never into the CSV.
         player.emplace(&core.renderer, spriteSheetPath(), stderr);
@@ -222,7 +221,7 @@ class Replay {
     // wanted, unless a file was still to be made.
     int csvFailure() {
         const int error = rows.error();
-        if (error == EPIPE && !drawsFrames(options)) {
+        if (error == EPIPE && !makesFiles(options)) {
             return kStopQuietly;
         }
         return fail(kExitFailure,
@@ -235,7 +234,7 @@ class Replay {
             return csvFailure();
         }
         LevelFrames frames(core, level(), *player);
-        // Only the picture and the frames need the drawing; without them the run is headless.
+        // Only the saved frames need the game's drawing; without them the run is headless.
         frames.target = drawsFrames(options) ? core.renderer : nullptr;
         ScriptPlayer script(runs);
         bool quit = false;
@@ -270,7 +269,7 @@ class Replay {
 
     // Writes what the options ask of the frame just run.
     int record(const LevelFrames& frames, bool quit) {
-        if (frameShot != nullptr && !saveFrame(frames.frame)) {
+        if (frameWriter && !saveFrame(frames.frame)) {
             return kExitFailure;
         }
         if (!options.png.empty()) {
@@ -313,12 +312,19 @@ class Replay {
         return verdict;
     }
 
+    // Hands the frame just drawn to the encoding threads; false, said, when a frame before it
+    // or this one could not be written.
     bool saveFrame(std::int64_t frame) {
-        SDL_RenderReadPixels(core.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, frameShot->pixels,
-                             frameShot->pitch);
-        std::string reason;
-        if (!savePng(frameShot, folder.tempPath(frame), reason)) {
-            fail(kExitFailure, "cannot write " + inQuotes(folder.finalPath(frame)) + ": " + reason);
+        void* pixels = frameWriter->next();
+        if (pixels != nullptr) {
+            SDL_RenderReadPixels(core.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels,
+                                 frameWriter->pitch());
+        }
+        if (pixels == nullptr ||
+            !frameWriter->write(folder.tempPath(frame), folder.finalPath(frame))) {
+            std::string error;
+            frameWriter->finish(error);
+            fail(kExitFailure, error);
             return false;
         }
         return true;
@@ -343,6 +349,12 @@ class Replay {
             std::string reason;
             if (!picture.save(pngFile, reason)) {
                 return fail(kExitFailure, "cannot write " + inQuotes(options.png) + ": " + reason);
+            }
+        }
+        if (frameWriter) {
+            std::string error;
+            if (!frameWriter->finish(error)) {
+                return fail(kExitFailure, error);
             }
         }
         if (!options.frames.empty() && !folder.commit()) {

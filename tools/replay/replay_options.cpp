@@ -28,8 +28,9 @@ constexpr OptionSpec kOptions[] = {
      "play the whole run with a movement parameter changed (see below);\n"
      "repeatable"},
     {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::threads, "N",
-     "use up to N threads: one plays the frames, up to 8 others format the\n"
-     "CSV's rows; by default one for each core; the bytes are the same",
+     "use up to N threads: one plays the frames, the others format the CSV's\n"
+     "rows or encode --frames' pictures; by default one for each core; the\n"
+     "bytes and the pixels are the same",
      nullptr, "threads", kMaxThreads},
     {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
      "print this help"},
@@ -57,6 +58,10 @@ bool scriptFromStandardInput(const Options& options) {
 }
 
 bool drawsFrames(const Options& options) {
+    return !options.frames.empty();
+}
+
+bool makesFiles(const Options& options) {
     return !options.png.empty() || !options.frames.empty();
 }
 
@@ -66,8 +71,8 @@ std::string usage() {
         "\n"
         "Plays level one of Platform Test!, or the level --level gives, without a window from a\n"
         "key script and prints every frame's state as CSV on standard output. SCRIPT is a file,\n"
-        "or standard input when it is omitted or -. Without --png or --frames nothing is drawn,\n"
-        "and the CSV is the same.\n"
+        "or standard input when it is omitted or -. Only --frames draws the game's frames (--png\n"
+        "draws its picture from the positions), and the CSV is the same either way.\n"
         "\n";
     text += optionLines(kOptions);
     text +=
