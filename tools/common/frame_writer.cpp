@@ -58,6 +58,7 @@ bool FrameWriter::write(const std::string& path, const std::string& name) {
     }
     filling->path = path;
     filling->name = name;
+    filling->order = ++written;
     if (threads.size() < static_cast<std::size_t>(encoders)) {
         // Started as the pictures come: a run of a few frames starts a few.
         try {
@@ -106,8 +107,9 @@ void FrameWriter::encode() {
         const std::string error = save(*picture);
         held.lock();
         --busy;
-        if (!error.empty() && failure.empty()) {
+        if (!error.empty() && (failure.empty() || picture->order < failedOrder)) {
             failure = error;
+            failedOrder = picture->order;
             waiting.clear();
         }
         spare.push_back(picture);

@@ -33,7 +33,7 @@ class FrameWriter {
     // False once any picture has failed.
     bool write(const std::string& path, const std::string& name);
     // Waits for every picture; false with `error` ("cannot write 'NAME': REASON") when one
-    // could not be written.
+    // could not be written, the earliest of them.
     bool finish(std::string& error);
 
   private:
@@ -41,6 +41,7 @@ class FrameWriter {
         std::vector<std::uint32_t> pixels;
         std::string path;
         std::string name;
+        std::int64_t order = 0;  // in the order written
     };
 
     int width;
@@ -55,7 +56,10 @@ class FrameWriter {
     std::vector<Picture*> spare;
     int busy = 0;  // pictures being encoded
     bool stopping = false;
-    std::string failure;  // the first failure's message
+    std::int64_t written = 0;  // pictures handed to write()
+    // The message of the earliest picture that failed, as the caller would have met it.
+    std::string failure;
+    std::int64_t failedOrder = 0;
     std::vector<std::thread> threads;
 
     void encode();
