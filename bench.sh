@@ -8,7 +8,7 @@ source scripts/setup.sh
 
 ensure_packages "${BUILD_PACKAGES[@]}" libbenchmark-dev
 configure_preset dev build
-build_targets build platform-bench lab-frame-cost lab-save-cost textures
+build_targets build platform-bench lab-frame-cost lab-save-cost solve-bench textures
 
 # Repetitions in random order spread drift between benchmarks over all of them; the medians
 # are reported and give the ratio.
@@ -25,3 +25,7 @@ build_targets build platform-bench lab-frame-cost lab-save-cost textures
 # It exits 1 when it finds something, which is not a failure here.
 TIMEFORMAT='platform-check, a default run on 2 cores: %R s (goal <= 10 s)'
 time { taskset -c 0,1 ./build/platform-check --threads 2 > /dev/null || [ $? -eq 1 ]; }
+
+# The solver's search against the headless frame side by side, 8 threads against 1, and the
+# bytes a stored state takes.
+./build/solve-bench

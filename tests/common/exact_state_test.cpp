@@ -59,11 +59,12 @@ class KeyStream {
 // left-out fields hold noise, and 20 frames are played both ways, compared row by row.
 TEST(ExactState, LeftOutFieldsNeverChangeALaterFrame) {
     HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
     std::mt19937 random(20240611);
     int branches = 0;
     for (int run = 0; run < 6; ++run) {
         Player live = *headless.player;
-        Camera camera(kLevelWidthUnits * headless.core.unit, headless.core.screenWidth);
+        Camera camera(level.width(), headless.core.screenWidth);
         Uint8 keys[SDL_NUM_SCANCODES] = {};
         KeyStream stream(random);
         for (int frame = 0; frame < 700; ++frame) {
@@ -71,24 +72,24 @@ TEST(ExactState, LeftOutFieldsNeverChangeALaterFrame) {
                 ++branches;
                 Player reference = live;
                 Camera referenceCamera = camera;
-                StateStep step(headless.core, *headless.player);
-                ExactState state = snapshot(live, kSpawnX, kSpawnY);
+                StateStep step(headless.core, level, *headless.player);
+                ExactState state = snapshot(live, level.spawn());
                 Uint8 aheadKeys[SDL_NUM_SCANCODES] = {};
                 KeyStream ahead(random);
                 for (int k = 0; k < 20; ++k) {
                     const unsigned held = ahead.next();
                     holdKeys(aheadKeys, held);
-                    headless.core.levelOneStep(reference, referenceCamera, aheadKeys);
+                    headless.core.levelStep(level, reference, referenceCamera, aheadKeys);
                     scramble(step.player, step.camera, random);
                     step.play(state, held);
                     ASSERT_EQ(rowText(step.player, step.camera),
                               rowText(reference, referenceCamera))
                         << "run " << run << ", frame " << frame << " + " << k + 1;
-                    state = snapshot(step.player, kSpawnX, kSpawnY);
+                    state = snapshot(step.player, level.spawn());
                 }
             }
             holdKeys(keys, stream.next());
-            headless.core.levelOneStep(live, camera, keys);
+            headless.core.levelStep(level, live, camera, keys);
         }
     }
     EXPECT_EQ(branches, 6 * 140);
@@ -97,6 +98,7 @@ TEST(ExactState, LeftOutFieldsNeverChangeALaterFrame) {
 // And nothing kept is spare: changing any one kept field alone changes a later frame.
 TEST(ExactState, EveryKeptFieldChangesALaterFrame) {
     HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
     ExactState standing{};
     standing.posX = 100;
     standing.posY = 400;  // on the left ground strip
@@ -133,8 +135,8 @@ TEST(ExactState, EveryKeptFieldChangesALaterFrame) {
          with(standing, [](ExactState& s) { s.timerFlags |= 100u << kTimerShift; }), kKeyRight},
     };
     for (const Case& c : cases) {
-        StateStep one(headless.core, *headless.player);
-        StateStep other(headless.core, *headless.player);
+        StateStep one(headless.core, level, *headless.player);
+        StateStep other(headless.core, level, *headless.player);
         ExactState a = c.state;
         ExactState b = c.changed;
         bool differs = false;
@@ -142,8 +144,8 @@ TEST(ExactState, EveryKeptFieldChangesALaterFrame) {
             one.play(a, c.keys);
             other.play(b, c.keys);
             differs = rowText(one.player, one.camera) != rowText(other.player, other.camera);
-            a = snapshot(one.player, kSpawnX, kSpawnY);
-            b = snapshot(other.player, kSpawnX, kSpawnY);
+            a = snapshot(one.player, level.spawn());
+            b = snapshot(other.player, level.spawn());
         }
         EXPECT_TRUE(differs) << c.field;
     }
@@ -151,7 +153,7 @@ TEST(ExactState, EveryKeptFieldChangesALaterFrame) {
 
 TEST(ExactState, APlayerWaitingToSpawnIsTakenAtTheSpawnPoint) {
     HeadlessCore headless;
-    const ExactState state = snapshot(*headless.player, kSpawnX, kSpawnY);
+    const ExactState state = snapshot(*headless.player, SDL_Point{kSpawnX, kSpawnY});
     EXPECT_EQ(state.posX, kSpawnX);
     EXPECT_EQ(state.posY, kSpawnY);
     EXPECT_EQ(state.velXBits, 0u);
@@ -161,7 +163,7 @@ TEST(ExactState, APlayerWaitingToSpawnIsTakenAtTheSpawnPoint) {
     player.powerTimer = 360;
     player.onGround = true;
     player.sprintJump = true;
-    const ExactState kept = snapshot(player, kSpawnX, kSpawnY);
+    const ExactState kept = snapshot(player, SDL_Point{kSpawnX, kSpawnY});
     EXPECT_EQ(powerTimerOf(kept), 360);
     EXPECT_EQ(kept.timerFlags & 7u, kStateOnGround | kStateSprintJump);
     Player back = *headless.player;
@@ -169,7 +171,7 @@ TEST(ExactState, APlayerWaitingToSpawnIsTakenAtTheSpawnPoint) {
     EXPECT_FALSE(back.spawnPending);
     EXPECT_EQ(back.powerTimer, 360);
     EXPECT_TRUE(back.onGround && back.sprintJump && !back.hitCeiling);
-    EXPECT_EQ(snapshot(back, 0, 0), kept);
+    EXPECT_EQ(snapshot(back, SDL_Point{0, 0}), kept);
 }
 
 TEST(ExactState, TheHashTellsApartStatesThatDifferInOneBit) {

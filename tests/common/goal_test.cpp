@@ -1,6 +1,7 @@
 #include "goal.h"
 #include "constants.h"
 #include "csv.h"
+#include "level.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,7 @@
 
 namespace {
 
-const std::vector<SDL_Rect> kBoxes = levelOneBoxes(kScreenWidth / kUnitsAcross);
+const std::vector<SDL_Rect> kBoxes = objectBoxes(buildLevelOne(kScreenWidth / kUnitsAcross));
 
 FrameRow at(int posX, int posY, bool onGround = false) {
     FrameRow row{};

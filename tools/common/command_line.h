@@ -33,6 +33,12 @@ struct Options {
     std::int64_t threads = 0;
     std::vector<std::string> properties;  // --property, in their order
     std::string out;                      // empty: not asked for
+    // The solver's goal, start and bounds; its threads and out are the check's fields above.
+    std::string goal;
+    bool each = false;
+    std::string from;            // empty: from the spawn
+    std::int64_t maxFrames = 0;  // 0: the solver's default
+    std::string maxMemory;       // empty: half the machine's memory
 };
 
 enum class OptionKind { kFlag, kPath, kCount, kSet, kList };

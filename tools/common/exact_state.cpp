@@ -22,10 +22,10 @@ float floatOf(std::uint32_t bits) {
 
 }  // namespace
 
-ExactState snapshot(const Player& player, int spawnX, int spawnY) {
+ExactState snapshot(const Player& player, SDL_Point spawn) {
     ExactState state{};
-    state.posX = player.spawnPending ? spawnX : player.posX;
-    state.posY = player.spawnPending ? spawnY : player.posY;
+    state.posX = player.spawnPending ? spawn.x : player.posX;
+    state.posY = player.spawnPending ? spawn.y : player.posY;
     state.velXBits = bitsOf(player.velX);
     state.velYBits = bitsOf(player.velY);
     state.timerFlags = static_cast<std::uint32_t>(player.powerTimer) << kTimerShift |
@@ -33,6 +33,10 @@ ExactState snapshot(const Player& player, int spawnX, int spawnY) {
                        (player.hitCeiling ? kStateHitCeiling : 0u) |
                        (player.sprintJump ? kStateSprintJump : 0u);
     return state;
+}
+
+ExactState snapshot(const Player& player, int spawnX, int spawnY) {
+    return snapshot(player, SDL_Point{spawnX, spawnY});
 }
 
 void restore(Player& player, const ExactState& state) {
@@ -51,14 +55,19 @@ std::int32_t powerTimerOf(const ExactState& state) {
     return static_cast<std::int32_t>(state.timerFlags >> kTimerShift);
 }
 
+StateStep::StateStep(const Core& core, const Level& level, const Player& prototype)
+    : player(prototype), camera(level.width(), core.screenWidth), core(core), level(level), keys{} {
+    this->core.renderer = nullptr;
+    // The player draws through the core's slot: this copy's, which stays null.
+    player.renderer = &this->core.renderer;
+    player.texture.setRenderer(&this->core.renderer);
+}
+
 StateStep::StateStep(Core& core, const Player& prototype)
-    : player(prototype),
-      camera(kLevelWidthUnits * core.unit, core.screenWidth),
-      core(core),
-      keys{} {}
+    : StateStep(core, core.levelOne(), prototype) {}
 
 void StateStep::play(const ExactState& from, unsigned keyBits) {
     restore(player, from);
     holdKeys(keys, keyBits);
-    core.levelOneStep(player, camera, keys);
+    core.levelStep(level, player, camera, keys);
 }

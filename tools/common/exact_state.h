@@ -1,13 +1,14 @@
 #pragma once
 
 #include "camera.h"
+#include "core.h"
 #include "player.h"
 
 #include <SDL.h>
 
 #include <cstdint>
 
-class Core;
+class Level;
 
 // A player's exact state: every field that the next frame's rules read, and nothing else, so
 // that two players in equal states play every later frame alike, whatever keys are held. The
@@ -42,8 +43,9 @@ constexpr int kTimerShift = 3;  // the power-up timer, at most kMaxPowerTimer, a
 constexpr std::int32_t kMaxPowerTimer = (1 << (32 - kTimerShift)) - 1;  // frames
 
 // The state the player is in at the end of a frame; a player still waiting to spawn is taken
-// at (spawnX, spawnY), where its first frame puts it. The timer must lie in
-// [0, kMaxPowerTimer], which the movement parameters' range keeps it in.
+// at `spawn`, where its first frame puts it. The timer must lie in [0, kMaxPowerTimer], which
+// the movement parameters' range keeps it in.
+ExactState snapshot(const Player& player, SDL_Point spawn);
 ExactState snapshot(const Player& player, int spawnX, int spawnY);
 // Puts the player into the state; its left-out fields keep whatever they hold.
 void restore(Player& player, const ExactState& state);
@@ -64,21 +66,24 @@ inline std::uint64_t stateHash(const ExactState& state) {
     return mix(mix(position ^ 0x9e3779b97f4a7c15ull) + velocity + mix(state.timerFlags));
 }
 
-// One frame of level one played headless from an exact state: the game's own frame rules with
-// the given keys, and a player and a camera of its own. The core's renderer slot must hold null.
-// Several of these may play at once on one core, each on its own thread.
+// One frame of a level played headless from an exact state: the game's own frame rules with
+// the given keys, and a player, a camera and a copy of the core of its own, whose renderer slot
+// holds null. Steps on several threads at once share only the level, which they only read.
 class StateStep {
   public:
     Player player;
     Camera camera;
 
-    // `prototype` gives the movement parameters (and the sheet, which is never drawn).
+    // `prototype` gives the movement parameters; the level must outlive the step.
+    StateStep(const Core& core, const Level& level, const Player& prototype);
+    // The same on level one.
     StateStep(Core& core, const Player& prototype);
     // Plays one frame from `from` with `keyBits` (kKeyLeft, ...) held; player and camera then
     // hold the frame's end.
     void play(const ExactState& from, unsigned keyBits);
 
   private:
-    Core& core;
+    Core core;
+    const Level& level;
     Uint8 keys[SDL_NUM_SCANCODES];
 };

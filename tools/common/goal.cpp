@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -113,9 +114,27 @@ bool readWhole(std::string_view word, long long minimum, long long maximum, int&
     return true;
 }
 
+bool bindObject(GoalCondition& condition, const std::vector<SDL_Rect>& objects,
+                std::string& error) {
+    if (condition.kind != GoalCondition::Kind::kTouch &&
+        condition.kind != GoalCondition::Kind::kStand) {
+        return true;
+    }
+    const std::size_t number = static_cast<std::size_t>(condition.object);
+    if (number > objects.size()) {
+        error = std::string(condition.kind == GoalCondition::Kind::kTouch ? "touch" : "stand") +
+                " needs an object number from 1 to " + std::to_string(objects.size()) + ", not '" +
+                std::to_string(number) + "'";
+        return false;
+    }
+    condition.box = objects[number - 1];
+    return true;
+}
+
 class GoalParser {
   public:
-    GoalParser(std::string_view text, const std::vector<SDL_Rect>& objects, std::string& error)
+    // Without objects, touch and stand take any number from 1 and are bound later.
+    GoalParser(std::string_view text, const std::vector<SDL_Rect>* objects, std::string& error)
         : list(words(text)), objects(objects), error(error) {}
 
     bool parse(Goal& goal) {
@@ -147,7 +166,7 @@ class GoalParser {
   private:
     std::vector<std::string_view> list;
     std::size_t at = 0;
-    const std::vector<SDL_Rect>& objects;
+    const std::vector<SDL_Rect>* objects;
     std::string& error;
 
     static std::string quoted(std::string_view word) { return inQuotes(word, kFieldEchoLimit); }
@@ -166,14 +185,13 @@ class GoalParser {
         if (word == nullptr) {
             return false;
         }
-        const int count = static_cast<int>(objects.size());
-        if (!readWhole(*word, 1, count, condition.object)) {
-            error = std::string(name) + " needs an object number from 1 to " +
-                    std::to_string(count) + ", not " + quoted(*word);
+        if (!readWhole(*word, 1, INT32_MAX, condition.object)) {
+            error = std::string(name) + " needs an object number from 1" +
+                    (objects == nullptr ? "" : " to " + std::to_string(objects->size())) +
+                    ", not " + quoted(*word);
             return false;
         }
-        condition.box = objects[static_cast<std::size_t>(condition.object - 1)];
-        return true;
+        return objects == nullptr || bindObject(condition, *objects, error);
     }
 
     bool parseInside(GoalCondition& condition) {
@@ -285,7 +303,9 @@ std::string fieldValue(int field, const FrameRow& row) {
 
 }  // namespace
 
-bool parseGoal(std::string_view text, const std::vector<SDL_Rect>& objects, Goal& goal,
+namespace {
+
+bool parseWith(std::string_view text, const std::vector<SDL_Rect>* objects, Goal& goal,
                std::string& error) {
     Goal parsed;
     while (!text.empty() && isBlank(text.front())) {
@@ -300,6 +320,38 @@ bool parseGoal(std::string_view text, const std::vector<SDL_Rect>& objects, Goal
         return false;
     }
     goal = std::move(parsed);
+    return true;
+}
+
+}  // namespace
+
+bool parseGoal(std::string_view text, const std::vector<SDL_Rect>& objects, Goal& goal,
+               std::string& error) {
+    return parseWith(text, &objects, goal, error);
+}
+
+bool parseGoal(std::string_view text, Goal& goal, std::string& error) {
+    return parseWith(text, nullptr, goal, error);
+}
+
+bool bindGoal(Goal& goal, const std::vector<SDL_Rect>& objects, std::string& error) {
+    for (GoalCondition& condition : goal.conditions) {
+        if (!bindObject(condition, objects, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool bindChecks(std::vector<CheckLine>& checks, const std::vector<SDL_Rect>& objects,
+                ScriptError& error) {
+    for (CheckLine& check : checks) {
+        std::string reason;
+        if (!bindGoal(check.goal, objects, reason)) {
+            error = ScriptError{check.line, "check: " + reason};
+            return false;
+        }
+    }
     return true;
 }
 
@@ -368,6 +420,10 @@ bool goalNamesFrame(const Goal& goal) {
     return false;
 }
 
+int goalFieldIndex(std::string_view name) {
+    return findField(name);
+}
+
 const char* goalFieldName(int field) {
     return kFields[field].name;
 }
@@ -376,10 +432,10 @@ int goalFieldCount() {
     return kFieldCount;
 }
 
-std::vector<SDL_Rect> levelOneBoxes(int unit) {
+std::vector<SDL_Rect> objectBoxes(const Level& level) {
     std::vector<SDL_Rect> boxes;
-    for (const LevelObject& object : kLevelOne) {
-        boxes.push_back(worldRect(object, unit));
+    for (const Level::Object& object : level.objects()) {
+        boxes.push_back(object.rect);
     }
     return boxes;
 }

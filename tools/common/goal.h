@@ -1,12 +1,15 @@
 #pragma once
 
 #include "csv.h"
+#include "script.h"
 
 #include <SDL.h>
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+class Level;
 
 // Goals: conditions on the state at the end of a frame, shared by platform-solve's --goal and
 // the scripts' check lines.
@@ -51,6 +54,20 @@ struct Goal {
 // A bad goal leaves its reason in `error`.
 bool parseGoal(std::string_view text, const std::vector<SDL_Rect>& objects, Goal& goal,
                std::string& error);
+// The same before the level is known: touch and stand take any object number, and bindGoal
+// gives them their objects.
+bool parseGoal(std::string_view text, Goal& goal, std::string& error);
+bool bindGoal(Goal& goal, const std::vector<SDL_Rect>& objects, std::string& error);
+// A script's check line: its condition and its line in the script, counted from 1.
+struct CheckLine {
+    std::int64_t line;
+    Goal goal;
+};
+
+// Binds a script's check lines to the level's objects before its first frame; a bad one is
+// described in `error` with its line.
+bool bindChecks(std::vector<CheckLine>& checks, const std::vector<SDL_Rect>& objects,
+                ScriptError& error);
 
 // Whether every condition holds of the frame's row.
 bool goalHolds(const Goal& goal, const FrameRow& row);
@@ -63,7 +80,9 @@ std::string goalValues(const Goal& goal, const FrameRow& row);
 bool goalNamesFrame(const Goal& goal);
 
 const char* goalFieldName(int field);
+// The field of that name, or -1.
+int goalFieldIndex(std::string_view name);
 int goalFieldCount();
 
-// Level one's objects in the frame's order, in world pixels, as touch and stand count them.
-std::vector<SDL_Rect> levelOneBoxes(int unit);
+// A level's objects in its order, in world pixels, as touch and stand count them.
+std::vector<SDL_Rect> objectBoxes(const Level& level);

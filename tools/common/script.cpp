@@ -1,5 +1,6 @@
 #include "script.h"
 
+#include "goal.h"
 #include "input_file.h"
 #include "key_state.h"
 #include "message.h"
@@ -14,6 +15,7 @@ constexpr char kNoKeys = '-';
 constexpr char kComment = '#';
 constexpr std::string_view kSetWord = "set";
 constexpr std::string_view kMarkWord = "mark";
+constexpr std::string_view kCheckWord = "check";
 constexpr std::size_t kFieldsKept = 4;  // enough to tell the longest line from one too long
 // The fewest bytes a line of frames takes with its line end ("1 R\n"), which bounds the
 // number of runs a text can hold.
@@ -196,6 +198,23 @@ LineKind parseSetLine(const Fields& fields, KeyRun& run, std::string& message) {
 }
 
 // A mark line's text after the word mark, blanks at either end left out.
+// A check line's condition, read now and bound to the level's objects before the first frame.
+LineKind parseCheckLine(std::string_view condition, KeyRun& run, std::string& message,
+                        std::vector<CheckLine>* checks) {
+    CheckLine check{0, Goal{}};
+    std::string reason;
+    if (!parseGoal(condition, check.goal, reason)) {
+        message = "check: " + reason;
+        return LineKind::kBad;
+    }
+    run = KeyRun{0, 0u, LineKind::kCheck, 0, 0.0};
+    if (checks != nullptr) {
+        run.value = static_cast<double>(checks->size());
+        checks->push_back(std::move(check));
+    }
+    return LineKind::kCheck;
+}
+
 LineKind parseMarkLine(std::string_view label, KeyRun& run, std::string& message,
                        std::vector<std::string>* marks) {
     if (!checkMarkLabel(label, message)) {
@@ -244,7 +263,7 @@ const MotionParam* KeyRun::param() const {
 }
 
 LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
-                   std::vector<std::string>* marks) {
+                   std::vector<std::string>* marks, std::vector<CheckLine>* checks) {
     // A script saved with CRLF line ends reads the same.
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
@@ -264,6 +283,10 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
     if (fields[0] == kMarkWord) {
         const std::size_t after = fields[0].data() + fields[0].size() - text.data();
         return parseMarkLine(trimmed(text.substr(after)), run, message, marks);
+    }
+    if (fields[0] == kCheckWord) {
+        const std::size_t after = fields[0].data() + fields[0].size() - text.data();
+        return parseCheckLine(text.substr(after), run, message, checks);
     }
     if (fields.size() == 1) {
         if (allDigits(fields[0])) {
@@ -287,7 +310,7 @@ LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
 }
 
 bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error,
-                 std::vector<std::string>* marks) {
+                 std::vector<std::string>* marks, std::vector<CheckLine>* checks) {
     if (text.substr(0, kByteOrderMark.size()) == kByteOrderMark) {
         text.remove_prefix(kByteOrderMark.size());
     }
@@ -299,6 +322,7 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
     const std::size_t room = runs.size() + std::min(lines, text.size() / kShortestRunLine + 1);
     runs.reserve(room);
     std::int64_t number = 0;
+    bool framesBefore = false;
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
@@ -312,10 +336,22 @@ bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& 
         }
         KeyRun run{};
         std::string message;
-        const LineKind kind = parseLine(line, run, message, marks);
+        const LineKind kind = parseLine(line, run, message, marks, checks);
         if (kind == LineKind::kBad) {
             error = ScriptError{number, message};
             return false;
+        }
+        framesBefore = framesBefore || kind == LineKind::kRun;
+        if (kind == LineKind::kCheck) {
+            if (!framesBefore) {
+                error = ScriptError{number,
+                                    "a check line checks the frame before it, and no "
+                                    "frame comes before this one"};
+                return false;
+            }
+            if (checks != nullptr) {
+                checks->back().line = number;
+            }
         }
         if (kind != LineKind::kBlank) {
             runs.push_back(run);

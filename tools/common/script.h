@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+struct CheckLine;
 struct MotionParam;
 struct MotionParams;
 
@@ -33,6 +34,9 @@ constexpr const char* kScriptGrammar =
     "           passes it by\n"
     "  LABEL  = 1 to 64 bytes of UTF-8 text without control characters (blanks inside\n"
     "           are kept)\n"
+    "  check  = [blanks] check blanks CONDITION [# comment]\n"
+    "           the frame before it must end with CONDITION holding, or the run stops\n"
+    "           there with status 1 (conditions below); it cannot come before a frame\n"
     "  blanks = spaces and tabs; # starts a comment that runs to the end of the line\n"
     "  Lines end in LF or CR LF and hold at most 4096 bytes besides; a UTF-8 byte-order mark\n"
     "  at the start is skipped.\n";
@@ -40,14 +44,15 @@ constexpr const char* kScriptGrammar =
 constexpr std::size_t kMaxMarkBytes = 64;  // bytes of a mark line's label
 
 // What a script line is. A blank or bad line never reaches a script's runs.
-enum class LineKind : std::uint8_t { kBlank, kRun, kSet, kMark, kBad };
+enum class LineKind : std::uint8_t { kBlank, kRun, kSet, kMark, kCheck, kBad };
 
 // One line of a script as it is played: a run holds these keys for this many frames; a `set`
 // line plays no frame and names a parameter and its value, stored in a double, which holds
 // each parameter's type exactly; a `mark` line plays no frame and names the frame before it,
-// its label kept beside the runs (`value` is its index there). A new kind of line that plays
-// no frame takes a LineKind of its own and is acted on in ScriptPlayer::next. A script may
-// have tens of millions of lines, so a line is kept in 16 bytes.
+// its label kept beside the runs (`value` is its index there); a `check` line plays no frame
+// and checks the frame before it, its condition kept beside the runs the same way. A new kind of
+// line that plays no frame takes a LineKind of its own and is acted on in ScriptPlayer::next. A
+// script may have tens of millions of lines, so a line is kept in 16 bytes.
 struct KeyRun {
     std::int32_t count;  // frames, 1 to kMaxRunFrames for a run, 0 for a line of no frames
     std::uint8_t keys;   // a run's key bits
@@ -78,15 +83,19 @@ struct ScriptError {
 };
 
 // Reads one line (without its line end). A bad line leaves its reason in `message`. A mark
-// line's label is appended to `marks`, when given, and its run names its place there.
+// line's label is appended to `marks`, when given, and its run names its place there; a check
+// line's condition likewise to `checks`.
 LineKind parseLine(std::string_view line, KeyRun& run, std::string& message,
-                   std::vector<std::string>* marks = nullptr);
+                   std::vector<std::string>* marks = nullptr,
+                   std::vector<CheckLine>* checks = nullptr);
 
-// Reads a whole script, its mark lines' labels into `marks` when given. Stops at the first bad
+// Reads a whole script, its mark lines' labels into `marks` and its check lines' conditions,
+// with their line numbers, into `checks` when given. Stops at the first bad
 // line and describes it in `error`. The runs take no more room than the lines need, so that a
 // script of many short lines costs little more than its 16 bytes a line.
 bool parseScript(std::string_view text, std::vector<KeyRun>& runs, ScriptError& error,
-                 std::vector<std::string>* marks = nullptr);
+                 std::vector<std::string>* marks = nullptr,
+                 std::vector<CheckLine>* checks = nullptr);
 
 // The number of frames the runs play together.
 std::int64_t totalFrames(const std::vector<KeyRun>& runs);

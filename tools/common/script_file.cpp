@@ -23,7 +23,8 @@ bool interrupted(const std::string& what, Failure& failure) {
 }  // namespace
 
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
-                    Failure& failure, std::vector<std::string>* marks) {
+                    Failure& failure, std::vector<std::string>* marks,
+                    std::vector<CheckLine>* checks) {
     std::string text;
     if (!readWholeFile(path, text, kMaxLineBytes)) {
         if (interrupted(std::string(what) + " " + inQuotes(path), failure)) {
@@ -34,7 +35,7 @@ bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRu
                                      " " + inQuotes(path) + ": " + std::strerror(errno)};
         return false;
     }
-    if (!parseScriptText(text, echoed(path), runs, failure.message, marks)) {
+    if (!parseScriptText(text, echoed(path), runs, failure.message, marks, checks)) {
         failure.status = kExitBadInput;
         return false;
     }
@@ -42,9 +43,9 @@ bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRu
 }
 
 bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure,
-                        std::vector<std::string>* marks) {
+                        std::vector<std::string>* marks, std::vector<CheckLine>* checks) {
     if (path != kStdinArgument) {
-        return readScriptFile(path, "script", runs, failure, marks);
+        return readScriptFile(path, "script", runs, failure, marks, checks);
     }
     if (!isOpen(STDIN_FILENO)) {
         failure = {kExitFailure, "standard input is closed; give the script as a file"};
@@ -59,7 +60,7 @@ bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Fail
                    std::string("cannot read standard input: ") + std::strerror(errno)};
         return false;
     }
-    if (!parseScriptText(text, kStdinName, runs, failure.message, marks)) {
+    if (!parseScriptText(text, kStdinName, runs, failure.message, marks, checks)) {
         failure.status = kExitBadInput;
         return false;
     }
@@ -67,9 +68,10 @@ bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Fail
 }
 
 bool parseScriptText(const std::string& text, const std::string& name, std::vector<KeyRun>& runs,
-                     std::string& error, std::vector<std::string>* marks) {
+                     std::string& error, std::vector<std::string>* marks,
+                     std::vector<CheckLine>* checks) {
     ScriptError bad{};
-    if (!parseScript(text, runs, bad, marks)) {
+    if (!parseScript(text, runs, bad, marks, checks)) {
         error = name + ":" + std::to_string(bad.line) + ": " + bad.message;
         return false;
     }

@@ -13,14 +13,18 @@ constexpr const char* kStdinArgument = "-";
 
 // Reads and checks the whole script in the file `path`; `what` names it in a message
 // ("script", "ghost script"). On failure the status is kExitFailure for a file that cannot be
-// read, kExitBadInput for a bad line. The mark lines' labels go to `marks` when it is given.
+// read, kExitBadInput for a bad line. The mark lines' labels go to `marks` and the check lines'
+// conditions to `checks` when they are given.
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
-                    Failure& failure, std::vector<std::string>* marks = nullptr);
+                    Failure& failure, std::vector<std::string>* marks = nullptr,
+                    std::vector<CheckLine>* checks = nullptr);
 
 // The script a command line names: the file `path`, or standard input for "-".
 bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure,
-                        std::vector<std::string>* marks = nullptr);
+                        std::vector<std::string>* marks = nullptr,
+                        std::vector<CheckLine>* checks = nullptr);
 
 // Checks a script read already; `name`, already safe to print, starts a bad line's message.
 bool parseScriptText(const std::string& text, const std::string& name, std::vector<KeyRun>& runs,
-                     std::string& error, std::vector<std::string>* marks = nullptr);
+                     std::string& error, std::vector<std::string>* marks = nullptr,
+                     std::vector<CheckLine>* checks = nullptr);

@@ -1,10 +1,12 @@
 #include "script_player.h"
 
+#include "csv.h"
+#include "goal.h"
 #include "level_frames.h"
 #include "player.h"
 
-ScriptPlayer::ScriptPlayer(const std::vector<KeyRun>& lines)
-    : lines(&lines), line(0), framesDone(0) {}
+ScriptPlayer::ScriptPlayer(const std::vector<KeyRun>& lines, const std::vector<CheckLine>* checks)
+    : lines(&lines), checks(checks), line(0), framesDone(0) {}
 
 bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks) {
     for (; line < lines->size(); ++line, framesDone = 0) {
@@ -27,6 +29,12 @@ bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::s
                     marks->push_back(static_cast<std::size_t>(current.value));
                 }
                 break;
+            case LineKind::kCheck:
+                if (!check(current)) {
+                    line = lines->size();
+                    return false;
+                }
+                break;
             case LineKind::kBlank:
             case LineKind::kBad:
                 break;
@@ -35,9 +43,29 @@ bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::s
     return false;
 }
 
+bool ScriptPlayer::check(const KeyRun& current) {
+    if (checked == nullptr || checks == nullptr) {
+        return true;
+    }
+    const CheckLine& line = (*checks)[static_cast<std::size_t>(current.value)];
+    const FrameRow row = frameRow(checked->frame, checked->held, checked->player, checked->camera);
+    if (goalHolds(line.goal, row)) {
+        return true;
+    }
+    failed = true;
+    checkFailure =
+        CheckFailure{line.line, checked->frame,
+                     "check " + line.goal.text + " failed at frame " +
+                         std::to_string(checked->frame) + ": " + goalValues(line.goal, row)};
+    return false;
+}
+
 bool ScriptPlayer::playNext(LevelFrames& frames, bool& quit) {
     unsigned keys = 0;
-    if (!next(frames.player.motion, keys)) {
+    checked = &frames;
+    const bool more = next(frames.player.motion, keys);
+    checked = nullptr;
+    if (!more) {
         return false;
     }
     if (keys != frames.held) {
@@ -50,4 +78,5 @@ bool ScriptPlayer::playNext(LevelFrames& frames, bool& quit) {
 void ScriptPlayer::restart() {
     line = 0;
     framesDone = 0;
+    failed = false;
 }

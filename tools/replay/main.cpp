@@ -1,6 +1,7 @@
 #include "command_line.h"
 #include "exit_status.h"
 #include "failure.h"
+#include "goal.h"
 #include "level.h"
 #include "replay.h"
 #include "script.h"
@@ -25,13 +26,15 @@ int replayMain(int argc, char** argv) {
         return status;
     }
     std::vector<KeyRun> runs;
-    status = readScript(options, runs);
+    std::vector<CheckLine> checks;
+    status = readScript(options, runs, checks);
     if (status != 0) {
         return status;
     }
     runs.insert(runs.begin(), options.sets.begin(), options.sets.end());
     std::vector<KeyRun> ghost;
-    status = readGhost(options, ghost);
+    std::vector<CheckLine> ghostChecks;
+    status = readGhost(options, ghost, ghostChecks);
     if (status != 0) {
         return status;
     }
@@ -47,7 +50,7 @@ int replayMain(int argc, char** argv) {
     if (stopRequested()) {
         return fail(kExitInterrupted, "interrupted before the first frame");
     }
-    return runReplay(options, level ? &*level : nullptr, runs, ghost);
+    return runReplay(options, level ? &*level : nullptr, runs, ghost, checks, ghostChecks);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "failure.h"
 #include "frame_writer.h"
 #include "frames_folder.h"
+#include "goal.h"
 #include "level.h"
 #include "level_frames.h"
 #include "message.h"
@@ -17,6 +18,7 @@
 #include "player.h"
 #include "replay_options.h"
 #include "row_writer.h"
+#include "script_file.h"
 #include "script_player.h"
 #include "sprite_sheet.h"
 #include "stop_signal.h"
@@ -72,11 +74,14 @@ std::string writeFailure(const std::string& path, int error) {
 class Replay {
   public:
     Replay(const Options& options, const Level* given, const std::vector<KeyRun>& runs,
-           const std::vector<KeyRun>& ghost)
+           const std::vector<KeyRun>& ghost, const std::vector<CheckLine>& checks,
+           const std::vector<CheckLine>& ghostChecks)
         : options(options),
           given(given),
           runs(runs),
           ghost(ghost),
+          checks(checks),
+          ghostChecks(ghostChecks),
           lastFrame(totalFrames(runs)),
           csv(STDOUT_FILENO),
           rows(csv, formattingThreads(options)) {}
@@ -107,6 +112,8 @@ class Replay {
     const Level* given;  // null: level one
     const std::vector<KeyRun>& runs;
     const std::vector<KeyRun>& ghost;
+    std::vector<CheckLine> checks;  // bound to the level before the first frame
+    std::vector<CheckLine> ghostChecks;
     const std::int64_t lastFrame;
     Core core;
     std::optional<Player> player;
@@ -118,7 +125,45 @@ class Replay {
     FramesFolder folder;
     std::optional<FrameWriter> frameWriter;  // --frames' pictures
 
+    // The name a message gives the script or the ghost's.
+    std::string scriptName(bool ofGhost) const {
+        if (ofGhost) {
+            return echoed(options.ghost);
+        }
+        return options.script.empty() || options.script == kStdinArgument ? kStdinName
+                                                                          : echoed(options.script);
+    }
+
+    // Check lines name the level's objects; a number it does not have is a bad line.
+    int bindCheckLines() {
+        const std::vector<SDL_Rect> boxes = objectBoxes(level());
+        ScriptError bad{};
+        if (!bindChecks(checks, boxes, bad)) {
+            return fail(kExitBadInput,
+                        scriptName(false) + ":" + std::to_string(bad.line) + ": " + bad.message);
+        }
+        if (!bindChecks(ghostChecks, boxes, bad)) {
+            return fail(kExitBadInput,
+                        scriptName(true) + ":" + std::to_string(bad.line) + ": " + bad.message);
+        }
+        return 0;
+    }
+
+    // A check line that failed stops the run with status 1.
+    int checkFailed(const ScriptPlayer& script, bool ofGhost) {
+        const CheckFailure* failure = script.failure();
+        if (failure == nullptr) {
+            return 0;
+        }
+        return fail(kExitFailure, scriptName(ofGhost) + ":" + std::to_string(failure->line) + ": " +
+                                      failure->message);
+    }
+
     int prepare() {
+        const int bound = bindCheckLines();
+        if (bound != 0) {
+            return bound;
+        }
         if (!options.expect.empty()) {
             const TraceComparison::Outcome opened = trace.open(options.expect);
             if (opened != TraceComparison::Outcome::kSame) {
@@ -205,13 +250,17 @@ class Replay {
         Player other = sheetlessPlayer(core);
         picture.startPath(kGhostColour, false);
         LevelFrames frames(core, level(), other);
-        ScriptPlayer script(ghost);
+        ScriptPlayer script(ghost, &ghostChecks);
         bool quit = false;
         while (script.playNext(frames, quit)) {
             if (quit) {
                 return fail(kExitInterrupted, "interrupted while drawing the ghost");
             }
             picture.add(other.posX, other.posY);
+        }
+        const int checked = checkFailed(script, true);
+        if (checked != 0) {
+            return checked;
         }
         picture.startPath(kMainPathColour, true);
         return 0;
@@ -236,7 +285,7 @@ class Replay {
         LevelFrames frames(core, level(), *player);
         // Only the saved frames need the game's drawing; without them the run is headless.
         frames.target = drawsFrames(options) ? core.renderer : nullptr;
-        ScriptPlayer script(runs);
+        ScriptPlayer script(runs, &checks);
         bool quit = false;
         while (script.playNext(frames, quit)) {
             const int status = record(frames, quit);
@@ -251,6 +300,12 @@ class Replay {
             if (quit) {
                 return interrupted(frames.frame);
             }
+        }
+        if (script.failure() != nullptr) {
+            if (!csv.flush()) {
+                return csvFailure();
+            }
+            return checkFailed(script, false);
         }
         // A headless run has not looked at the last frame's events yet.
         if (frames.frame > 0 && frames.drain()) {
@@ -367,10 +422,11 @@ class Replay {
 }  // namespace
 
 int runReplay(const Options& options, const Level* level, const std::vector<KeyRun>& runs,
-              const std::vector<KeyRun>& ghost) {
+              const std::vector<KeyRun>& ghost, const std::vector<CheckLine>& checks,
+              const std::vector<CheckLine>& ghostChecks) {
     // Chosen here, over anything in the environment: the tool never shows a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
-    Replay replay(options, level, runs, ghost);
+    Replay replay(options, level, runs, ghost, checks, ghostChecks);
     return replay.run();
 }

@@ -2,6 +2,7 @@
 
 #include "cores.h"
 #include "csv.h"
+#include "goal.h"
 #include "script.h"
 
 namespace {
@@ -85,6 +86,13 @@ std::string usage() {
         "    30 RS   # then sprint right for 30\n"
         "    set jumpSpeed 700\n"
         "    1 RJ    # and jump higher than the game does\n"
+        "    check velY > 0   # its last frame rises\n"
+        "\n"
+        "Check conditions (platform-solve's goals are the same):\n";
+    text += kGoalGrammar;
+    text +=
+        "  A check that fails stops the run after the CSV of the frame it checked, with one\n"
+        "  line naming the script's line, the frame and the values it read, and status 1.\n"
         "\n"
         "Movement parameters (name, the game's value, range, unit):\n";
     text += motionParamLines();

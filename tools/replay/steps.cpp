@@ -37,18 +37,20 @@ int readOptions(int argc, char** argv, Options& options, bool& done) {
     return 0;
 }
 
-int readScript(const Options& options, std::vector<KeyRun>& runs) {
+int readScript(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks) {
     Failure failure;
     const std::string path = scriptFromStandardInput(options) ? kStdinArgument : options.script;
-    return readScriptArgument(path, runs, failure) ? 0 : fail(failure);
+    return readScriptArgument(path, runs, failure, nullptr, &checks) ? 0 : fail(failure);
 }
 
-int readGhost(const Options& options, std::vector<KeyRun>& runs) {
+int readGhost(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks) {
     if (options.ghost.empty()) {
         return 0;
     }
     Failure failure;
-    return readScriptFile(options.ghost, "ghost script", runs, failure) ? 0 : fail(failure);
+    return readScriptFile(options.ghost, "ghost script", runs, failure, nullptr, &checks)
+               ? 0
+               : fail(failure);
 }
 
 int readLevel(const Options& options, std::optional<Level>& level) {

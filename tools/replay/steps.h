@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command_line.h"
+#include "goal.h"
 #include "level.h"
 #include "script.h"
 
@@ -16,9 +17,9 @@ int checkStandardStreams();
 // Reads the options; --help is printed here.
 int readOptions(int argc, char** argv, Options& options, bool& done);
 // Reads and checks the whole script, from its file or from standard input.
-int readScript(const Options& options, std::vector<KeyRun>& runs);
+int readScript(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks);
 // Reads and checks the ghost's script, when --ghost gives one.
-int readGhost(const Options& options, std::vector<KeyRun>& runs);
+int readGhost(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks);
 // Reads and checks the level --level gives; none for level one.
 int readLevel(const Options& options, std::optional<Level>& level);
 // Refuses outputs that cannot be made, or that name an input or each other.

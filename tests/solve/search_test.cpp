@@ -1,0 +1,293 @@
+#include "search.h"
+#include "camera.h"
+#include "core.h"
+#include "csv.h"
+#include "exact_state.h"
+#include "goal.h"
+#include "headless_core.h"
+#include "key_state.h"
+#include "level.h"
+#include "lower_bound.h"
+#include "player.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using commontest::HeadlessCore;
+
+constexpr std::uint64_t kTestMemory = std::uint64_t{256} << 20;  // bytes
+
+// A small room: a floor, a step on it, a low ceiling over its left end and a power-up.
+Level smallRoom() {
+    return Level({{kSolidBlock, {0, 200, 400, 40}},
+                  {kSolidBlock, {160, 160, 40, 40}},
+                  {kSolidBlock, {0, 100, 80, 20}},
+                  {kPowerupKind, {240, 150, 20, 20}}},
+                 400, SDL_Point{40, 150});
+}
+
+std::vector<Goal> goalsFor(const Level& level, const std::vector<std::string>& texts) {
+    std::vector<Goal> goals;
+    for (const std::string& text : texts) {
+        Goal goal;
+        std::string error;
+        EXPECT_TRUE(parseGoal(text, objectBoxes(level), goal, error)) << text << ": " << error;
+        goals.push_back(goal);
+    }
+    return goals;
+}
+
+struct Found {
+    int frames = 0;  // 0: not within the depth
+    std::vector<unsigned> keys;
+};
+
+// Every input sequence of up to `depth` frames, depth first in the search's order of inputs,
+// each frame played by the game's own step on copies of the player and the camera; for each
+// goal, the first sequence of the fewest frames whose last frame ends with the goal holding.
+class BruteForce {
+  public:
+    BruteForce(Core& core, const Level& level, const std::vector<Goal>& goals, int depth)
+        : core(core), level(level), goals(goals), depth(depth), found(goals.size()) {}
+
+    std::vector<Found> run(const Player& player) {
+        Camera camera(level.width(), core.screenWidth);
+        descend(player, camera);
+        return found;
+    }
+
+  private:
+    Core& core;
+    const Level& level;
+    const std::vector<Goal>& goals;
+    int depth;
+    std::vector<Found> found;
+    std::vector<unsigned> keys;
+
+    void descend(const Player& player, const Camera& camera) {
+        if (static_cast<int>(keys.size()) == depth) {
+            return;
+        }
+        for (const unsigned input : kSearchInputs) {
+            Player next = player;
+            Camera nextCamera = camera;
+            Uint8 held[SDL_NUM_SCANCODES] = {};
+            holdKeys(held, input);
+            core.levelStep(level, next, nextCamera, held);
+            keys.push_back(input);
+            const FrameRow row =
+                frameRow(static_cast<std::int64_t>(keys.size()), input, next, nextCamera);
+            for (std::size_t g = 0; g < goals.size(); ++g) {
+                const int frames = static_cast<int>(keys.size());
+                if ((found[g].frames == 0 || frames < found[g].frames) &&
+                    goalHolds(goals[g], row)) {
+                    found[g] = Found{frames, keys};
+                }
+            }
+            descend(next, nextCamera);
+            keys.pop_back();
+        }
+    }
+};
+
+SearchResult searchFor(HeadlessCore& headless, const Level& level, const Player& start,
+                       const std::vector<Goal>& goals, int maxFrames, int threads,
+                       bool prune = true) {
+    SearchSetup setup;
+    setup.core = &headless.core;
+    setup.level = &level;
+    setup.prototype = &start;
+    setup.start = snapshot(start, level.spawn());
+    setup.goals = goals;
+    setup.maxFrames = maxFrames;
+    setup.maxBytes = kTestMemory;
+    setup.threads = threads;
+    setup.prune = prune;
+    return search(setup);
+}
+
+struct Start {
+    const char* name;
+    int posX;
+    int posY;
+    float velX;
+    float velY;
+    bool onGround;
+    bool sprintJump;
+    int powerTimer;
+    int depth;
+};
+
+Player startPlayer(const Player& prototype, const Start& start) {
+    Player player = prototype;
+    player.spawnPending = start.name == std::string("spawn");
+    player.posX = start.posX;
+    player.posY = start.posY;
+    player.velX = start.velX;
+    player.velY = start.velY;
+    player.onGround = start.onGround;
+    player.sprintJump = start.sprintJump;
+    player.powerTimer = start.powerTimer;
+    return player;
+}
+
+const Start kStarts[] = {
+    {"spawn", 0, 0, 0.0f, 0.0f, false, false, 0, 6},
+    {"standing under the ceiling", 30, 160, 0.0f, 0.0f, true, false, 0, 5},
+    {"running at the step", 112, 160, 200.0f, 0.0f, true, false, 0, 5},
+    {"sprint-jumping over the step", 150, 110, 200.0f, 300.0f, false, true, 0, 5},
+    {"powered beside the power-up", 196, 160, 250.0f, 0.0f, true, false, 3, 5},
+    {"falling fast onto the floor", 300, 140, -120.0f, -900.0f, false, false, 0, 5},
+};
+
+const std::vector<std::string> kGoals = {
+    "posX >= 118",
+    "posX <= 25",
+    "velY > 0",
+    "hitCeiling == 1",
+    "touch 2",
+    "stand 2",
+    "touch 4",
+    "powerTimer == 0",
+    "sprinting == 1 and posX >= 113",
+    "onGround == 0",
+    "velX <= -20",
+    "inside 200 100 100 100",
+    "velY < -500",
+    "posY <= 150 and touch 2",
+    "onGround == 1 and velX == 0",
+};
+
+// The search against every input sequence of up to 5 frames (6 from the spawn: 3,257,436
+// frames), from six starts, for
+// fifteen goals: the same fewest frames, and the same first script among those.
+TEST(Search, FindsWhatEveryInputSequenceFinds) {
+    HeadlessCore headless;
+    const Level level = smallRoom();
+    const std::vector<Goal> goals = goalsFor(level, kGoals);
+    int reached = 0;
+    for (const Start& start : kStarts) {
+        const Player player = startPlayer(*headless.player, start);
+        const std::vector<Found> expected =
+            BruteForce(headless.core, level, goals, start.depth).run(player);
+        const SearchResult result = searchFor(headless, level, player, goals, start.depth, 2);
+        for (std::size_t g = 0; g < goals.size(); ++g) {
+            const GoalAnswer& answer = result.answers[g];
+            EXPECT_EQ(answer.found, expected[g].frames != 0) << start.name << ": " << kGoals[g];
+            EXPECT_EQ(answer.keys, expected[g].keys) << start.name << ": " << kGoals[g];
+            reached += answer.found ? 1 : 0;
+        }
+    }
+    // The cases mean something only if some goals are reached and some are not.
+    EXPECT_GT(reached, 30);
+    EXPECT_LT(reached, static_cast<int>(std::size(kStarts) * kGoals.size()));
+}
+
+// The lower bound only drops states that cannot reach a goal in time: the same answers with
+// it and without it, with fewer states stored where it can tell.
+TEST(Search, PruningChangesNothingButTheStatesStored) {
+    HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
+    Player powered = *headless.player;
+    powered.spawnPending = false;
+    powered.posX = 100;
+    powered.posY = 400;
+    powered.onGround = true;
+    powered.powerTimer = 360;
+    const struct {
+        const char* goal;
+        const Player& start;
+        int maxFrames;
+        bool prunes;
+    } cases[] = {
+        {"velY <= -800", *headless.player, 40, true},  // 63 frames of fall away
+        {"powerTimer <= 300", powered, 8, true},       // 60 frames away
+        // Reached in exactly the frames allowed: the bound drops what cannot make it.
+        {"velX >= 180 and posX >= 150", *headless.player, 26, false},
+        {"velX >= 150 and posY >= 250", *headless.player, 43, false},
+    };
+    for (const auto& c : cases) {
+        const std::vector<Goal> goals = goalsFor(level, {c.goal});
+        const SearchResult pruned =
+            searchFor(headless, level, c.start, goals, c.maxFrames, 4, true);
+        const SearchResult full = searchFor(headless, level, c.start, goals, c.maxFrames, 4, false);
+        EXPECT_EQ(pruned.answers[0].found, full.answers[0].found) << c.goal;
+        EXPECT_EQ(pruned.answers[0].keys, full.answers[0].keys) << c.goal;
+        EXPECT_EQ(pruned.end, full.end) << c.goal;
+        EXPECT_EQ(pruned.proven, full.proven) << c.goal;
+        if (c.prunes) {
+            EXPECT_LT(pruned.states * 2, full.states) << c.goal;
+        } else {
+            EXPECT_LE(pruned.states, full.states) << c.goal;
+        }
+    }
+}
+
+TEST(Search, EveryThreadCountGivesTheSameScript) {
+    HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
+    const std::vector<Goal> goals = goalsFor(level, {"posX >= 200"});
+    const SearchResult one = searchFor(headless, level, *headless.player, goals, 100, 1);
+    ASSERT_TRUE(one.answers[0].found);
+    EXPECT_EQ(one.answers[0].keys.size(), 43u);
+    for (const int threads : {2, 8}) {
+        const SearchResult other =
+            searchFor(headless, level, *headless.player, goals, 100, threads);
+        EXPECT_EQ(other.answers[0].keys, one.answers[0].keys) << threads;
+        EXPECT_EQ(other.states, one.states) << threads;
+    }
+}
+
+// The bound is sound if no frame lowers it by more than one and it is 0 where the goal holds:
+// checked over random play on level one, with the game's parameters and changed ones.
+TEST(LowerBound, NoFrameLowersItByMoreThanOne) {
+    HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
+    const std::vector<std::string> texts = {
+        "velX >= 250",      "velX > 100",       "velX <= -200",
+        "velX == 0",        "velY <= -700",     "velY < 0",
+        "velY >= 600",      "powerTimer <= 10", "powerTimer == 0",
+        "powerTimer > 200", "powerTimer < 1.5", "velX >= 199.5 and velY <= -100"};
+    const std::vector<Goal> goals = goalsFor(level, texts);
+    std::mt19937 random(7);
+    for (int run = 0; run < 12; ++run) {
+        Player player = *headless.player;
+        if (run % 3 == 1) {
+            player.motion.gravity = 2000;
+            player.motion.poweredJumpSpeed = 900;
+        } else if (run % 3 == 2) {
+            player.motion.accelFactor = 9;
+            player.motion.powerupFrames = 40;
+        }
+        StateStep step(headless.core, level, player);
+        ExactState state = snapshot(player, level.spawn());
+        unsigned keys = 0;
+        for (int frame = 1; frame <= 600; ++frame) {
+            if (random() % 8 == 0) {
+                keys = kSearchInputs[random() % kSearchInputCount];
+            }
+            step.play(state, keys);
+            const ExactState next = snapshot(step.player, level.spawn());
+            const FrameRow row = frameRow(frame, keys, step.player, step.camera);
+            for (std::size_t g = 0; g < goals.size(); ++g) {
+                const int before = framesNeeded(goals[g], state, player.motion);
+                const int after = framesNeeded(goals[g], next, player.motion);
+                if (goalHolds(goals[g], row)) {
+                    EXPECT_LE(before, 1) << texts[g] << ", run " << run << ", frame " << frame;
+                } else {
+                    EXPECT_LE(before, after + 1)
+                        << texts[g] << ", run " << run << ", frame " << frame;
+                }
+            }
+            state = next;
+        }
+    }
+}
+
+}  // namespace

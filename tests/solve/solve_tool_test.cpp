@@ -1,0 +1,210 @@
+#include "child.h"
+#include "files.h"
+#include "goal.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+std::string quote(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text) {
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    }
+    return quoted + "'";
+}
+
+bool startsWith(const std::string& text, const std::string& start) {
+    return text.compare(0, start.size(), start) == 0;
+}
+
+class SolveTool : public ::testing::Test {
+  protected:
+    support::TempFolder folder{"solve-test"};
+
+    ToolRun run(const std::string& binary, const std::string& arguments) {
+        const std::string command = quote(binary) + " " + arguments + " < /dev/null > " +
+                                    quote(folder.file("stdout")) + " 2> " +
+                                    quote(folder.file("stderr"));
+        const int raw = std::system(command.c_str());
+        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
+                       support::readFile(folder.file("stdout")),
+                       support::readFile(folder.file("stderr"))};
+    }
+    ToolRun solve(const std::string& arguments) { return run(SOLVE_BINARY, arguments); }
+
+    fs::path write(const std::string& name, const std::string& text) {
+        const fs::path path = folder.file(name);
+        EXPECT_TRUE(support::writeFile(path, text));
+        return path;
+    }
+
+    // The last CSV row of the script as platform-replay plays it.
+    std::vector<std::string> lastRow(const std::string& script) {
+        const ToolRun replay = run(REPLAY_BINARY, "--last " + quote(write("replayed", script)));
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        const std::vector<std::string> rows = support::lines(replay.out);
+        return rows.empty() ? std::vector<std::string>{} : support::fields(rows.back());
+    }
+};
+
+// Falling from the spawn the player cannot sprint, and running right moves it 21 pixels in 16
+// frames and 3 a frame after that (the model's table in the README): 30 pixels take 19 frames.
+TEST_F(SolveTool, FindsTheFewestFramesAndProvesIt) {
+    const ToolRun found = solve("--goal 'posX >= 130' --threads 2");
+    EXPECT_EQ(found.status, 0) << found.err;
+    EXPECT_TRUE(startsWith(found.err, "optimal: 19 frames — no input reaches the goal in 18; "))
+        << found.err;
+    EXPECT_TRUE(found.out.find("\n19 R\ncheck posX >= 130\n") != std::string::npos) << found.out;
+    const std::vector<std::string> row = lastRow(found.out);
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(row[0], "19");
+    EXPECT_EQ(row[2], "130");
+
+    const ToolRun file = solve("--goal 'posX >= 130' --level " LEVELS_DIR "/level-one.tmj");
+    EXPECT_TRUE(startsWith(file.err, "optimal: 19 frames — ")) << file.err;
+    EXPECT_TRUE(startsWith(file.out, "# platform-solve --level " LEVELS_DIR "/level-one.tmj"))
+        << file.out;
+
+    const ToolRun none = solve("--goal 'posX >= 130' --max-frames 18");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_TRUE(startsWith(none.err, "no input reaches the goal within 18 frames (proven); "))
+        << none.err;
+    EXPECT_EQ(none.out, "");
+}
+
+TEST_F(SolveTool, ARunCutByMemoryNeverSaysOptimal) {
+    const ToolRun cut = solve("--goal 'touch 6' --max-memory 2M --threads 2");
+    EXPECT_EQ(cut.status, 3);
+    EXPECT_TRUE(startsWith(cut.err, "gave up at frame ")) << cut.err;
+    EXPECT_TRUE(cut.err.find("no solution shorter than") != std::string::npos) << cut.err;
+    EXPECT_EQ(cut.err.find("optimal"), std::string::npos);
+    EXPECT_EQ(cut.out, "");
+}
+
+// SIGTERM (as Ctrl+C) ends the search within about a second, saying what it has proven.
+TEST_F(SolveTool, AStopSignalSaysHowFarTheProofGot) {
+    support::Child solver;
+    ASSERT_TRUE(
+        solver.start({SOLVE_BINARY, "--goal", "touch 6", "--threads", "2"}, {}, folder.path));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    solver.signal(SIGTERM);
+    const std::optional<int> status = solver.waitExit(support::Millis(20000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << solver.err();
+    EXPECT_TRUE(startsWith(solver.err(), "interrupted at frame ")) << solver.err();
+    EXPECT_NE(solver.err().find("no solution shorter than"), std::string::npos) << solver.err();
+    EXPECT_EQ(solver.out(), "");
+}
+
+TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
+    const fs::path landed = write("landed.script", "set jumpSpeed 700\n60 -\n");
+    const ToolRun found = solve("--goal 'posY <= 380' --from " + quote(landed.string()) +
+                                " --out " + quote(folder.file("out.script").string()));
+    EXPECT_EQ(found.status, 0) << found.err;
+    // The higher jump rises 11 pixels in its first frame, the game's 8: two frames either way.
+    EXPECT_TRUE(startsWith(found.err, "optimal: 2 frames — ")) << found.err;
+    const std::string script = support::readFile(folder.file("out.script"));
+    EXPECT_TRUE(script.find("set jumpSpeed 700\n60 -\n# the solution from here on\n") !=
+                std::string::npos)
+        << script;
+    const std::vector<std::string> row = lastRow(script);
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(row[0], "62");
+    EXPECT_LE(std::stoi(row[3]), 380);
+
+    // The fall from the spawn reaches the ground in frame 41 at twice the gravity (the model's
+    // figure in the README), wherever the player steers.
+    const ToolRun gravity = solve("--goal 'posY >= 400' --set gravity=1600");
+    EXPECT_TRUE(startsWith(gravity.err, "optimal: 41 frames")) << gravity.err;
+    EXPECT_TRUE(startsWith(gravity.out, "# platform-solve")) << gravity.out;
+    EXPECT_TRUE(gravity.out.find("\nset gravity 1600\n") != std::string::npos) << gravity.out;
+}
+
+TEST_F(SolveTool, EachObjectsFewestFramesOrItsProof) {
+    const ToolRun each = solve("--each --max-frames 52");
+    EXPECT_EQ(each.status, 1) << each.err;
+    const std::vector<std::string> rows = support::lines(each.out);
+    ASSERT_EQ(rows.size(), 7u) << each.out;
+    EXPECT_EQ(rows[0], "object  kind      x     y     w     h  frames");
+    // The fall reaches the pillars' tops in frame 51 and the ground in 59.
+    EXPECT_EQ(rows[2], "     2  block      160   360    40    80  51");
+    EXPECT_EQ(rows[3], "     3  block      240   360    40    80  51");
+    EXPECT_EQ(rows[4], "     4  block        0   440   640    40  not within 52 frames (proven)");
+    EXPECT_TRUE(startsWith(each.err, "each object: 2 reached, 4 not within 52 frames (proven); "))
+        << each.err;
+}
+
+TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {
+    const fs::path missing = folder.file("missing.script");
+    const struct {
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"", "platform-solve: a --goal is needed (see --help)\n"},
+        {"--goal 'posX >'",
+         "platform-solve: bad goal 'posX >': the number after 'posX' is "
+         "missing at the end\n"},
+        {"--goal 'touch 9'",
+         "platform-solve: bad goal 'touch 9': touch needs an object number from 1 to 6, not "
+         "'9'\n"},
+        {"--goal 'frame > 3'",
+         "platform-solve: a goal of the solver cannot compare frame: the search does not try "
+         "again a state it has seen at an earlier frame\n"},
+        {"--each --goal 'posX > 1'",
+         "platform-solve: --each and --goal cannot be combined (see "
+         "--help)\n"},
+        {"--goal 'posX > 1' --png x.png",
+         "platform-solve: --png draws --each's table, so it needs --each (see --help)\n"},
+        {"--goal 'posX > 1' --max-memory 12Q",
+         "platform-solve: --max-memory needs a size such as 512M or 4G, not '12Q' (see --help)\n"},
+        {"--goal 'posX > 1' --max-frames 0",
+         "platform-solve: --max-frames needs a whole number of frames from 1 to "
+         "1000000000000000000, not '0' (see --help)\n"},
+        {"--goal 'posX > 1' some.script",
+         "platform-solve: platform-solve takes no script argument ('some.script'): start from "
+         "one with --from (see --help)\n"},
+        {"--goal 'posX > 1' --level " + quote(missing.string()),
+         "platform-solve: " + missing.string() + ": No such file or directory\n"},
+        {"--goal 'posX > 1' --from " + quote(missing.string()),
+         "platform-solve: cannot open script '" + missing.string() +
+             "': No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        const ToolRun bad = solve(c.arguments);
+        EXPECT_EQ(bad.status, 2) << c.arguments;
+        EXPECT_EQ(bad.err, c.message) << c.arguments;
+        EXPECT_EQ(bad.out, "") << c.arguments;
+    }
+}
+
+// --help and the README give the goal grammar as the parser has it.
+TEST_F(SolveTool, HelpAndReadmeHaveTheGoalGrammar) {
+    const ToolRun help = solve("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find(kGoalGrammar), std::string::npos);
+    EXPECT_NE(help.out.find("Exit status: 0 found"), std::string::npos);
+    const std::string readme = support::readFile(SOLVE_README);
+    EXPECT_NE(readme.find(std::string("```text\n") + kGoalGrammar + "```\n"), std::string::npos);
+}
+
+}  // namespace

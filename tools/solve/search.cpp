@@ -1,0 +1,250 @@
+#include "search.h"
+
+#include "csv.h"
+#include "level.h"
+#include "lower_bound.h"
+#include "player.h"
+#include "state_table.h"
+#include "workers.h"
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+constexpr std::uint32_t kChunkParents = 64;              // states a thread takes at a time
+constexpr std::uint64_t kRoundParents = 1u << 18;        // states played between two checks of room
+constexpr std::uint64_t kFewestRoundParents = 1u << 12;  // a round short of room plays these
+constexpr std::chrono::milliseconds kProgressPeriod(1000);
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class Search {
+  public:
+    explicit Search(const SearchSetup& setup)
+        : setup(setup),
+          table(setup.maxBytes, setup.start),
+          workers(setup.threads),
+          started(Clock::now()),
+          best(setup.goals.size()) {
+        for (int i = 0; i < workers.count(); ++i) {
+            steps.push_back(
+                std::make_unique<StateStep>(*setup.core, *setup.level, *setup.prototype));
+        }
+        result.answers.resize(setup.goals.size());
+    }
+
+    SearchResult run() {
+        result.end = SearchEnd::kBound;
+        for (int frame = 1; frame <= setup.maxFrames; ++frame) {
+            if (!playLevel(frame)) {
+                break;
+            }
+            result.proven = frame;
+            if (unresolved() == 0) {
+                result.end = SearchEnd::kAllFound;
+                break;
+            }
+            if (frame == setup.maxFrames) {
+                break;
+            }
+            if (!table.finishLevel(kSearchInputCount, workers)) {
+                result.end = SearchEnd::kMemory;
+                break;
+            }
+            if (table.frontierSize() == 0) {
+                // With states dropped by the bound, none left means none reaches a goal in
+                // time, not that every reachable state was tried.
+                if (dropped.value.load()) {
+                    result.proven = setup.maxFrames;
+                } else {
+                    result.end = SearchEnd::kExhausted;
+                }
+                break;
+            }
+        }
+        // The states of a level left unfinished are not counted: which of them a level that
+        // reaches every goal keeps depends on the threads' timing.
+        result.states = table.size();
+        result.played = played.value.load();
+        result.seconds = elapsed();
+        result.peakBytes = table.peakBytes();
+        return result;
+    }
+
+  private:
+    const SearchSetup& setup;
+    StateTable table;
+    Workers workers;
+    std::vector<std::unique_ptr<StateStep>> steps;
+    Clock::time_point started;
+    // What the threads write as they go, each on a cache line of its own, away from what they
+    // only read.
+    struct alignas(64) Rank {
+        std::atomic<std::uint64_t> value{StateTable::kNoRank};
+    };
+    std::vector<Rank> best;  // per goal, the lowest rank reaching it in this frame
+    struct alignas(64) Count {
+        std::atomic<std::uint64_t> value{0};
+    } played;
+    struct alignas(64) Flag {
+        std::atomic<bool> value{false};
+    } dropped;  // whether the bound has dropped a state
+    SearchResult result;
+    int currentFrame = 0;
+
+    double elapsed() const { return std::chrono::duration<double>(Clock::now() - started).count(); }
+
+    int unresolved() const {
+        int count = 0;
+        for (const GoalAnswer& answer : result.answers) {
+            count += answer.found ? 0 : 1;
+        }
+        return count;
+    }
+
+    void tick() {
+        if (setup.progress) {
+            setup.progress(SearchProgress{currentFrame, table.size() + table.newCount(),
+                                          played.value.load(), elapsed(), table.bytes()});
+        }
+    }
+
+    bool stopped() const {
+        return setup.stop != nullptr && setup.stop->load(std::memory_order_relaxed);
+    }
+
+    // Plays every input from every state of the frontier, the states `frame - 1` frames from
+    // the start, checking the goals and keeping the new states unless this is the last frame.
+    // False when the search ends within it.
+    bool playLevel(int frame) {
+        const std::uint32_t end = table.frontierSize();
+        currentFrame = frame;
+        for (Rank& rank : best) {
+            rank.value.store(StateTable::kNoRank);
+        }
+        const bool keeps = frame < setup.maxFrames;
+        std::uint32_t next = 0;
+        while (next < end) {
+            // A round plays as many states as the hash table has room for, were every input to
+            // give a new state, so that the table grows with what is stored, not with that.
+            const std::uint64_t spares = static_cast<std::uint64_t>(workers.count());
+            const std::uint64_t room = table.room() > spares ? table.room() - spares : 0;
+            std::uint64_t parents =
+                std::min<std::uint64_t>({end - next, kRoundParents,
+                                         std::max(kFewestRoundParents, room / kSearchInputCount)});
+            while (keeps &&
+                   !table.makeRoom(parents * kSearchInputCount + workers.count(), workers)) {
+                parents /= 2;
+                if (parents == 0) {
+                    result.end = SearchEnd::kMemory;
+                    return false;
+                }
+            }
+            playRound(frame, next, next + static_cast<std::uint32_t>(parents), keeps);
+            next += static_cast<std::uint32_t>(parents);
+            if (stopped()) {
+                result.end = SearchEnd::kStopped;
+                return false;
+            }
+        }
+        for (std::size_t g = 0; g < best.size(); ++g) {
+            const std::uint64_t rank = best[g].value.load();
+            if (!result.answers[g].found && rank != StateTable::kNoRank) {
+                result.answers[g].found = true;
+                result.answers[g].keys =
+                    path(table.frontierIndex(static_cast<std::uint32_t>(rank / kSearchInputCount)),
+                         static_cast<unsigned>(rank % kSearchInputCount));
+            }
+        }
+        return true;
+    }
+
+    // Whether every goal still open has been reached in this frame: nothing more need be kept.
+    bool allReachedNow() const {
+        for (std::size_t g = 0; g < best.size(); ++g) {
+            if (!result.answers[g].found &&
+                best[g].value.load(std::memory_order_relaxed) == StateTable::kNoRank) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Plays the frontier's states at places [begin, end).
+    void playRound(int frame, std::uint32_t begin, std::uint32_t end, bool keeps) {
+        std::atomic<std::uint32_t> nextChunk{begin};
+        workers.run(
+            [&](int thread) {
+                StateStep& step = *steps[static_cast<std::size_t>(thread)];
+                StateTable::Spare spare;
+                while (!stopped()) {
+                    const std::uint32_t chunk =
+                        nextChunk.fetch_add(kChunkParents, std::memory_order_relaxed);
+                    if (chunk >= end) {
+                        break;
+                    }
+                    const std::uint32_t chunkEnd = std::min(end, chunk + kChunkParents);
+                    playChunk(step, spare, frame, chunk, chunkEnd, keeps);
+                    played.value.fetch_add(std::uint64_t{chunkEnd - chunk} * kSearchInputCount,
+                                           std::memory_order_relaxed);
+                }
+                table.release(spare);
+            },
+            [this] { tick(); }, kProgressPeriod);
+    }
+
+    void playChunk(StateStep& step, StateTable::Spare& spare, int frame, std::uint32_t begin,
+                   std::uint32_t end, bool keeps) {
+        const std::int64_t frameNumber = setup.startFrame + frame;
+        const MotionParams& motion = setup.prototype->motion;
+        for (std::uint32_t place = begin; place < end; ++place) {
+            const ExactState from = table.state(table.frontierIndex(place));
+            for (int input = 0; input < kSearchInputCount; ++input) {
+                const std::uint64_t rank =
+                    std::uint64_t{place} * kSearchInputCount + static_cast<unsigned>(input);
+                const unsigned keys = kSearchInputs[input];
+                step.play(from, keys);
+                const FrameRow row = frameRow(frameNumber, keys, step.player, step.camera);
+                const ExactState reached = snapshot(step.player, setup.level->spawn());
+                bool useful = false;
+                for (std::size_t g = 0; g < best.size(); ++g) {
+                    if (result.answers[g].found) {
+                        continue;
+                    }
+                    const Goal& goal = setup.goals[g];
+                    if (goalHolds(goal, row)) {
+                        std::uint64_t seen = best[g].value.load(std::memory_order_relaxed);
+                        while (rank < seen && !best[g].value.compare_exchange_weak(seen, rank)) {
+                        }
+                    } else if (keeps && !useful) {
+                        useful = !setup.prune ||
+                                 frame + framesNeeded(goal, reached, motion) <= setup.maxFrames;
+                    }
+                }
+                if (useful && !allReachedNow()) {
+                    table.insert(reached, rank, spare);
+                } else if (keeps && !useful && setup.prune) {
+                    dropped.value.store(true, std::memory_order_relaxed);
+                }
+            }
+        }
+    }
+
+    std::vector<unsigned> path(std::uint32_t parent, unsigned input) const {
+        std::vector<unsigned> keys{kSearchInputs[input]};
+        for (std::uint32_t at = parent; at != 0; at = table.parent(at)) {
+            keys.push_back(kSearchInputs[table.input(at)]);
+        }
+        std::reverse(keys.begin(), keys.end());
+        return keys;
+    }
+};
+
+}  // namespace
+
+SearchResult search(const SearchSetup& setup) {
+    Search search(setup);
+    return search.run();
+}

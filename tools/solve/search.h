@@ -1,0 +1,69 @@
+#pragma once
+
+#include "exact_state.h"
+#include "goal.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class Core;
+class Level;
+class Player;
+
+// The distinct inputs of a frame, in the order the search tries them: ascending key bits
+// (L 1, R 2, J 4, S 8), without left and right together, which the motion step plays as
+// neither. Of the optimal scripts the search gives the first in this order, frame by frame.
+constexpr unsigned kSearchInputs[] = {0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14};
+constexpr int kSearchInputCount = 12;
+
+struct SearchProgress {
+    int frame;             // the frame whose states are being made
+    std::uint64_t states;  // stored so far
+    std::uint64_t played;  // frames played so far
+    double seconds;
+    std::uint64_t bytes;  // in use now
+};
+
+struct SearchSetup {
+    Core* core = nullptr;  // its renderer slot holds null
+    const Level* level = nullptr;
+    const Player* prototype = nullptr;  // the movement parameters the frames play
+    ExactState start{};
+    std::int64_t startFrame = 0;  // frames played before the start, for the goals' frame field
+    std::vector<Goal> goals;      // none may name the frame
+    int maxFrames = 0;
+    std::uint64_t maxBytes = 0;
+    int threads = 1;
+    bool prune = true;  // drop states the lower bound shows cannot reach a goal in time
+    std::function<void(const SearchProgress&)> progress;  // about once a second
+    const std::atomic<bool>* stop = nullptr;              // set to end the search early
+};
+
+enum class SearchEnd {
+    kAllFound,   // every goal reached
+    kBound,      // maxFrames searched
+    kExhausted,  // no state is left to play: every reachable state was tried
+    kMemory,     // stopped at maxBytes
+    kStopped,    // stopped by `stop`
+};
+
+struct GoalAnswer {
+    bool found = false;
+    std::vector<unsigned> keys;  // one entry a frame
+};
+
+struct SearchResult {
+    SearchEnd end = SearchEnd::kBound;
+    int proven = 0;            // every frame up to this one was searched in full
+    std::uint64_t states = 0;  // stored, from the levels finished
+    std::uint64_t played = 0;
+    double seconds = 0.0;
+    std::uint64_t peakBytes = 0;
+    std::vector<GoalAnswer> answers;  // one for each goal
+};
+
+// Breadth first over exact states from the start, duplicates removed, checking every goal at
+// the end of every frame played: a goal is found at the fewest frames that reach it.
+SearchResult search(const SearchSetup& setup);

@@ -1,0 +1,400 @@
+#include "solve.h"
+
+#include "core.h"
+#include "csv.h"
+#include "exit_status.h"
+#include "failure.h"
+#include "file_identity.h"
+#include "goal.h"
+#include "level.h"
+#include "level_file.h"
+#include "level_frames.h"
+#include "message.h"
+#include "output_file.h"
+#include "player.h"
+#include "script.h"
+#include "script_file.h"
+#include "script_player.h"
+#include "search.h"
+#include "solve_options.h"
+#include "stop_signal.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// 41234567 as "41,234,567".
+std::string grouped(std::uint64_t value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) {
+        digits.insert(static_cast<std::size_t>(at), ",");
+    }
+    return digits;
+}
+
+std::string seconds(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", value);
+    return text;
+}
+
+std::string gibibytes(std::uint64_t bytes) {
+    char text[32];
+    if (bytes < (std::uint64_t{1} << 30)) {
+        std::snprintf(text, sizeof text, "%.1f MiB", static_cast<double>(bytes) / (1u << 20));
+    } else {
+        std::snprintf(text, sizeof text, "%.2f GiB", static_cast<double>(bytes) / (1u << 30));
+    }
+    return text;
+}
+
+std::string framesText(int frames) {
+    return std::to_string(frames) + (frames == 1 ? " frame" : " frames");
+}
+
+// The keys of each frame as run-length lines.
+std::string runLines(const std::vector<unsigned>& keys) {
+    std::string text;
+    std::size_t at = 0;
+    while (at < keys.size()) {
+        std::size_t end = at;
+        while (end < keys.size() && keys[end] == keys[at]) {
+            ++end;
+        }
+        text += std::to_string(end - at) + " " + keyNames(keys[at]) + "\n";
+        at = end;
+    }
+    return text;
+}
+
+class Solve {
+  public:
+    explicit Solve(const Options& options) : options(options) {}
+
+    int run() {
+        // Chosen here, over anything in the environment: the tool never shows a window.
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_RENDER_DRIVER", "software", 1);
+        core.init();
+        int status = 0;
+        {
+            const DrawTarget headless(core, nullptr);
+            status = solve();
+        }
+        core.close();
+        return status;
+    }
+
+  private:
+    const Options& options;
+    Core core;
+    std::optional<Level> fileLevel;
+    std::vector<Goal> goals;
+    std::vector<KeyRun> fromRuns;
+    std::vector<std::string> fromMarks;
+    std::vector<CheckLine> fromChecks;
+    std::optional<Player> prototype;
+    ExactState start{};
+    std::int64_t startFrame = 0;
+    std::optional<FrameRow> startRow;
+    std::atomic<bool> stop{false};
+    bool showsProgress = false;
+    std::uint64_t maxBytes = 0;
+    int threads = 1;
+
+    int solve() {
+        if (!options.level.empty()) {
+            Failure failure;
+            fileLevel = readLevelFile(options.level, failure);
+            if (!fileLevel) {
+                // A level that cannot be read is bad input here: 1 says no input reaches the goal.
+                return fail(kExitBadInput, failure.message);
+            }
+        }
+        const Level& level = fileLevel ? *fileLevel : core.levelOne();
+        int status = readGoals(level);
+        if (status == 0) {
+            status = readStart(level);
+        }
+        if (status == 0) {
+            status = checkOutput();
+        }
+        if (status != 0) {
+            return status;
+        }
+        threads = options.threads != 0
+                      ? static_cast<int>(options.threads)
+                      : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        showsProgress = isatty(STDERR_FILENO) == 1;
+        if (!options.each && startRow && goalHolds(goals[0], *startRow)) {
+            std::fprintf(stderr, "optimal: 0 frames — the goal holds where the script ends\n");
+            return writeScript(std::vector<unsigned>{}, 0);
+        }
+        const SearchResult result = searchFrom(level);
+        return options.each ? reportEach(level, result) : reportGoal(result);
+    }
+
+    int readGoals(const Level& level) {
+        const std::vector<SDL_Rect> boxes = objectBoxes(level);
+        std::vector<std::string> texts;
+        if (options.each) {
+            for (std::size_t i = 1; i <= boxes.size(); ++i) {
+                texts.push_back("touch " + std::to_string(i));
+            }
+        } else {
+            texts.push_back(options.goal);
+        }
+        for (const std::string& text : texts) {
+            Goal goal;
+            std::string error;
+            if (!parseGoal(text, boxes, goal, error)) {
+                return fail(kExitBadInput,
+                            "bad goal " + inQuotes(text, kFieldEchoLimit) + ": " + error);
+            }
+            if (goalNamesFrame(goal)) {
+                return fail(kExitBadInput,
+                            "a goal of the solver cannot compare frame: the search does not try "
+                            "again a state it has seen at an earlier frame");
+            }
+            goals.push_back(goal);
+        }
+        return 0;
+    }
+
+    int readStart(const Level& level) {
+        prototype.emplace(sheetlessPlayer(core));
+        for (const KeyRun& set : options.sets) {
+            applySet(set, prototype->motion);
+        }
+        if (options.from.empty()) {
+            start = snapshot(*prototype, level.spawn());
+            return 0;
+        }
+        Failure failure;
+        if (!readScriptFile(options.from, "script", fromRuns, failure, &fromMarks, &fromChecks)) {
+            // A script that cannot be read is bad input here: 1 says no input reaches the goal.
+            return fail(kExitBadInput, failure.message);
+        }
+        Player player = *prototype;
+        LevelFrames frames(core, level, player);
+        ScriptPlayer script(fromRuns, &fromChecks);
+        bool quit = false;
+        while (script.playNext(frames, quit)) {
+            if (quit) {
+                return fail(kExitInterrupted,
+                            "interrupted while playing " + inQuotes(options.from, kFieldEchoLimit));
+            }
+        }
+        prototype->motion = player.motion;
+        start = snapshot(player, level.spawn());
+        startFrame = frames.frame;
+        if (startFrame > 0) {
+            startRow = frameRow(frames.frame, frames.held, player, frames.camera);
+        }
+        return 0;
+    }
+
+    // What a script line says, as a line of the script written out.
+    std::string lineText(const KeyRun& run) const {
+        const std::size_t index = static_cast<std::size_t>(run.value);
+        switch (run.kind) {
+            case LineKind::kSet: {
+                MotionParams params;
+                applySet(run, params);
+                return std::string("set ") + run.param()->name + " " +
+                       motionParamText(params, *run.param());
+            }
+            case LineKind::kMark:
+                return "mark " + fromMarks[index];
+            case LineKind::kCheck:
+                return "check " + fromChecks[index].goal.text;
+            default:
+                return std::to_string(run.count) + " " + keyNames(run.keys);
+        }
+    }
+
+    int checkOutput() {
+        if (options.out.empty() || options.from.empty()) {
+            return 0;
+        }
+        FileIdentity out;
+        FileIdentity from;
+        if (identifyPath(options.out, out) && identifyPath(options.from, from) &&
+            sameFile(out, from)) {
+            return fail(kExitBadInput, "the script " + inQuotes(options.out) +
+                                           " would be written over the script it starts from");
+        }
+        return 0;
+    }
+
+    void progress(const SearchProgress& at) {
+        if (stopRequested()) {
+            stop = true;
+        }
+        if (!showsProgress) {
+            return;
+        }
+        const double rate = at.seconds > 0 ? static_cast<double>(at.played) / at.seconds : 0;
+        std::fprintf(stderr, "\rframe %d: %s states, %s frames/s, %s\x1b[K", at.frame,
+                     grouped(at.states).c_str(), grouped(static_cast<std::uint64_t>(rate)).c_str(),
+                     gibibytes(at.bytes).c_str());
+    }
+
+    SearchResult searchFrom(const Level& level) {
+        SearchSetup setup;
+        setup.core = &core;
+        setup.level = &level;
+        setup.prototype = &*prototype;
+        setup.start = start;
+        setup.startFrame = startFrame;
+        setup.goals = goals;
+        setup.maxFrames =
+            options.maxFrames != 0 ? static_cast<int>(options.maxFrames) : kDefaultMaxFrames;
+        setup.maxBytes = defaultMaxMemory();
+        if (!options.maxMemory.empty()) {
+            parseByteSize(options.maxMemory, setup.maxBytes);
+        }
+        maxBytes = setup.maxBytes;
+        setup.threads = threads;
+        setup.progress = [this](const SearchProgress& at) { progress(at); };
+        setup.stop = &stop;
+        const SearchResult result = search(setup);
+        if (showsProgress) {
+            std::fputs("\r\x1b[K", stderr);
+        }
+        return result;
+    }
+
+    std::string effort(const SearchResult& result) const {
+        return grouped(result.states) + " states, " + seconds(result.seconds) + ", " +
+               std::to_string(threads) + (threads == 1 ? " thread" : " threads");
+    }
+
+    int limitReached(const SearchResult& result, const std::string& what) {
+        const int frame = result.proven + 1;
+        const std::string known = " at frame " + std::to_string(frame) + " after " +
+                                  grouped(result.states) + " states: no solution shorter than " +
+                                  framesText(frame) + what;
+        if (result.end == SearchEnd::kStopped) {
+            std::fprintf(stderr, "interrupted%s\n", known.c_str());
+            return kExitInterrupted;
+        }
+        std::fprintf(stderr, "gave up%s (%s in use of the %s --max-memory allows)\n", known.c_str(),
+                     gibibytes(result.peakBytes).c_str(), gibibytes(maxBytes).c_str());
+        return kExitGaveUp;
+    }
+
+    int reportGoal(const SearchResult& result) {
+        const GoalAnswer& answer = result.answers[0];
+        if (answer.found) {
+            const int frames = static_cast<int>(answer.keys.size());
+            std::fprintf(stderr, "optimal: %s — no input reaches the goal in %d; %s\n",
+                         framesText(frames).c_str(), frames - 1, effort(result).c_str());
+            return writeScript(answer.keys, frames);
+        }
+        if (result.end == SearchEnd::kBound) {
+            std::fprintf(stderr, "no input reaches the goal within %s (proven); %s\n",
+                         framesText(result.proven).c_str(), effort(result).c_str());
+            return kExitNoneWithin;
+        }
+        if (result.end == SearchEnd::kExhausted) {
+            std::fprintf(stderr,
+                         "no input ever reaches the goal (proven): all %s states reachable were "
+                         "tried, the last after %s; %s\n",
+                         grouped(result.states).c_str(), framesText(result.proven).c_str(),
+                         effort(result).c_str());
+            return kExitNoneWithin;
+        }
+        return limitReached(result, "");
+    }
+
+    int reportEach(const Level& level, const SearchResult& result) {
+        std::string table = "object  kind      x     y     w     h  frames\n";
+        int open = 0;
+        for (std::size_t i = 0; i < goals.size(); ++i) {
+            const Level::Object& object = level.objects()[i];
+            char row[160];
+            std::snprintf(row, sizeof row, "%6zu  %-8s %5d %5d %5d %5d  ", i + 1,
+                          object.kind == kSolidBlock ? "block" : "power-up", object.rect.x,
+                          object.rect.y, object.rect.w, object.rect.h);
+            table += row;
+            const GoalAnswer& answer = result.answers[i];
+            if (answer.found) {
+                table += std::to_string(answer.keys.size()) + "\n";
+            } else {
+                ++open;
+                table += result.end == SearchEnd::kBound || result.end == SearchEnd::kExhausted
+                             ? "not within " + framesText(result.proven) + " (proven)\n"
+                             : "none shorter than " + framesText(result.proven + 1) + "\n";
+            }
+        }
+        if (!writeAll(table)) {
+            return fail(kExitCannotWrite,
+                        std::string("cannot write standard output: ") + std::strerror(errno));
+        }
+        if (open == 0 || result.end == SearchEnd::kBound || result.end == SearchEnd::kExhausted) {
+            std::fprintf(stderr, "each object: %zu reached, %d not within %s (proven); %s\n",
+                         goals.size() - static_cast<std::size_t>(open), open,
+                         framesText(result.proven).c_str(), effort(result).c_str());
+            return open == 0 ? kExitDone : kExitNoneWithin;
+        }
+        return limitReached(result, " to the objects not reached");
+    }
+
+    static bool writeAll(const std::string& text) {
+        return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
+               std::fflush(stdout) == 0;
+    }
+
+    int writeScript(const std::vector<unsigned>& keys, int frames) {
+        std::string text = "# platform-solve" +
+                           (options.level.empty() ? std::string() : " --level " + options.level) +
+                           " --goal " + options.goal + "\n# the fewest frames";
+        text += options.from.empty() ? " from the spawn" : " from where the script below ends";
+        text += ": " + framesText(frames) + ", proven\n";
+        for (const KeyRun& set : options.sets) {
+            text += lineText(set) + "\n";
+        }
+        for (const KeyRun& run : fromRuns) {
+            text += lineText(run) + "\n";
+        }
+        if (!options.from.empty()) {
+            text += "# the solution from here on\n";
+        }
+        text += runLines(keys);
+        text += "check " + goals[0].text + "\n";
+        if (options.out.empty()) {
+            if (!writeAll(text)) {
+                return fail(kExitCannotWrite,
+                            std::string("cannot write standard output: ") + std::strerror(errno));
+            }
+            return kExitDone;
+        }
+        OutputFile file;
+        if (!file.open(options.out) || !file.write(text.data(), text.size()) || !file.commit()) {
+            const int error = errno;
+            file.discard();
+            return fail(kExitCannotWrite,
+                        "cannot write " + inQuotes(options.out) + ": " + std::strerror(error));
+        }
+        return kExitDone;
+    }
+};
+
+}  // namespace
+
+int runSolve(const Options& options) {
+    Solve solve(options);
+    return solve.run();
+}

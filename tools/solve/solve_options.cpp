@@ -1,0 +1,143 @@
+#include "solve_options.h"
+
+#include "goal.h"
+#include "message.h"
+#include "script.h"
+
+#include <unistd.h>
+
+constexpr std::int64_t kMaxThreads = 1024;
+constexpr int kMaxSearchFrames = 1000000;  // frames; the depth a search may be asked for
+
+namespace {
+
+constexpr OptionSpec kOptions[] = {
+    {"--goal", nullptr, OptionKind::kPath, nullptr, &Options::goal, nullptr, "GOAL",
+     "the condition to reach at the end of a frame (grammar below)"},
+    {"--each", nullptr, OptionKind::kFlag, &Options::each, nullptr, nullptr, nullptr,
+     "instead of --goal: the fewest frames to touch each object of the level, as a table"},
+    {"--level", nullptr, OptionKind::kPath, nullptr, &Options::level, nullptr, "FILE",
+     "play the level drawn in Tiled in FILE (.tmj) instead of level one"},
+    {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
+     "with --each, also draw the level with each object's frames and fastest path"},
+    {"--from", nullptr, OptionKind::kPath, nullptr, &Options::from, nullptr, "SCRIPT",
+     "start from the state SCRIPT ends in, with the parameters its set lines leave"},
+    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
+     "play with a movement parameter changed from the first frame on; repeatable"},
+    {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::maxFrames, "N",
+     "search at most N frames (default 3600, up to 1000000)"},
+    {"--max-memory", nullptr, OptionKind::kPath, nullptr, &Options::maxMemory, nullptr, "SIZE",
+     "use at most SIZE bytes for states: 512M, 4G, ... (default half the machine's)"},
+    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::threads, "N",
+     "play on N threads (default one a core); the answer is the same for any N"},
+    {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "FILE",
+     "write the script to FILE instead of standard output"},
+    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
+     "print this help"},
+};
+
+}  // namespace
+
+bool parseByteSize(const std::string& text, std::uint64_t& bytes) {
+    std::uint64_t value = 0;
+    std::size_t at = 0;
+    while (at < text.size() && text[at] >= '0' && text[at] <= '9') {
+        if (value > (~std::uint64_t{0} - 9) / 10) {
+            return false;
+        }
+        value = value * 10 + static_cast<unsigned>(text[at] - '0');
+        ++at;
+    }
+    if (at == 0) {
+        return false;
+    }
+    int shift = 0;
+    if (at + 1 == text.size()) {
+        const std::string units = "KMGT";
+        const std::size_t unit = units.find(text[at]);
+        if (unit == std::string::npos) {
+            return false;
+        }
+        shift = 10 * static_cast<int>(unit + 1);
+    } else if (at != text.size()) {
+        return false;
+    }
+    if (value == 0 || value > (~std::uint64_t{0} >> shift)) {
+        return false;
+    }
+    bytes = value << shift;
+    return true;
+}
+
+std::uint64_t defaultMaxMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return std::uint64_t{1} << 30;
+    }
+    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+}
+
+bool parseSolveOptions(int argc, char** argv, Options& options, std::string& error) {
+    if (!parseOptions(argc, argv, kOptions, options, error)) {
+        return false;
+    }
+    std::uint64_t bytes = 0;
+    if (options.help) {
+        return true;
+    }
+    if (!options.script.empty()) {
+        error = "platform-solve takes no script argument (" + inQuotes(options.script) +
+                "): start from one with --from";
+    } else if (options.goal.empty() == !options.each) {
+        error = options.each ? "--each and --goal cannot be combined" : "a --goal is needed";
+    } else if (!options.png.empty() && !options.each) {
+        error = "--png draws --each's table, so it needs --each";
+    } else if (!options.out.empty() && options.each) {
+        error = "--each prints a table, not a script, so it takes no --out";
+    } else if (options.maxFrames > kMaxSearchFrames) {
+        error = "--max-frames is at most " + std::to_string(kMaxSearchFrames);
+    } else if (options.threads > kMaxThreads) {
+        error = "--threads is at most " + std::to_string(kMaxThreads);
+    } else if (!options.maxMemory.empty() && !parseByteSize(options.maxMemory, bytes)) {
+        error = "--max-memory needs a size such as 512M or 4G, not " +
+                inQuotes(options.maxMemory, kFieldEchoLimit);
+    }
+    return error.empty();
+}
+
+std::string solveUsage() {
+    std::string text =
+        "Usage: platform-solve --goal GOAL [OPTION]...\n"
+        "       platform-solve --each [--png FILE] [OPTION]...\n"
+        "\n"
+        "Finds the fewest frames from the spawn (or from where --from's script ends) to a frame\n"
+        "at whose end GOAL holds, by trying every input of every frame, breadth first over the\n"
+        "player's exact states with those seen before dropped, and proves it: no input reaches\n"
+        "the goal in one frame less. The script goes to standard output, in platform-replay's\n"
+        "grammar, ending with `check GOAL`; one statement of what was proven goes to standard\n"
+        "error, after a line of progress each second when that is a terminal.\n"
+        "\n";
+    text += optionLines(kOptions);
+    text +=
+        "\n"
+        "Goal grammar (the same as a script's check lines):\n";
+    text += kGoalGrammar;
+    text +=
+        "  The solver's goals cannot compare frame: a state seen at an earlier frame is not\n"
+        "  tried again.\n"
+        "\n"
+        "Inputs are tried in this order each frame: - L R J LJ RJ S LS RS JS LJS RJS (left and\n"
+        "right together play as neither); of the optimal scripts, the first in this order,\n"
+        "frame by frame, is given, whatever the number of threads.\n"
+        "\n"
+        "Movement parameters for --set (name, the game's value, range, unit):\n";
+    text += motionParamLines();
+    text +=
+        "\n"
+        "Exit status: 0 found, with its proof; 1 proven that no input reaches the goal within\n"
+        "--max-frames; 2 bad options, goal or script; 3 gave up when --max-memory ran short,\n"
+        "having proven only that no shorter script exists; 4 the script could not be written;\n"
+        "130 stopped by SIGINT or SIGTERM.\n";
+    return text;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "command_line.h"
+
+#include <cstdint>
+#include <string>
+
+constexpr int kDefaultMaxFrames = 3600;  // frames, a minute of play
+
+// The solver's exit statuses beyond the tools' own: 0 found, 2 bad input, 130 interrupted.
+constexpr int kExitNoneWithin = 1;   // proven: no input reaches the goal within the bound
+constexpr int kExitGaveUp = 3;       // the memory ran short before a proof
+constexpr int kExitCannotWrite = 4;  // the script could not be written
+
+// Reads the solver's arguments; false with `error` set.
+bool parseSolveOptions(int argc, char** argv, Options& options, std::string& error);
+// Reads a size such as 512M, 4G or 1000000 (bytes; K, M, G and T count in 1024s).
+bool parseByteSize(const std::string& text, std::uint64_t& bytes);
+// Half the machine's memory, in bytes.
+std::uint64_t defaultMaxMemory();
+std::string solveUsage();

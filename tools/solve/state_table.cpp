@@ -1,0 +1,219 @@
+#include "state_table.h"
+
+#include "workers.h"
+
+#include <algorithm>
+#include <chrono>
+
+constexpr std::uint64_t kFirstSlots = 1u << 16;
+constexpr double kMaxLoad = 0.75;  // states per slot before the table grows
+constexpr std::chrono::milliseconds kNoTick(1000);
+
+namespace {
+
+// Runs job(begin, end) over [0, total) in slices, on every worker.
+template <typename Job>
+void inSlices(Workers& workers, std::uint64_t total, Job job) {
+    constexpr std::uint64_t kSlice = 1u << 14;
+    std::atomic<std::uint64_t> next{0};
+    workers.run(
+        [&](int) {
+            while (true) {
+                const std::uint64_t begin = next.fetch_add(kSlice, std::memory_order_relaxed);
+                if (begin >= total) {
+                    return;
+                }
+                job(begin, std::min(total, begin + kSlice));
+            }
+        },
+        [] {}, kNoTick);
+}
+
+}  // namespace
+
+StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
+    : maxBytes(maxBytes),
+      capacity(std::min(kMaxStates, std::max<std::uint64_t>(2, maxBytes / kRecordBytes))),
+      // Left uninitialised: only what is written is ever touched, and so counted.
+      states(new ExactState[capacity]),
+      parents(new std::uint32_t[capacity]),
+      inputs(new std::uint8_t[capacity]),
+      ranks(new std::uint64_t[capacity]),
+      frontier(new std::uint32_t[1]),
+      slots(new std::atomic<std::uint32_t>[kFirstSlots]()),
+      slotCount(kFirstSlots),
+      indexBits(64 - __builtin_clzll(capacity + 1)),
+      indexMask(indexBits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << indexBits) - 1) {
+    states[0] = start;
+    parents[0] = 0;
+    inputs[0] = 0;
+    count = 1;
+    frontier[0] = 0;
+    frontierCount = 1;
+    const std::uint64_t hash = stateHash(start);
+    slots[hash & (slotCount - 1)].store(1 | tagOf(hash), std::memory_order_relaxed);
+    notePeak();
+}
+
+std::uint64_t StateTable::bytes() const {
+    return (count + newCount()) * kRecordBytes + newCount() * kRankBytes +
+           std::uint64_t{frontierCount} * kOrderBytes + slotCount * kSlotBytes + extraBytes;
+}
+
+std::uint32_t StateTable::tagOf(std::uint64_t hash) const {
+    // The top bits: the slot's place comes from the low ones.
+    return indexBits >= 32 ? 0 : static_cast<std::uint32_t>(hash >> (32 + indexBits)) << indexBits;
+}
+
+void StateTable::notePeak() {
+    peak = std::max(peak, bytes());
+}
+
+std::uint64_t StateTable::room() const {
+    const double free =
+        kMaxLoad * static_cast<double>(slotCount) - static_cast<double>(count + newCount());
+    return free > 0 ? static_cast<std::uint64_t>(free) : 0;
+}
+
+bool StateTable::grow(Workers& workers) {
+    // The table is made anew from the states themselves rather than from the old table, so
+    // that the two are never held at once.
+    const std::uint64_t bigger = slotCount * 2;
+    if (bytes() - slotCount * kSlotBytes + bigger * kSlotBytes > maxBytes) {
+        return false;
+    }
+    slots.reset();
+    slots.reset(new std::atomic<std::uint32_t>[bigger]());
+    slotCount = bigger;
+    notePeak();
+    const std::uint64_t mask = bigger - 1;
+    const std::uint64_t made = count + newCount();
+    inSlices(workers, made, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) {
+            // A hole (a spare never filled) is not in the table.
+            if (i >= count ? ranks[i - count] == kNoRank : false) {
+                continue;
+            }
+            const std::uint64_t hash = stateHash(states[i]);
+            const std::uint32_t value = static_cast<std::uint32_t>(i + 1) | tagOf(hash);
+            std::uint64_t at = hash & mask;
+            std::uint32_t empty = 0;
+            while (!slots[at].compare_exchange_strong(empty, value, std::memory_order_relaxed)) {
+                empty = 0;
+                at = (at + 1) & mask;
+            }
+        }
+    });
+    return true;
+}
+
+bool StateTable::makeRoom(std::uint64_t insertions, Workers& workers) {
+    if (count + newCount() + insertions > capacity) {
+        return false;
+    }
+    while (insertions > room()) {
+        if (!grow(workers)) {
+            return false;
+        }
+    }
+    return bytes() + insertions * (kRecordBytes + kRankBytes) <= maxBytes;
+}
+
+void StateTable::insert(const ExactState& state, std::uint64_t rank, Spare& spare) {
+    const std::uint64_t mask = slotCount - 1;
+    const std::uint64_t hash = stateHash(state);
+    const std::uint32_t tag = tagOf(hash);
+    std::uint64_t at = hash & mask;
+    while (true) {
+        std::uint32_t value = slots[at].load(std::memory_order_acquire);
+        if (value == 0) {
+            if (!spare.held) {
+                spare.index = pending.value.fetch_add(1, std::memory_order_relaxed);
+                spare.held = true;
+            }
+            states[count + spare.index] = state;
+            ranks[spare.index] = rank;
+            const auto made = static_cast<std::uint32_t>(count + spare.index + 1) | tag;
+            if (slots[at].compare_exchange_strong(value, made, std::memory_order_release,
+                                                  std::memory_order_acquire)) {
+                spare.held = false;
+                return;
+            }
+            // Another thread took the slot first: `value` is what it put there.
+        }
+        const std::uint64_t index = (value & indexMask) - 1;
+        if ((value & ~indexMask) == tag && states[index] == state) {
+            if (index >= count) {
+                std::uint64_t* kept = &ranks[index - count];
+                std::uint64_t seen = __atomic_load_n(kept, __ATOMIC_RELAXED);
+                while (rank < seen &&
+                       !__atomic_compare_exchange_n(kept, &seen, rank, true, __ATOMIC_RELAXED,
+                                                    __ATOMIC_RELAXED)) {
+                }
+            }
+            return;
+        }
+        at = (at + 1) & mask;
+    }
+}
+
+void StateTable::release(Spare& spare) {
+    if (spare.held) {
+        ranks[spare.index] = kNoRank;
+        spare.held = false;
+    }
+}
+
+bool StateTable::finishLevel(unsigned inputCount, Workers& workers) {
+    const std::uint64_t made = newCount();
+    const std::uint64_t rankCount = std::uint64_t{frontierCount} * inputCount;
+    const std::uint64_t words = (rankCount + 63) / 64;
+    // A bit per rank, set where a new state has that rank; the next frontier is in the order
+    // of the bits, and the word's count of bits before it places each.
+    const std::uint64_t extra = words * 12 + made * kOrderBytes;
+    if (bytes() + extra > maxBytes) {
+        return false;
+    }
+    std::unique_ptr<std::atomic<std::uint64_t>[]> bits(new std::atomic<std::uint64_t>[words]());
+    std::unique_ptr<std::uint32_t[]> before(new std::uint32_t[words]);
+    std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[std::max<std::uint64_t>(1, made)]);
+    extraBytes = extra;
+    notePeak();
+    inSlices(workers, made, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) {
+            const std::uint64_t rank = ranks[i];
+            if (rank != kNoRank) {
+                bits[rank / 64].fetch_or(std::uint64_t{1} << (rank % 64),
+                                         std::memory_order_relaxed);
+            }
+        }
+    });
+    std::uint32_t live = 0;
+    for (std::uint64_t w = 0; w < words; ++w) {
+        before[w] = live;
+        live += static_cast<std::uint32_t>(
+            __builtin_popcountll(bits[w].load(std::memory_order_relaxed)));
+    }
+    inSlices(workers, made, [&](std::uint64_t begin, std::uint64_t end) {
+        for (std::uint64_t i = begin; i < end; ++i) {
+            const std::uint64_t rank = ranks[i];
+            if (rank == kNoRank) {
+                continue;
+            }
+            const std::uint64_t word = bits[rank / 64].load(std::memory_order_relaxed);
+            const std::uint64_t below = word & ((std::uint64_t{1} << (rank % 64)) - 1);
+            const std::uint32_t place =
+                before[rank / 64] + static_cast<std::uint32_t>(__builtin_popcountll(below));
+            next[place] = static_cast<std::uint32_t>(count + i);
+            parents[count + i] = frontier[rank / inputCount];
+            inputs[count + i] = static_cast<std::uint8_t>(rank % inputCount);
+        }
+    });
+    holes += made - live;
+    count += made;
+    pending.value.store(0, std::memory_order_relaxed);
+    frontier = std::move(next);
+    frontierCount = live;
+    extraBytes = 0;
+    return true;
+}
