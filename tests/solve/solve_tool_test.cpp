@@ -1,6 +1,7 @@
 #include "child.h"
 #include "files.h"
 #include "goal.h"
+#include "picture.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -141,7 +142,8 @@ TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
 }
 
 TEST_F(SolveTool, EachObjectsFewestFramesOrItsProof) {
-    const ToolRun each = solve("--each --max-frames 52");
+    const fs::path png = folder.file("each.png");
+    const ToolRun each = solve("--each --max-frames 52 --png " + quote(png.string()));
     EXPECT_EQ(each.status, 1) << each.err;
     const std::vector<std::string> rows = support::lines(each.out);
     ASSERT_EQ(rows.size(), 7u) << each.out;
@@ -152,6 +154,15 @@ TEST_F(SolveTool, EachObjectsFewestFramesOrItsProof) {
     EXPECT_EQ(rows[4], "     4  block        0   440   640    40  not within 52 frames (proven)");
     EXPECT_TRUE(startsWith(each.err, "each object: 2 reached, 4 not within 52 frames (proven); "))
         << each.err;
+    // The picture: the frames above each object, 18 pixels up: the top row of the 5 of "51"
+    // over the left pillar, the bar of "-" over the floating block.
+    std::string error;
+    const std::optional<support::Picture> picture = support::loadPng(png, &error);
+    ASSERT_TRUE(picture) << error;
+    EXPECT_EQ(picture->width, 1440);
+    EXPECT_EQ(picture->at(163, 343), 0xFFFFFFFFu);
+    EXPECT_EQ(picture->at(323, 262 + 6), 0xFFFFFFFFu);
+    EXPECT_NE(picture->at(323, 263), 0xFFFFFFFFu);
 }
 
 TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {

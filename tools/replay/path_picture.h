@@ -37,6 +37,9 @@ class PathPicture {
     void startPath(SDL_Color colour, bool outlines);
     // Adds one frame's position: the top-left corner of the player's rectangle.
     void add(int x, int y);
+    // Writes `text` (digits and '-') in white over everything, its top-left corner at world
+    // (x, y), in a small pixel font.
+    void label(int x, int y, const std::string& text);
     // Draws the last frame's outline and writes the picture as PNG into the open file, which
     // it commits; on failure `reason` says why.
     bool save(OutputFile& file, std::string& reason);

@@ -11,6 +11,7 @@
 #include "level_frames.h"
 #include "message.h"
 #include "output_file.h"
+#include "path_picture.h"
 #include "player.h"
 #include "script.h"
 #include "script_file.h"
@@ -20,7 +21,9 @@
 #include "stop_signal.h"
 
 #include <SDL.h>
+
 #include <unistd.h>
+#include <algorithm>
 
 #include <atomic>
 #include <cerrno>
@@ -31,6 +34,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+constexpr int kLabelHeight = 18;  // pixels above an object for its label
 
 namespace {
 
@@ -343,6 +348,12 @@ class Solve {
             return fail(kExitCannotWrite,
                         std::string("cannot write standard output: ") + std::strerror(errno));
         }
+        if (!options.png.empty()) {
+            const int status = drawEach(level, result);
+            if (status != 0) {
+                return status;
+            }
+        }
         if (open == 0 || result.end == SearchEnd::kBound || result.end == SearchEnd::kExhausted) {
             std::fprintf(stderr, "each object: %zu reached, %d not within %s (proven); %s\n",
                          goals.size() - static_cast<std::size_t>(open), open,
@@ -350,6 +361,45 @@ class Solve {
             return open == 0 ? kExitDone : kExitNoneWithin;
         }
         return limitReached(result, " to the objects not reached");
+    }
+
+    // The level with each object's fastest path in red and its frames above it ("-" for none
+    // found), as --png asks.
+    int drawEach(const Level& level, const SearchResult& result) {
+        PathPicture picture;
+        OutputFile file;
+        std::string reason;
+        bool made = file.open(options.png) &&
+                    picture.create(std::min(level.width(), kMaxPictureWidth), core.screenHeight);
+        if (made) {
+            picture.drawLevel(level);
+            StateStep step(core, level, *prototype);
+            for (const GoalAnswer& answer : result.answers) {
+                picture.startPath(kMainPathColour, false);
+                ExactState state = start;
+                picture.add(state.posX, state.posY);
+                for (const unsigned keys : answer.keys) {
+                    step.play(state, keys);
+                    state = snapshot(step.player, level.spawn());
+                    picture.add(state.posX, state.posY);
+                }
+            }
+            for (std::size_t i = 0; i < goals.size(); ++i) {
+                const SDL_Rect& box = level.objects()[i].rect;
+                const GoalAnswer& answer = result.answers[i];
+                picture.label(box.x + 2, std::max(0, box.y - kLabelHeight),
+                              answer.found ? std::to_string(answer.keys.size()) : "-");
+            }
+            made = picture.save(file, reason);
+        } else {
+            reason = std::strerror(errno);
+        }
+        picture.destroy();
+        if (!made) {
+            file.discard();
+            return fail(kExitCannotWrite, "cannot write " + inQuotes(options.png) + ": " + reason);
+        }
+        return 0;
     }
 
     static bool writeAll(const std::string& text) {
