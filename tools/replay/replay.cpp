@@ -302,7 +302,7 @@ class Replay {
             }
         }
         if (script.failure() != nullptr) {
-            if (!csv.flush()) {
+            if (!rows.flush()) {
                 return csvFailure();
             }
             return checkFailed(script, false);
