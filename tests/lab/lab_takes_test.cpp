@@ -11,8 +11,8 @@
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
-#include <atomic>
 #include <cstdlib>
 #include <string>
 #include <thread>
@@ -307,42 +307,31 @@ TEST_F(LabLamps, ALampSetsThePausedFramesKeysInReadWrite) {
     EXPECT_FALSE(lab.keysEditable()) << "frame 0 has no keys";
 }
 
-// A save is written beside the frames: while it is held back, the lab goes on playing and
-// the panel shows it saving; the file then holds the take as it was when the save began.
+// A save is written beside the frames: saved into a pipe that nobody reads yet, the save
+// waits for its reader while the lab goes on playing, the panel showing it saving; the reader
+// then gets the take as it was when the save began.
 TEST_F(LabLamps, ASaveIsWrittenBesideTheFrames) {
-    static std::atomic<bool> release{false};
-    static std::atomic<bool> writing{false};
-    release = false;
-    writing = false;
-    lab.saving.writer = [](const Recording& take, const std::string& path, std::string& error,
-                           std::atomic<std::int64_t>* progress, std::int64_t before) {
-        writing = true;
-        while (!release) {
-            std::this_thread::yield();
-        }
-        return saveScript(take, path, error, progress, before);
-    };
     support::TempFolder folder;
-    lab.recordPath = folder.file("held.script").string();
+    const std::string pipe = folder.file("pipe").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    lab.recordPath = pipe;
     steps(30);
     lab.perform(Action::kSave);
     lab.perform(Action::kPauseResume);
     for (int i = 0; i < 5; ++i) {
         lab.tick();
     }
-    EXPECT_EQ(lab.recording.total(), 35) << "frames go on while the save is written";
+    EXPECT_EQ(lab.recording.total(), 35) << "frames go on while the save waits";
     EXPECT_TRUE(lab.saving.busy());
     EXPECT_EQ(lab.saving.framesTotal(), 30);
     lab.perform(Action::kSave);
-    EXPECT_EQ(lab.message, "a save is still being written to '" + lab.recordPath + "'");
-    while (!writing) {
-        std::this_thread::yield();
-    }
-    release = true;
+    EXPECT_EQ(lab.message, "a save is still being written to '" + pipe + "'");
+    std::string read;
+    std::thread reader([&] { read = support::readFile(pipe); });
+    reader.join();
     ASSERT_TRUE(lab.finishSave()) << lab.message;
-    EXPECT_EQ(lab.message, "saved 30 frames to '" + lab.recordPath + "'");
-    EXPECT_NE(support::readFile(lab.recordPath).find("# 30 frames, 0 rerecords.\n30 -\n"),
-              std::string::npos);
+    EXPECT_EQ(lab.message, "saved 30 frames to '" + pipe + "'");
+    EXPECT_NE(read.find("# 30 frames, 0 rerecords.\n30 -\n"), std::string::npos) << read;
 }
 
 }  // namespace

@@ -6,8 +6,6 @@
 
 constexpr const char* kScriptSuffix = ".script";
 
-SaveJob::SaveJob() : writer(saveScript) {}
-
 SaveJob::~SaveJob() {
     wait();
 }
@@ -35,7 +33,7 @@ bool SaveJob::start(std::vector<File> toWrite) {
         std::int64_t before = 0;
         for (const File& file : files) {
             std::string error;
-            if (!writer(file.take, file.path, error, &done, before) && all) {
+            if (!saveScript(file.take, file.path, error, &done, before) && all) {
                 all = false;
                 failure = error;
             }

@@ -18,12 +18,7 @@ class SaveJob {
         Recording take;  // its keys, parameters and markers; no states are needed
     };
 
-    // How each file is written: saveScript, unless a test holds the writing back.
-    using Writer = bool (*)(const Recording& take, const std::string& path, std::string& error,
-                            std::atomic<std::int64_t>* progress, std::int64_t before);
-    Writer writer;
-
-    SaveJob();
+    SaveJob() = default;
     SaveJob(const SaveJob&) = delete;
     SaveJob& operator=(const SaveJob&) = delete;
     ~SaveJob();  // waits for a save still being written
