@@ -4,6 +4,7 @@
 #include "child.h"
 #include "files.h"
 #include "picture.h"
+#include "process_info.h"
 #include "temp_folder.h"
 #include "x_input.h"
 #include "x_server.h"
@@ -28,6 +29,7 @@ using support::Millis;
 
 constexpr const char* kLab = LAB_BINARY;
 constexpr const char* kReplay = REPLAY_BINARY;
+constexpr const char* kGame = GAME_BINARY;
 constexpr const char* kGolden = REPLAY_GOLDEN_DIR "/power-up.script";
 constexpr const char* kTitle = "Platform Test! lab";
 constexpr const char* kScreen = "1280x720x24";  // the smallest screen the lab is made for
@@ -564,4 +566,49 @@ TEST_F(LabSession, ARecordingThatCannotBeSavedOnCloseIsKeptElsewhere) {
     const std::vector<std::string> trace = lines(support::readFile(folder.file("kept.csv")));
     ASSERT_GT(trace.size(), 1u) << "the trace holds the frames played before the close";
     EXPECT_EQ(check.out(), std::to_string(trace.size() - 1) + " frames match\n");
+}
+
+namespace {
+
+// The process's CPU seconds over `span`, or -1 when they cannot be read.
+double cpuOver(pid_t pid, Millis span) {
+    const std::optional<double> before = support::cpuSeconds(pid);
+    std::this_thread::sleep_for(span);
+    const std::optional<double> after = support::cpuSeconds(pid);
+    return before && after ? *after - *before : -1.0;
+}
+
+}  // namespace
+
+// Fast forward plays a long script to its end, where the lab pauses; paused with nothing
+// changing it draws nothing and waits for events, so that it costs no more of a core than the
+// game's own waiting screen in the same X server (a loose bound: the game draws 62.5 frames a
+// second, the lab none).
+TEST_F(LabSession, FastForwardReachesTheEndAndThePausedLabIdles) {
+    constexpr Millis kIdleLook{500};
+    constexpr double kIdleCpu = 0.02;  // CPU seconds in kIdleLook: nothing drawn
+    constexpr Millis kMeasured{3000};
+    ASSERT_TRUE(support::writeFile(folder.file("long.script"), "60 -\n99940 RS\n"));
+    startLab({"--trace", "long.csv", "long.script"});
+    tap(XK_equal, 4);  // 2, 4, 8 times, then as fast as it goes
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] {
+        const double used = cpuOver(lab.pid(), kIdleLook);
+        return used >= 0.0 && used < kIdleCpu;
+    })) << "the lab never came to rest";
+    const double labCpu = cpuOver(lab.pid(), kMeasured);
+
+    support::Child game;
+    ASSERT_TRUE(game.start({kGame}, labEnvironment(x.name()), fs::path(kGame).parent_path()));
+    ASSERT_TRUE(support::waitForWindow(x.display(), "Platform Test!", kStartTimeout));
+    std::this_thread::sleep_for(Millis{500});  // past its start-up, on its waiting screen
+    const double gameCpu = cpuOver(game.pid(), kMeasured);
+    game.kill();
+    ASSERT_GE(labCpu, 0.0);
+    ASSERT_GE(gameCpu, 0.0);
+    EXPECT_LE(labCpu, 1.2 * gameCpu + kIdleCpu) << "lab " << labCpu << " s, game " << gameCpu;
+
+    closeLab();
+    const std::string trace = support::readFile(folder.file("long.csv"));
+    EXPECT_EQ(lines(trace).size(), 100001u);
+    EXPECT_TRUE(trace == replay(folder.file("long.script"))) << "the lab's trace differs";
 }

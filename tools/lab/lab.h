@@ -114,6 +114,12 @@ class Lab {
 
     // One drawn frame: the events, the frames this speed asks for, the drawing, the present.
     void tick();
+    // Whether the next tick would draw the same picture unless an event comes: paused, nothing
+    // being played towards, no save being written, no text being typed, and the panel settled
+    // since the last event.
+    bool idle() const;
+    // Waits, drawing nothing, for an event (an input, a resize, an expose) or a stop signal.
+    void waitForChange();
     // The lab frame without its events and frames: the view drawn afresh, the overlays, the
     // panel and its plots, the present.
     void render();
@@ -153,6 +159,7 @@ class Lab {
     std::mutex eventsLock;
     std::vector<SDL_Event> events;  // every event SDL queued since the last tick
     bool lastSaveWritten = true;
+    Uint64 lastEventTicks = 0;  // SDL's milliseconds when the last event was taken
 
     static int collect(void* lab, SDL_Event* event);
     void takeEvents();
@@ -160,6 +167,8 @@ class Lab {
     // Plays towards seekTarget, and the ghost's branch towards the frame shown, within the
     // tick's time.
     void catchUp();
+    // Whether there is anything for catchUp to play.
+    bool behind() const;
     // One frame in the current mode; false when nothing more can be played.
     bool advance();
     // Moves on to the take's next frame, playing it with its own keys if it has not been.

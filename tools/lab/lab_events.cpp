@@ -4,9 +4,18 @@
 #include "panel.h"
 #include "stop_signal.h"
 
-// The lab's events: the panel's, the lab's own keys and the close request.
+// The lab's events: the panel's, the lab's own keys and the close request; and the wait for
+// them while nothing else would change the picture.
+
+// Drawn frames after the last event, for the panel's hover, press and release to settle.
+constexpr Uint64 kSettleMilliseconds = 500;
+constexpr Sint32 kStopLookMilliseconds = 100;  // between two looks at the stop flag, idle
 
 int Lab::collect(void* data, SDL_Event* event) {
+    // SDL's own mark of the end of a poll, which every wait for events adds.
+    if (event->type == SDL_POLLSENTINEL) {
+        return 0;
+    }
     Lab* lab = static_cast<Lab*>(data);
     const std::lock_guard<std::mutex> hold(lab->eventsLock);
     lab->events.push_back(*event);
@@ -21,6 +30,9 @@ void Lab::takeEvents() {
     {
         const std::lock_guard<std::mutex> hold(eventsLock);
         taken.swap(events);
+    }
+    if (!taken.empty()) {
+        lastEventTicks = SDL_GetTicks64();
     }
     // A step taken below plays the keys held now, those pressed with it included.
     liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
@@ -41,4 +53,15 @@ void Lab::takeEvents() {
     quit = quit || stopRequested();
     // Keys typed into a panel input are text there, never the game's.
     liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
+}
+
+bool Lab::idle() const {
+    return mode == Mode::kPaused && !behind() && !saving.busy() && !panelTakesText() &&
+           SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
+}
+
+void Lab::waitForChange() {
+    // SDL cannot be woken from a signal handler, so the wait looks at the flag now and then.
+    while (!stopRequested() && SDL_WaitEventTimeout(nullptr, kStopLookMilliseconds) == 0) {
+    }
 }

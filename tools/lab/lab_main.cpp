@@ -126,7 +126,12 @@ int labMain(int argc, char** argv) {
     FramePacer pacer;
     while (!lab.quit) {
         lab.tick();
-        pacer.wait();
+        // Paused with nothing changing, the lab draws nothing until something happens.
+        if (lab.idle()) {
+            lab.waitForChange();
+        } else {
+            pacer.wait();
+        }
     }
     const int status = writeOutputs(lab, options);
     lab.stop();

@@ -33,12 +33,15 @@ void Lab::runFrames() {
     }
 }
 
-void Lab::catchUp() {
-    const bool seeking = seekTarget >= 0;
+bool Lab::behind() const {
     const bool ghostBehind =
         ghost.source == Ghost::Source::kBranch &&
         ghost.branch.played() < std::min(recording.position, ghost.branch.total());
-    if (!seeking && !ghostBehind) {
+    return seekTarget >= 0 || ghostBehind;
+}
+
+void Lab::catchUp() {
+    if (!behind()) {
         return;
     }
     const double end = clock() + kFastBudget;
