@@ -250,8 +250,8 @@ class Solve {
         if (!showsProgress) {
             return;
         }
-        const double rate = at.seconds > 0 ? static_cast<double>(at.played) / at.seconds : 0;
-        std::fprintf(stderr, "\rframe %d: %s states, %s frames/s, %s\x1b[K", at.frame,
+        const double rate = at.seconds > 0 ? static_cast<double>(at.states) / at.seconds : 0;
+        std::fprintf(stderr, "\rframe %d: %s states, %s states/s, %s\x1b[K", at.frame,
                      grouped(at.states).c_str(), grouped(static_cast<std::uint64_t>(rate)).c_str(),
                      gibibytes(at.bytes).c_str());
     }
