@@ -23,6 +23,12 @@ const replayTimeout = 240000;                  // ms for one replay run
 const pageTimeout = 30000;                     // ms for the page to reach a phase or a frame
 const clockStep = 16;                          // ms a paused page clock is moved on at a time
 
+// The program and arguments that run the native tool or the Node build with `options`.
+function replayCommand(kind, options) {
+  return kind === 'native' ? [path.join(nativeBuild, 'platform-replay'), options] :
+      [process.execPath, [path.join(webBuild, 'platform-replay.js'), ...options]];
+}
+
 // Runs the native tool or the Node build on a script; resolves to its status, its outputs and,
 // with `picture`, the pixels of the level picture it drew (--png).
 function runReplay(kind, scriptText, {picture = false} = {}) {
@@ -31,11 +37,8 @@ function runReplay(kind, scriptText, {picture = false} = {}) {
   const picturePath = path.join(dir, 'level.png');
   fs.writeFileSync(scriptPath, scriptText);
   const options = picture ? ['--png', picturePath, scriptPath] : [scriptPath];
-  const [file, args, cwd] = kind === 'native' ?
-      [path.join(nativeBuild, 'platform-replay'), options, nativeBuild] :
-      // emscripten 3.1.6's loader mistakes newer nodes for browsers when they have fetch.
-      [process.execPath, ['--no-experimental-fetch', path.join(webBuild, 'platform-replay.js'),
-        ...options], webBuild];
+  const [file, args] = replayCommand(kind, options);
+  const cwd = kind === 'native' ? nativeBuild : webBuild;
   return new Promise((resolve) => {
     execFile(file, args, {cwd, encoding: 'buffer', maxBuffer: replayOutputLimit,
       timeout: replayTimeout}, (error, stdout, stderr) => {
@@ -232,8 +235,10 @@ module.exports = {
   expectNoErrors,
   frameCount,
   launchBrowser,
+  nativeBuild,
   openGame,
   parseRow,
+  replayCommand,
   rows,
   runClockUntil,
   runReplay,

@@ -10,21 +10,92 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under Node, a read of standard input in the tool's thread would block it, whatever signal
+// came meanwhile. Its launcher (web/platform-replay.js) reads standard input for it instead
+// and hands the bytes over through the memory they share: the control words [stop, state,
+// length] (state 1 asked, 2 answered; length the bytes, 0 at the end, or minus the length of
+// the Node code of an error, which the bytes then hold) and the bytes. A stop wakes the wait. Gives
+// what read(2) would give, as a count or -errno (`interrupted` for a stop), or `noLauncher`.
+constexpr int kNoLauncher = 1 << 30;
+EM_JS(int, launcherRead, (char* buffer, int size, int interrupted, int noLauncher), {
+    var control = Module.platformShared;
+    if (!control || !Module.platformInput) {
+        return noLauncher;
+    }
+    Atomics.store(control, 1, 1);
+    Module.platformPort.postMessage('read');
+    while (Atomics.load(control, 1) != 2) {
+        if (Atomics.load(control, 0) != 0) {
+            return -interrupted;
+        }
+        Atomics.wait(control, 1, 1);
+    }
+    var length = Atomics.load(control, 2);
+    var bytes = Module.platformInput.subarray(0, Math.max(length, 0));
+    Atomics.store(control, 1, 0);
+    if (length < 0) {
+        // The errno of emscripten's C library, as its file system gives it for the same error.
+        var code = new TextDecoder().decode(Module.platformInput.slice(0, -length));
+        return -(ERRNO_CODES[code] || ERRNO_CODES.EIO);
+    }
+    HEAPU8.set(bytes.subarray(0, Math.min(length, size)), buffer);
+    return length;
+});
+
+// Node starts with /dev/null in place of a closed standard input or output, and cannot do
+// without a descriptor there; the launcher says which of them it found so.
+EM_JS(int, closedAtStart, (int fd), {
+    if (Module.platformClosed && Module.platformClosed.indexOf(fd) >= 0) {
+        return 1;
+    }
+    return 0;
+});
+#endif
+
 constexpr std::size_t kReadChunk = 1 << 16;  // bytes
 
 bool isOpen(int fd) {
+#ifdef __EMSCRIPTEN__
+    if (closedAtStart(fd) != 0) {
+        return false;
+    }
+#endif
     return fcntl(fd, F_GETFD) != -1 || errno != EBADF;
 }
 
 namespace {
 
 #ifdef __EMSCRIPTEN__
-// Under Node there are no signals to wait for, and its file system has no poll: the read waits
-// by itself.
+// Its file system has no poll; a stop is seen between reads, and ends a wait of the launcher's.
 bool waitForInput(int) {
+    if (stopRequested()) {
+        errno = EINTR;
+        return false;
+    }
     return true;
 }
+
+ssize_t readChunk(int fd, char* buffer, std::size_t size) {
+    if (fd == STDIN_FILENO) {
+        const int got = launcherRead(buffer, static_cast<int>(size), EINTR, kNoLauncher);
+        if (got != kNoLauncher) {
+            if (got < 0) {
+                errno = -got;
+                return -1;
+            }
+            return got;
+        }
+    }
+    return ::read(fd, buffer, size);
+}
 #else
+ssize_t readChunk(int fd, char* buffer, std::size_t size) {
+    return ::read(fd, buffer, size);
+}
+
 // How often a read waiting for input looks at stopRequested, in case the signal came just
 // before the wait began.
 constexpr int kStopCheckInterval = 200;  // milliseconds
@@ -55,7 +126,7 @@ bool readAll(int fd, std::string& text, std::size_t lineBound) {
         if (!waitForInput(fd)) {
             return false;
         }
-        const ssize_t got = ::read(fd, chunk, sizeof chunk);
+        const ssize_t got = readChunk(fd, chunk, sizeof chunk);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;

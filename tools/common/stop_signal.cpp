@@ -3,6 +3,19 @@
 #include <csignal>
 #include <initializer_list>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+// Under Node no signal reaches the tool: its launcher (web/platform-replay.js) takes them in a
+// thread of its own and sets the first of the control words it shares with the tool.
+EM_JS(int, launcherStopFlag, (), {
+    if (Module.platformShared) {
+        return Atomics.load(Module.platformShared, 0);
+    }
+    return 0;
+});
+#endif
+
 namespace {
 
 volatile std::sig_atomic_t stopSeen = 0;
@@ -28,5 +41,9 @@ void catchStopSignals() {
 }
 
 bool stopRequested() {
+#ifdef __EMSCRIPTEN__
+    return stopSeen != 0 || launcherStopFlag() != 0;
+#else
     return stopSeen != 0;
+#endif
 }
