@@ -119,7 +119,7 @@ test('of the build folder, the pages\' files and nothing else', async () => {
     assert.equal((await get(`/${name}`, {to: buildServer})).status, 200, name);
   }
   const others = ['CMakeCache.txt', 'build.ninja', 'libplatform.a', 'compile_commands.json',
-    'platform-replay.js', 'platform-replay.wasm', 'tools/common/libtools-common.a',
+    'platform-replay.js', 'platform-replay-module.wasm', 'tools/common/libtools-common.a',
     'textures/player.png', 'cmake_install.cmake'];
   for (const name of others) {
     assert.ok(fs.existsSync(path.join(support.webBuild, name)), `${name} is in the build`);
