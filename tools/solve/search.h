@@ -27,7 +27,7 @@ struct SearchProgress {
 };
 
 struct SearchSetup {
-    Core* core = nullptr;  // its renderer slot holds null
+    Core* core = nullptr;  // each thread plays on a copy of its own, which draws nothing
     const Level* level = nullptr;
     const Player* prototype = nullptr;  // the movement parameters the frames play
     ExactState start{};
@@ -37,8 +37,9 @@ struct SearchSetup {
     std::uint64_t maxBytes = 0;
     int threads = 1;
     bool prune = true;  // drop states the lower bound shows cannot reach a goal in time
-    std::function<void(const SearchProgress&)> progress;  // about once a second
-    const std::atomic<bool>* stop = nullptr;              // set to end the search early
+    // Called about once a second, on the thread that called search().
+    std::function<void(const SearchProgress&)> progress;
+    const std::atomic<bool>* stop = nullptr;  // set to end the search early
 };
 
 enum class SearchEnd {
