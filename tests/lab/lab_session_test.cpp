@@ -44,6 +44,8 @@ constexpr Millis kTap{40};          // a key held for a press and release
 constexpr Millis kSettle{150};      // several of the lab's frames
 constexpr Millis kHeldAround{600};  // a modifier held before and after a click
 constexpr std::uint32_t kRgb = 0x00FFFFFF;
+constexpr std::uint32_t kOutline = 0xFF00FF;   // edit mode's outline of an object: magenta
+constexpr std::uint32_t kSelected = 0xFFFFFF;  // and of the object selected: white
 // Pixels in the window: the panel's tab of movement parameters, and two of its inputs.
 constexpr int kParametersTabX = 760;
 constexpr int kParametersTabY = 383;
@@ -189,6 +191,13 @@ class LabSession : public ::testing::Test {
             }
         }
         return true;
+    }
+
+    // Whether the window's pixel at (column, row) has the colour `rgb`.
+    bool shows(int column, int row, std::uint32_t rgb) {
+        const std::optional<support::Picture> shot = support::capture(x.display(), window);
+        return shot && column < shot->width && row < shot->height &&
+               (shot->at(column, row) & kRgb) == rgb;
     }
 
     // The replay tool's trace of a script, and its pictures when `frames` is given.
@@ -611,4 +620,81 @@ TEST_F(LabSession, FastForwardReachesTheEndAndThePausedLabIdles) {
     const std::string trace = support::readFile(folder.file("long.csv"));
     EXPECT_EQ(lines(trace).size(), 100001u);
     EXPECT_TRUE(trace == replay(folder.file("long.script"))) << "the lab's trace differs";
+}
+
+// Level one's file edited with the mouse at frame 1, where the camera is at 0 and the view's
+// pixels are the world's: the floating block selected and moved one unit right, then resized by
+// its bottom right corner, a block dragged out on empty space and undone, the level saved back
+// to its file with Ctrl+S; the saved level and recording replay to the lab's trace, which is the
+// edited level's.
+TEST_F(LabSession, TheLevelEditedWithTheMouseAndSavedReplaysToTheLabsOwnTrace) {
+    ASSERT_TRUE(support::writeFile(folder.file("level.tmj"),
+                                   support::readFile(LEVELS_DIR "/level-one.tmj")));
+    startLab({"--level", "level.tmj", "--record", "run.script", "--trace", "run.csv", kGolden});
+    tap(XK_Home);
+    tap(XK_e);
+    // Edit mode outlines every object: the floating block's left edge at x 320.
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return shows(320, 300, kOutline); }));
+    support::click(x.display(), window, 330, 300);
+    std::this_thread::sleep_for(kSettle);
+    support::drag(x.display(), window, 330, 300, 370, 300);
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return shows(360, 300, kSelected); }));
+    support::drag(x.display(), window, 440, 360, 480, 400);
+    std::this_thread::sleep_for(kSettle);
+    support::drag(x.display(), window, 600, 100, 640, 160);
+    std::this_thread::sleep_for(kSettle);
+    hold({XK_Control_L, XK_z}, kTap);
+    std::this_thread::sleep_for(kSettle);
+    hold({XK_Control_L, XK_s}, kTap);
+    std::this_thread::sleep_for(kSettle);
+    closeLab();
+    EXPECT_FALSE(fs::exists(folder.file("platform-lab-1.tmj"))) << "nothing unsaved to keep";
+
+    const std::string level = support::readFile(folder.file("level.tmj"));
+    // The floating block first in the order, moved and resized; the block dragged out gone.
+    const std::size_t first = level.find("\"class\":");
+    ASSERT_NE(first, std::string::npos) << level;
+    const std::string floating = level.substr(first, level.find('}', first) - first);
+    for (const char* field : {"\"x\":360", "\"y\":280", "\"width\":120", "\"height\":120"}) {
+        EXPECT_NE(floating.find(field), std::string::npos) << field << " in " << floating;
+    }
+    EXPECT_EQ(level.find("\"x\":600"), std::string::npos) << level;
+
+    support::Child check;
+    ASSERT_TRUE(check.start({kReplay, "--level", "level.tmj", "--expect", "run.csv", "run.script"},
+                            {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> checked = check.waitExit(kExitTimeout);
+    EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0)
+        << support::describeStatus(checked) << check.out() << check.err();
+    EXPECT_EQ(check.out(), std::to_string(kGoldenFrames) + " frames match\n");
+    EXPECT_NE(support::readFile(folder.file("run.script")).find("The level level.tmj"),
+              std::string::npos);
+
+    support::Child unedited;
+    ASSERT_TRUE(unedited.start({kReplay, "--expect", "run.csv", "run.script"},
+                               {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> differs = unedited.waitExit(kExitTimeout);
+    EXPECT_TRUE(differs && WIFEXITED(*differs) && WEXITSTATUS(*differs) == 1)
+        << "on level one as built in, the trace differs: " << unedited.out();
+}
+
+// Edits not saved when the lab closes are kept in a new file, and the message says where.
+TEST_F(LabSession, EditsNotSavedOnCloseAreKeptInANewFile) {
+    startLab({"--record", "run.script", "--trace", "run.csv", kGolden});
+    tap(XK_Home);
+    tap(XK_e);
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return shows(320, 300, kOutline); }));
+    support::drag(x.display(), window, 330, 300, 370, 300);
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return shows(360, 300, kSelected); }));
+    closeLab();
+    EXPECT_NE(lab.err().find("the level's edits, not saved, are kept in 'platform-lab-1.tmj'"),
+              std::string::npos)
+        << lab.err();
+    support::Child check;
+    ASSERT_TRUE(
+        check.start({kReplay, "--level", "platform-lab-1.tmj", "--expect", "run.csv", "run.script"},
+                    {{"SDL_VIDEODRIVER", "dummy"}}, folder.path));
+    const std::optional<int> checked = check.waitExit(kExitTimeout);
+    EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0)
+        << support::describeStatus(checked) << check.out() << check.err();
 }

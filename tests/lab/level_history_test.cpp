@@ -3,6 +3,7 @@
 // the level is unsaved exactly when it differs from the one saved.
 #include "level_history.h"
 
+#include "edit_cases.h"
 #include "entity.h"
 #include "frame_state.h"
 #include "recording.h"
@@ -13,7 +14,6 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -40,20 +40,12 @@ Recording powerUpTake() {
     return takeOfScript(runs, {}, kMaxRecordingFrames, cut);
 }
 
-// The states, field by field; the floats bit for bit.
 bool sameRun(const std::vector<FrameState>& a, const std::vector<FrameState>& b) {
     if (a.size() != b.size()) {
         return false;
     }
     for (std::size_t i = 0; i < a.size(); ++i) {
-        const FrameState& x = a[i];
-        const FrameState& y = b[i];
-        if (x.posX != y.posX || x.posY != y.posY || x.prevX != y.prevX || x.prevY != y.prevY ||
-            x.rectX != y.rectX || x.rectY != y.rectY || x.powerTimer != y.powerTimer ||
-            x.cameraX != y.cameraX || std::memcmp(&x.velX, &y.velX, sizeof x.velX) != 0 ||
-            std::memcmp(&x.velY, &y.velY, sizeof x.velY) != 0 || x.onGround != y.onGround ||
-            x.hitCeiling != y.hitCeiling || x.sprinting != y.sprinting ||
-            x.sprintJump != y.sprintJump || x.spawnPending != y.spawnPending) {
+        if (!sameState(a[i], b[i])) {
             return false;
         }
     }

@@ -1,9 +1,11 @@
 // The whole take played again on an edited level: each kind of edit of level one against the
 // model's run of the edited level, frame for frame and bit for bit, the run unchanged up to the
-// frame the model says it first differs on; the same run from the re-player's own thread, a run
-// abandoned for a newer one, and a movement parameter given to the whole take.
+// frame the model says it first differs on; the same run from the re-player's own thread, the
+// take copied a part at a time, a run abandoned for a newer one, and a movement parameter given
+// to the whole take.
 #include "whole_run.h"
 
+#include "edit_cases.h"
 #include "entity.h"
 #include "frame_state.h"
 #include "level.h"
@@ -28,62 +30,6 @@ namespace {
 
 constexpr int kUnit = 40;  // pixels, level one's grid unit
 
-enum class EditKind { kPlace, kAdd, kRemove, kReorder, kSpawn };
-
-// An edit as the level history makes it.
-struct EditStep {
-    EditKind kind;
-    std::size_t index;
-    std::size_t to;
-    int objectKind;
-    SDL_Rect rect;
-};
-
-struct EditFrame {
-    std::int64_t frame;
-    int posX;
-    int posY;
-    float velX;
-    float velY;
-    bool onGround;
-    bool hitCeiling;
-    bool sprinting;
-    bool sprintJump;
-    int powerTimer;
-    int cameraX;
-};
-
-struct EditCase {
-    const char* what;
-    const char* script;
-    EditStep edit;
-    std::int64_t firstDifference;  // the first frame the edit changes
-    const EditFrame* rows;
-    std::size_t count;
-};
-
-#include "edit_runs.inc"
-
-void make(LevelHistory& history, const EditStep& edit) {
-    switch (edit.kind) {
-        case EditKind::kPlace:
-            history.place(edit.index, edit.rect);
-            break;
-        case EditKind::kAdd:
-            history.add(edit.index, Level::Object{edit.objectKind, edit.rect});
-            break;
-        case EditKind::kRemove:
-            history.remove(edit.index);
-            break;
-        case EditKind::kReorder:
-            history.reorder(edit.index, edit.to);
-            break;
-        case EditKind::kSpawn:
-            history.moveSpawn(SDL_Point{edit.rect.x, edit.rect.y});
-            break;
-    }
-}
-
 Recording takeOf(const std::string& script) {
     std::vector<KeyRun> runs;
     ScriptError error;
@@ -92,38 +38,13 @@ Recording takeOf(const std::string& script) {
     return takeOfScript(runs, {}, kMaxRecordingFrames, cut);
 }
 
-bool sameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-bool sameState(const FrameState& a, const FrameState& b) {
-    return a.posX == b.posX && a.posY == b.posY && a.prevX == b.prevX && a.prevY == b.prevY &&
-           a.rectX == b.rectX && a.rectY == b.rectY && a.powerTimer == b.powerTimer &&
-           a.cameraX == b.cameraX && sameBits(a.velX, b.velX) && sameBits(a.velY, b.velY) &&
-           a.onGround == b.onGround && a.hitCeiling == b.hitCeiling && a.sprinting == b.sprinting &&
-           a.sprintJump == b.sprintJump && a.spawnPending == b.spawnPending;
-}
-
-void expectRow(const FrameState& s, const EditFrame& want) {
-    EXPECT_EQ(s.posX, want.posX);
-    EXPECT_EQ(s.posY, want.posY);
-    EXPECT_TRUE(sameBits(s.velX, want.velX)) << s.velX << " against " << want.velX;
-    EXPECT_TRUE(sameBits(s.velY, want.velY)) << s.velY << " against " << want.velY;
-    EXPECT_EQ(s.onGround, want.onGround);
-    EXPECT_EQ(s.hitCeiling, want.hitCeiling);
-    EXPECT_EQ(s.sprinting, want.sprinting);
-    EXPECT_EQ(s.sprintJump, want.sprintJump);
-    EXPECT_EQ(s.powerTimer, want.powerTimer);
-    EXPECT_EQ(s.cameraX, want.cameraX);
-}
-
 TEST(WholeRun, EachEditOfTheLevelChangesTheRunAsTheModelPlaysTheEditedLevel) {
     const Level levelOne = buildLevelOne(kUnit);
     for (const EditCase& c : kEditCases) {
         SCOPED_TRACE(c.what);
         const Recording take = takeOf(c.script);
         LevelHistory history(levelOne);
-        make(history, c.edit);
+        makeEdit(history, c.edit);
         ASSERT_TRUE(history.canUndo());
         const std::vector<FrameState> before = playWholeTake(levelOne, take);
         const std::vector<FrameState> after = playWholeTake(*history.level(), take);
@@ -144,12 +65,13 @@ TEST(WholeRun, ItsThreadPlaysTheSameRunAndSaysHowFarItHasCome) {
     const EditCase& moved = kEditCases[0];
     const Recording take = takeOf(moved.script);
     LevelHistory history(buildLevelOne(kUnit));
-    make(history, moved.edit);
+    makeEdit(history, moved.edit);
     WholeRun run;
     EXPECT_FALSE(run.busy());
     run.start(history.level(), take, 41);
     EXPECT_TRUE(run.busy());
     EXPECT_EQ(run.framesTotal(), take.total());
+    ASSERT_TRUE(run.copy(take, 600.0));
     ASSERT_TRUE(run.waitFor(600.0));
     std::vector<FrameState> states;
     std::uint64_t tag = 0;
@@ -165,13 +87,33 @@ TEST(WholeRun, ItsThreadPlaysTheSameRunAndSaysHowFarItHasCome) {
     EXPECT_FALSE(run.collect(states, tag));
 }
 
+TEST(WholeRun, TheTakeIsCopiedAPartAtATimeAndMustStayAsItWas) {
+    Recording take = takeOf("1000000 R\n");
+    const std::shared_ptr<const Level> level = std::make_shared<const Level>(buildLevelOne(kUnit));
+    WholeRun run;
+    run.start(level, take, 1);
+    EXPECT_FALSE(run.copy(take, 0.0)) << "a part, not a million frames";
+    EXPECT_TRUE(run.copying());
+    EXPECT_FALSE(run.waitFor(0.0));
+    std::vector<FrameState> states;
+    std::uint64_t tag = 0;
+    EXPECT_FALSE(run.collect(states, tag));
+    EXPECT_TRUE(run.sameTake(take));
+    const Recording copy = take;
+    EXPECT_FALSE(run.sameTake(copy)) << "another take";
+    take.append(kKeyLeft, MotionParams{});
+    EXPECT_FALSE(run.sameTake(take)) << "a frame added";
+}
+
 TEST(WholeRun, ANewRunAbandonsOneStillGoing) {
     const Recording longTake = takeOf("1000000 R\n");
     const Recording shortTake = takeOf("100 L\n");
     const std::shared_ptr<const Level> level = std::make_shared<const Level>(buildLevelOne(kUnit));
     WholeRun run;
     run.start(level, longTake, 1);
+    ASSERT_TRUE(run.copy(longTake, 600.0));
     run.start(level, shortTake, 2);
+    ASSERT_TRUE(run.copy(shortTake, 600.0));
     ASSERT_TRUE(run.waitFor(600.0));
     std::vector<FrameState> states;
     std::uint64_t tag = 0;
@@ -181,11 +123,13 @@ TEST(WholeRun, ANewRunAbandonsOneStillGoing) {
 
     // Abandoned, and destroyed while one is going: neither waits for the rest of the take.
     run.start(level, longTake, 3);
+    run.copy(longTake, 600.0);
     run.abandon();
     EXPECT_FALSE(run.busy());
     EXPECT_FALSE(run.collect(states, tag));
     WholeRun destroyed;
     destroyed.start(level, longTake, 4);
+    destroyed.copy(longTake, 600.0);
 }
 
 TEST(WholeRun, AParameterGivenToTheWholeTakeReplacesItsOwnChangesOfIt) {

@@ -33,6 +33,21 @@ void click(Display* display, Window window, int x, int y) {
     XFlush(display);
 }
 
+void drag(Display* display, Window window, int fromX, int fromY, int toX, int toY, int steps) {
+    constexpr unsigned int kLeftButton = 1;
+    XWarpPointer(display, None, window, 0, 0, 0, 0, fromX, fromY);
+    XSync(display, False);
+    XTestFakeButtonEvent(display, kLeftButton, True, CurrentTime);
+    XSync(display, False);
+    for (int i = 1; i <= steps; ++i) {
+        XWarpPointer(display, None, window, 0, 0, 0, 0, fromX + (toX - fromX) * i / steps,
+                     fromY + (toY - fromY) * i / steps);
+        XSync(display, False);
+    }
+    XTestFakeButtonEvent(display, kLeftButton, False, CurrentTime);
+    XFlush(display);
+}
+
 void sendCloseRequests(Display* display, Window window, int count) {
     XEvent event;
     std::memset(&event, 0, sizeof event);

@@ -1,7 +1,7 @@
 #pragma once
 
-// Input to a window as a user and a window manager give it: keys and clicks through XTEST, and
-// close requests as WM_DELETE_WINDOW client messages.
+// Input to a window as a user and a window manager give it: keys, clicks and drags through
+// XTEST, and close requests as WM_DELETE_WINDOW client messages.
 
 // GoogleTest before Xlib: Xlib's macros (None, Bool, Status) would break its headers.
 #include <gtest/gtest.h>
@@ -18,6 +18,10 @@ void setKey(Display* display, unsigned long keysym, bool down);
 
 // The pointer to (x, y) in the window, and a click of the left button there.
 void click(Display* display, Window window, int x, int y);
+
+// A drag with the left button: pressed at (fromX, fromY), moved in `steps` even steps to
+// (toX, toY) and released there, in the window's coordinates.
+void drag(Display* display, Window window, int fromX, int fromY, int toX, int toY, int steps = 8);
 
 // WM_DELETE_WINDOW in a WM_PROTOCOLS client message, as a window manager sends it.
 // `count` of them go out in one flush, so the program receives them together.

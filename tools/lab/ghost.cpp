@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <utility>
 
 void Ghost::loadScript(Core& core, const Level& level, const std::vector<KeyRun>& runs,
                        const std::string& name) {
@@ -41,9 +42,18 @@ void Ghost::playTo(FramePlayer& frames, std::int64_t frame, std::int64_t most) {
     }
 }
 
+void Ghost::keepBeforeEdit(Recording run) {
+    beforeEdit = std::move(run);
+    hasBeforeEdit = true;
+    source = Source::kBeforeEdit;
+}
+
 const Recording* Ghost::shown() const {
     if (source == Source::kScript) {
         return hasScript ? &script : nullptr;
+    }
+    if (source == Source::kBeforeEdit) {
+        return hasBeforeEdit ? &beforeEdit : nullptr;
     }
     return branchNumber != 0 ? &branch : nullptr;
 }

@@ -16,13 +16,16 @@ class FramePlayer;
 // the session's branches.
 class Ghost {
   public:
-    enum class Source { kScript, kBranch };
+    enum class Source { kScript, kBranch, kBeforeEdit };
 
     Recording script;  // the ghost script's run, played once when it is loaded
     // The branch shown: its keys, with the states it shares with the take it was chosen
     // beside; the others are played as the frames shown reach them.
     Recording branch;
+    // The take's run before the last edit of the level or of a parameter for the whole take.
+    Recording beforeEdit;
     bool hasScript = false;
+    bool hasBeforeEdit = false;
     int branchNumber = 0;  // 0: no branch chosen
     Source source = Source::kScript;
     std::string scriptName;
@@ -34,6 +37,8 @@ class Ghost {
                     const std::string& name);
     // Shows `chosen` from now on, taking the states it shares with `take`.
     void showBranch(const Branch& chosen, const Recording& take);
+    // Keeps `run` as the run before the edit, and shows it.
+    void keepBeforeEdit(Recording run);
     // Plays the shown branch's frames up to `frame`, at most `most` of them.
     void playTo(FramePlayer& frames, std::int64_t frame, std::int64_t most);
     // The recording shown, or null when there is none.

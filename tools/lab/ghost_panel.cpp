@@ -11,7 +11,7 @@
 
 void drawGhostPanel(Lab& lab) {
     Ghost& ghost = lab.ghost;
-    if (!ghost.hasScript && ghost.branchNumber == 0) {
+    if (!ghost.hasScript && ghost.branchNumber == 0 && !ghost.hasBeforeEdit) {
         ImGui::TextDisabled("No ghost yet: --ghost SCRIPT, or a branch (restart or re-record)");
         return;
     }
@@ -28,6 +28,12 @@ void drawGhostPanel(Lab& lab) {
         const std::string name = "branch " + std::to_string(ghost.branchNumber);
         if (ImGui::RadioButton(name.c_str(), ghost.source == Ghost::Source::kBranch)) {
             ghost.source = Ghost::Source::kBranch;
+        }
+    }
+    if (ghost.hasBeforeEdit) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton("before the edit", ghost.source == Ghost::Source::kBeforeEdit)) {
+            ghost.source = Ghost::Source::kBeforeEdit;
         }
     }
     const std::int64_t frame = lab.recording.position;

@@ -46,6 +46,9 @@ Lab::Lab()
 }
 
 const Level& Lab::level() {
+    if (const Level* edited = editMode.level()) {
+        return *edited;
+    }
     return givenLevel ? *givenLevel : core.levelOne();
 }
 
@@ -128,6 +131,7 @@ void Lab::tick() {
         return;
     }
     runFrames();
+    editMode.update(*this);
     catchUp();
     collectSave();
     timeline.follow(recording.position, recording.total());
@@ -151,6 +155,7 @@ void Lab::compose() {
     if (overlays.ghost && ghost.shown() != nullptr) {
         overlays.drawGhost(renderer, recording, *ghost.shown(), whole);
     }
+    editMode.drawOverlay(renderer, whole, recording.current().cameraX);
     drawPanel(*this);
     SDL_RenderPresent(renderer);
 }

@@ -5,6 +5,7 @@
 #include "constants.h"
 #include "controls.h"
 #include "core.h"
+#include "edit_mode.h"
 #include "frame_player.h"
 #include "ghost.h"
 #include "level.h"
@@ -74,6 +75,7 @@ class Lab {
     Overlays overlays;
     Ghost ghost;
     Timeline timeline;
+    EditMode editMode;
     SaveJob saving;
     bool saveBranches;  // whether a save writes the branches beside the take's file
     bool quit;
@@ -102,7 +104,7 @@ class Lab {
     double (*clock)();
 
     Lab();
-    // The level played: --level's, or level one.
+    // The level played: the level as edited, once it has been; else --level's, or level one.
     const Level& level();
     // After core.init: takes the window over for the lab, loads the sheet, starts ImGui, and
     // plays `script` when one is given (even an empty one), in read-only, else goes live in
@@ -115,8 +117,8 @@ class Lab {
     // One drawn frame: the events, the frames this speed asks for, the drawing, the present.
     void tick();
     // Whether the next tick would draw the same picture unless an event comes: paused, nothing
-    // being played towards, no save being written, no text being typed, and the panel settled
-    // since the last event.
+    // being played towards, no save being written, no whole take being re-played, no text being
+    // typed, and the panel settled since the last event.
     bool idle() const;
     // Waits, drawing nothing, for an event (an input, a resize, an expose) or a stop signal.
     void waitForChange();

@@ -4,15 +4,32 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 
 // What the lab's keys and buttons do.
 
+namespace {
+
+// The actions that play frames into the take or replace it.
+bool takeActions(Action action) {
+    return action == Action::kPauseResume || action == Action::kPlay ||
+           action == Action::kStepForward || action == Action::kRestart;
+}
+
+}  // namespace
+
 void Lab::perform(Action action) {
+    std::string why;
+    if (takeActions(action) && editMode.holdsTake(why)) {
+        message = why;
+        return;
+    }
     switch (action) {
         case Action::kPauseResume:
             if (mode == Mode::kPaused) {
                 mode = Mode::kLive;
                 heldFor = 0;
+                editMode.on = false;
             } else {
                 mode = Mode::kPaused;
             }
@@ -20,6 +37,7 @@ void Lab::perform(Action action) {
         case Action::kPlay:
             mode = Mode::kPlay;
             heldFor = 0;
+            editMode.on = false;
             break;
         case Action::kStepForward:
             mode = Mode::kPaused;
@@ -60,6 +78,19 @@ void Lab::perform(Action action) {
             break;
         case Action::kToggleEdit:
             edit = edit == Edit::kReadOnly ? Edit::kReadWrite : Edit::kReadOnly;
+            break;
+        case Action::kEditLevel:
+            editMode.toggle(*this);
+            break;
+        case Action::kToggleSnap:
+            if (editMode.on) {
+                editMode.editor->snap = !editMode.editor->snap;
+            }
+            break;
+        case Action::kDeleteObject:
+            if (editMode.on) {
+                editMode.editor->remove();
+            }
             break;
         case Action::kMark:
             markShown();

@@ -38,6 +38,9 @@ void Lab::takeEvents() {
     liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
     for (const SDL_Event& event : taken) {
         panelEvent(event);
+        if (editMode.event(*this, event)) {
+            continue;
+        }
         if (event.type == SDL_QUIT) {
             quit = true;
         } else if (event.type == SDL_KEYDOWN &&
@@ -56,8 +59,8 @@ void Lab::takeEvents() {
 }
 
 bool Lab::idle() const {
-    return mode == Mode::kPaused && !behind() && !saving.busy() && !panelTakesText() &&
-           SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
+    return mode == Mode::kPaused && !behind() && !saving.busy() && !editMode.wholeRun.busy() &&
+           !panelTakesText() && SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
 }
 
 void Lab::waitForChange() {

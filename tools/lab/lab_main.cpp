@@ -35,11 +35,34 @@ void rescue(const Lab& lab) {
     }
 }
 
+// Edits of the level not saved are kept in a new file, as a recording is rescued, and the
+// message says where; false when no file could take them.
+bool keepEditedLevel(Lab& lab) {
+    if (!lab.editMode.unsaved()) {
+        return true;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    for (const std::string& folder : {std::string(), std::string(tmp != nullptr ? tmp : "/tmp")}) {
+        std::string error;
+        const std::string path = lab.editMode.saveLevelAnew(lab, folder, error);
+        if (!path.empty()) {
+            fail(kExitDone, "the level's edits, not saved, are kept in " + inQuotes(path));
+            return true;
+        }
+        fail(kExitFailure, error);
+    }
+    return false;
+}
+
 // Writes what closing the lab owes: the take where its saves go (with its branches beside
 // it) when --record asked for it, and the trace, every frame of the take played for it. Each
 // failure is reported.
 int writeOutputs(Lab& lab, const Options& options) {
     int status = 0;
+    lab.editMode.finish(lab);
+    if (!keepEditedLevel(lab)) {
+        status = kExitFailure;
+    }
     lab.finishSave();
     if (!options.record.empty()) {
         const bool started = lab.startSave(lab.recordPath);
@@ -114,6 +137,7 @@ int labMain(int argc, char** argv) {
     }
     lab.givenLevel = std::move(level);
     lab.levelName = levelName(options.level);
+    lab.editMode.levelPath = options.level;
     lab.core.init();
     if (!lab.start(runs, spriteSheetPath(), error, marks)) {
         lab.stop();

@@ -1,6 +1,7 @@
 #include "lab_options.h"
 
 #include "controls.h"
+#include "edit_mode.h"
 #include "exit_status.h"
 #include "file_identity.h"
 #include "message.h"
@@ -59,6 +60,12 @@ std::string labUsage() {
         line += control.keyName;
         line.resize(14, ' ');
         usage += line + control.what + "\n";
+    }
+    for (const EditKey& key : kEditKeys) {
+        std::string line = "  ";
+        line += key.keyName;
+        line.resize(14, ' ');
+        usage += line + key.what + "\n";
     }
     return usage + kUsageTail;
 }

@@ -62,6 +62,12 @@ bool Lab::openLevel(const std::string& path) {
         message = failure.message;
         return false;
     }
+    std::string kept;
+    if (!editMode.leaveLevel(*this, path, kept)) {
+        fail(kExitFailure, kept);
+        message = kept;
+        return false;
+    }
     if (recording.total() > 0) {
         keepBranch("replaced by the level " + inQuotes(path));
     }
@@ -78,7 +84,7 @@ bool Lab::openLevel(const std::string& path) {
     takeReplaced();
     edit = Edit::kReadWrite;
     mode = Mode::kPaused;
-    message = "opened the level " + inQuotes(path) + ": a new take on it, at frame 0";
+    message = "opened the level " + inQuotes(path) + ": a new take on it, at frame 0" + kept;
     return true;
 }
 

@@ -62,6 +62,8 @@ class LevelHistory {
     std::uint64_t serial() const { return done_.empty() ? 0 : done_.back().serial; }
     // Whether the level differs from the one last saved, or from the one read if none was.
     bool unsaved() const { return serial() != savedSerial_; }
+    // The drag that made the last edit not undone; 0 for none.
+    std::uint64_t lastDrag() const { return done_.empty() ? 0 : done_.back().drag; }
     void markSaved() { savedSerial_ = serial(); }
 
   private:

@@ -54,4 +54,13 @@ void drawMotionPanel(Lab& lab) {
         }
         ImGui::PopID();
     }
+    ImGui::TextUnformatted("A change applies");
+    ImGui::SameLine();
+    if (ImGui::RadioButton("from the next frame", !lab.editMode.wholeRecording)) {
+        lab.editMode.wholeRecording = false;
+    }
+    ImGui::SameLine();
+    if (ImGui::RadioButton("to the whole recording, re-played", lab.editMode.wholeRecording)) {
+        lab.editMode.wholeRecording = true;
+    }
 }

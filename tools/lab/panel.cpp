@@ -2,6 +2,7 @@
 
 #include "constants.h"
 #include "controls.h"
+#include "edit_panel.h"
 #include "ghost_panel.h"
 #include "key_state.h"
 #include "lab.h"
@@ -118,10 +119,17 @@ void drawControls(Lab& lab) {
         drawGhostPanel(lab);
         ImGui::EndTabItem();
     }
+    if (ImGui::BeginTabItem("Level")) {
+        drawEditPanel(lab);
+        ImGui::EndTabItem();
+    }
     if (ImGui::BeginTabItem("Keys")) {
         ImGui::TextUnformatted("Game keys: arrows run, left shift sprints, space jumps");
         for (const ControlKey& control : kControlKeys) {
             ImGui::Text("%-6s %s", control.keyName, control.what);
+        }
+        for (const EditKey& key : kEditKeys) {
+            ImGui::Text("%-6s %s", key.keyName, key.what);
         }
         ImGui::EndTabItem();
     }
@@ -183,6 +191,10 @@ void panelEvent(const SDL_Event& event) {
 
 bool panelTakesText() {
     return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
+}
+
+bool panelTakesMouse() {
+    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureMouse;
 }
 
 void drawPanel(Lab& lab) {

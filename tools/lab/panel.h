@@ -16,6 +16,8 @@ void stopPanel();
 void panelEvent(const SDL_Event& event);
 // Whether one of the panel's inputs is being typed in, so that the lab's keys are text there.
 bool panelTakesText();
+// Whether the mouse is over one of the panel's windows, so that its clicks are the panel's.
+bool panelTakesMouse();
 
 // The panel beside the game's view and the plots below it, drawn with ImGui; its buttons act
 // on the lab at once.

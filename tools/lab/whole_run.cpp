@@ -10,6 +10,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <type_traits>
 #include <utility>
@@ -18,6 +19,8 @@ namespace {
 
 // Frames between two looks at whether the run is to stop: a few hundred microseconds.
 constexpr std::int64_t kStopCheckEvery = 2048;
+// Frames of keys copied between two looks at the clock: a fraction of a millisecond.
+constexpr std::size_t kCopyChunk = 1 << 16;
 
 // Plays the take's frames in order, appending each frame's end state to `states`; stops early,
 // returning false, when `stop` is set. `done` counts the frames played.
@@ -86,26 +89,67 @@ WholeRun::~WholeRun() {
     abandon();
 }
 
+WholeRun::Mark WholeRun::markOf(const Recording& take) {
+    return Mark{take.keys.data(), take.keys.size(), take.motionOf.data(), take.motions.size(),
+                take.rerecords};
+}
+
+bool WholeRun::sameTake(const Recording& take) const {
+    const Mark now = markOf(take);
+    return now.keys == mark.keys && now.frames == mark.frames && now.motionOf == mark.motionOf &&
+           now.motions == mark.motions && now.rerecords == mark.rerecords;
+}
+
 void WholeRun::start(std::shared_ptr<const Level> onLevel, const Recording& take,
                      std::uint64_t tag) {
     abandon();
     level = std::move(onLevel);
-    input = TakeInput(take);
+    mark = markOf(take);
+    input.keys.clear();
+    input.keys.reserve(take.keys.size());
+    input.motionOf.clear();
+    input.motionOf.reserve(take.motionOf.size());
+    input.motions = take.motions;
     runTag = tag;
-    total = input.total();
+    total = take.total();
     done = 0;
     ended = false;
     started = true;
+}
+
+bool WholeRun::copy(const Recording& take, double seconds) {
+    if (!copying()) {
+        return started;
+    }
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (input.motionOf.size() < take.motionOf.size()) {
+        const std::size_t from = input.keys.size();
+        const std::size_t to = std::min(from + kCopyChunk, take.keys.size());
+        input.keys.insert(input.keys.end(), take.keys.begin() + static_cast<std::ptrdiff_t>(from),
+                          take.keys.begin() + static_cast<std::ptrdiff_t>(to));
+        // motionOf has one more entry, for before the first frame.
+        input.motionOf.insert(input.motionOf.end(),
+                              take.motionOf.begin() + static_cast<std::ptrdiff_t>(from),
+                              take.motionOf.begin() + static_cast<std::ptrdiff_t>(to) +
+                                  (to == take.keys.size() ? 1 : 0));
+        if (std::chrono::steady_clock::now() >= end) {
+            break;
+        }
+    }
+    if (input.motionOf.size() < take.motionOf.size()) {
+        return false;
+    }
     worker = std::thread([this] {
         playFrames(*level, input, states, &stop, &done);
         const std::lock_guard<std::mutex> hold(lock);
         ended = true;
         endedSignal.notify_all();
     });
+    return true;
 }
 
 bool WholeRun::waitFor(double seconds) {
-    if (!started) {
+    if (!started || !worker.joinable()) {
         return false;
     }
     std::unique_lock<std::mutex> hold(lock);
@@ -113,8 +157,8 @@ bool WholeRun::waitFor(double seconds) {
                                 [this] { return ended; });
 }
 
-bool WholeRun::collect(std::vector<FrameState>& collected, std::uint64_t& tag) {
-    if (!started) {
+bool WholeRun::collect(std::vector<FrameState>& collected, std::uint64_t& tag, TakeInput* played) {
+    if (!started || !worker.joinable()) {
         return false;
     }
     {
@@ -128,6 +172,10 @@ bool WholeRun::collect(std::vector<FrameState>& collected, std::uint64_t& tag) {
     collected = std::move(states);
     states = {};
     tag = runTag;
+    if (played != nullptr) {
+        *played = std::move(input);
+    }
+    input = TakeInput();
     return true;
 }
 

@@ -37,8 +37,9 @@ struct TakeInput {
 // The take played again from its first frame, headless, on a level: after an edit of the level
 // or of a movement parameter, every frame of the run as it now goes. It plays on a thread of
 // its own, with a core, a player and a camera of its own, from a copy of the take's keys and
-// parameters taken when it starts, so that the lab goes on with its frames while a long take is
-// played and the panel can show how far it has come.
+// parameters, so that the lab goes on with its frames while a long take is played and the panel
+// can show how far it has come. The copy is made a part at a time, so that copying the ten
+// million frames a take may hold holds up no frame either.
 class WholeRun {
   public:
     WholeRun() = default;
@@ -46,25 +47,44 @@ class WholeRun {
     WholeRun& operator=(const WholeRun&) = delete;
     ~WholeRun();  // abandons a run still going
 
-    // Starts playing `take`'s frames, all of its keys, on `level`, abandoning a run still
-    // going; `tag` names what the run is for, and comes back with its states.
+    // Starts a run of all of `take`'s frames on `level`, abandoning one going; `tag` names what
+    // the run is for, and comes back with its states. It copies the take first: see copy().
     void start(std::shared_ptr<const Level> level, const Recording& take, std::uint64_t tag);
+    // Copies more of `take`, the take given to start() and unchanged since (sameTake), for at
+    // most about `seconds`, and starts playing once all is copied. Whether it is.
+    bool copy(const Recording& take, double seconds);
+    // Whether `take` is as it was when the run started, as far as the lab can change a take:
+    // by adding frames, re-recording (which counts a rerecord) or replacing it (other memory).
+    bool sameTake(const Recording& take) const;
     // Whether a run has started and its states have not been collected.
     bool busy() const { return started; }
+    // Whether the take is still being copied.
+    bool copying() const { return started && !worker.joinable(); }
     // Frames played so far, and to play in all, of the run busy.
     std::int64_t framesDone() const { return done.load(); }
     std::int64_t framesTotal() const { return total; }
-    // Waits at most `seconds` for the run busy to end; whether it has.
+    // Waits at most `seconds` for the run busy to end, once it plays; whether it has.
     bool waitFor(double seconds);
-    // Once the run has ended: true, with its states and its tag, and the run is collected.
-    // False while it is still going, or when none is busy.
-    bool collect(std::vector<FrameState>& states, std::uint64_t& tag);
+    // Once the run has ended: true, with its states, its tag and, when asked for, the take's
+    // keys and parameters it played; the run is collected. False while it is still copying or
+    // playing, or when none is busy.
+    bool collect(std::vector<FrameState>& states, std::uint64_t& tag, TakeInput* played = nullptr);
     // Stops the run busy, if any, and forgets it.
     void abandon();
 
   private:
+    // What a take looks like from outside: see sameTake.
+    struct Mark {
+        const std::uint8_t* keys = nullptr;
+        std::size_t frames = 0;
+        const std::uint32_t* motionOf = nullptr;
+        std::size_t motions = 0;
+        std::int64_t rerecords = 0;
+    };
+
     std::shared_ptr<const Level> level;
     TakeInput input;
+    Mark mark;
     std::vector<FrameState> states;
     std::uint64_t runTag = 0;
     std::int64_t total = 0;
@@ -75,4 +95,6 @@ class WholeRun {
     std::mutex lock;
     std::condition_variable endedSignal;
     bool ended = false;  // under `lock`
+
+    static Mark markOf(const Recording& take);
 };

@@ -1,0 +1,252 @@
+// The lab's edit mode in process, on SDL's dummy driver, driven by the window's own events: a
+// drag of the floating block re-plays the whole take on the edited level at the frame shown,
+// as the model plays it, with the run before the edit as the ghost; Ctrl+Z and Ctrl+Y give
+// back the exact runs; a parameter changed for the whole recording re-plays it; a long re-play
+// goes on in the background while the recording stays as it is; the level saved reads back;
+// another level opened keeps the edits not saved.
+#include "lab.h"
+
+#include "constants.h"
+#include "edit_cases.h"
+#include "level.h"
+#include "level_file.h"
+#include "motion_cases.h"
+#include "script_file.h"
+#include "temp_folder.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char* kGoldenScript = REPLAY_GOLDEN_DIR "/power-up.script";
+constexpr std::int64_t kGoldenFrames = 211;
+
+class EditingLab : public ::testing::Test {
+  protected:
+    support::TempFolder folder;
+    Lab lab;
+
+    // The lab with `runs` as its take, paused at `frame` with the frames up to it played.
+    void start(const std::vector<KeyRun>& runs, std::int64_t frame) {
+        lab.core.init();
+        std::string error;
+        ASSERT_TRUE(lab.start(runs, kSpriteSheet, error)) << error;
+        lab.seekTo(frame);
+        lab.frames->playRecorded(lab.recording, frame, frame);
+        lab.seekTo(frame);
+        ASSERT_EQ(lab.recording.position, frame);
+    }
+    void startGolden(std::int64_t frame) {
+        std::vector<KeyRun> runs;
+        Failure failure;
+        ASSERT_TRUE(readScriptFile(kGoldenScript, "script", runs, failure)) << failure.message;
+        start(runs, frame);
+    }
+    void startScript(const std::string& text, std::int64_t frame) {
+        std::vector<KeyRun> runs;
+        ScriptError error;
+        ASSERT_TRUE(parseScript(text, runs, error)) << error.message;
+        start(runs, frame);
+    }
+
+    void TearDown() override {
+        lab.stop();
+        lab.core.close();
+    }
+
+    // The window's events as SDL queues them, taken by the lab's next tick.
+    void mouse(Uint32 type, int x, int y) {
+        SDL_Event event{};
+        event.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            event.motion.x = x;
+            event.motion.y = y;
+            event.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            event.button.button = SDL_BUTTON_LEFT;
+            event.button.x = x;
+            event.button.y = y;
+            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        }
+        SDL_PushEvent(&event);
+    }
+    void drag(int fromX, int fromY, int toX, int toY) {
+        mouse(SDL_MOUSEBUTTONDOWN, fromX, fromY);
+        mouse(SDL_MOUSEMOTION, (fromX + toX) / 2, (fromY + toY) / 2);
+        mouse(SDL_MOUSEMOTION, toX, toY);
+        mouse(SDL_MOUSEBUTTONUP, toX, toY);
+        lab.tick();
+    }
+    void control(SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = KMOD_LCTRL;
+        event.key.state = SDL_PRESSED;
+        SDL_PushEvent(&event);
+        lab.tick();
+    }
+};
+
+const EditCase& movedBlock() {
+    return kEditCases[0];  // the floating block one unit right
+}
+
+TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheGhost) {
+    startGolden(1);
+    lab.frames->playRecorded(lab.recording, kGoldenFrames, kGoldenFrames);
+    const std::vector<FrameState> before = lab.recording.states;
+    lab.perform(Action::kEditLevel);
+    ASSERT_TRUE(lab.editMode.on);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    // At frame 1 the camera is at 0, so the view's pixels are the world's.
+    drag(330, 300, 370, 300);
+    ASSERT_TRUE(lab.editMode.level() != nullptr);
+    EXPECT_EQ(lab.level().objects()[0].rect.x, 360);
+    EXPECT_EQ(lab.recording.position, 1);
+    ASSERT_EQ(lab.recording.played(), kGoldenFrames);
+    for (std::size_t i = 0; i < movedBlock().count; ++i) {
+        SCOPED_TRACE("frame " + std::to_string(i + 1));
+        expectRow(lab.recording.states[i + 1], movedBlock().rows[i]);
+    }
+    EXPECT_EQ(lab.ghost.source, Ghost::Source::kBeforeEdit);
+    EXPECT_TRUE(lab.overlays.ghost);
+    const Recording& ghost = lab.ghost.beforeEdit;
+    ASSERT_EQ(ghost.states.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(sameState(ghost.states[i], before[i])) << "frame " << i;
+    }
+
+    // Undo gives back the exact run, the moved one now the ghost; redo the moved one again.
+    const std::vector<FrameState> moved = lab.recording.states;
+    control(SDLK_z);
+    EXPECT_EQ(lab.level().objects()[0].rect.x, 320);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(sameState(lab.recording.states[i], before[i])) << "frame " << i;
+        EXPECT_TRUE(sameState(lab.ghost.beforeEdit.states[i], moved[i])) << "frame " << i;
+    }
+    control(SDLK_y);
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+        EXPECT_TRUE(sameState(lab.recording.states[i], moved[i])) << "frame " << i;
+    }
+}
+
+TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
+    startGolden(1);
+    lab.frames->playRecorded(lab.recording, kGoldenFrames, kGoldenFrames);
+    const std::vector<FrameState> before = lab.recording.states;
+    lab.perform(Action::kEditLevel);
+    mouse(SDL_MOUSEBUTTONDOWN, 330, 300);
+    for (int x = 331; x <= 370; x += 13) {
+        mouse(SDL_MOUSEMOTION, x, 300);
+        lab.tick();
+    }
+    mouse(SDL_MOUSEBUTTONUP, 370, 300);
+    lab.tick();
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(sameState(lab.ghost.beforeEdit.states[i], before[i])) << "frame " << i;
+    }
+    control(SDLK_z);
+    EXPECT_EQ(lab.level().objects()[0].rect.x, 320) << "one undo takes the drag back";
+}
+
+TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
+    startScript("20 -\nset gravity 400\n80 -\n", 50);
+    lab.editMode.wholeRecording = true;
+    const motion_cases::FallCase& twice = motion_cases::kFallCases[1];
+    lab.nextMotion().gravity = twice.gravity;
+    lab.tick();
+    EXPECT_EQ(lab.recording.position, 50);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    for (std::int64_t frame = 0; frame <= lab.recording.total(); ++frame) {
+        EXPECT_EQ(lab.recording.motionAt(frame).gravity, twice.gravity);
+    }
+    const std::size_t landing = static_cast<std::size_t>(twice.landingFrame);
+    EXPECT_FALSE(lab.recording.states[landing - 1].onGround);
+    EXPECT_TRUE(lab.recording.states[landing].onGround);
+    EXPECT_EQ(lab.ghost.source, Ghost::Source::kBeforeEdit);
+    EXPECT_FALSE(lab.ghost.beforeEdit.states[landing].onGround) << "half the gravity after 20";
+}
+
+TEST_F(EditingLab, ALongReplayGoesOnInTheBackgroundAndTheTakeWaitsForIt) {
+    startScript("60 -\n2000000 R\n", 1);
+    lab.perform(Action::kEditLevel);
+    drag(330, 300, 370, 300);
+    // Two million frames take far longer than a lab frame waits on any machine.
+    ASSERT_TRUE(lab.editMode.wholeRun.busy());
+    EXPECT_EQ(lab.level().objects()[0].rect.x, 320) << "the view shows the run it has";
+    std::string why;
+    EXPECT_TRUE(lab.editMode.holdsTake(why));
+    lab.perform(Action::kPauseResume);
+    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_NE(lab.message.find("re-played"), std::string::npos) << lab.message;
+    lab.editMode.finish(lab);
+    EXPECT_FALSE(lab.editMode.wholeRun.busy());
+    EXPECT_EQ(lab.level().objects()[0].rect.x, 360);
+    EXPECT_EQ(lab.recording.played(), lab.recording.total());
+    lab.perform(Action::kPauseResume);
+    EXPECT_EQ(lab.mode, Lab::Mode::kLive);
+    EXPECT_FALSE(lab.editMode.on) << "going on live leaves edit mode";
+}
+
+TEST_F(EditingLab, TheLevelSavedReadsBackAsTheLevelEdited) {
+    startGolden(1);
+    lab.perform(Action::kEditLevel);
+    drag(330, 300, 370, 300);
+    EXPECT_TRUE(lab.editMode.unsaved());
+    std::string error;
+    const std::string path = folder.file("edited.tmj").string();
+    ASSERT_TRUE(lab.editMode.saveLevelAs(lab, path, error)) << error;
+    EXPECT_FALSE(lab.editMode.unsaved());
+    EXPECT_EQ(lab.levelName, "edited.tmj");
+    Failure failure;
+    const std::optional<Level> read = readLevelFile(path, failure);
+    ASSERT_TRUE(read.has_value()) << failure.message;
+    ASSERT_EQ(read->objects().size(), lab.level().objects().size());
+    EXPECT_EQ(read->objects()[0].rect.x, 360);
+
+    // Ctrl+S writes it there again; a file that cannot be written says so and stays unsaved.
+    drag(370, 300, 380, 300);
+    control(SDLK_s);
+    EXPECT_FALSE(lab.editMode.unsaved());
+    EXPECT_EQ(readLevelFile(path, failure)->objects()[0].rect.x, 370);
+    drag(380, 300, 390, 300);
+    EXPECT_FALSE(lab.editMode.saveLevelAs(lab, folder.file("gone/x.tmj").string(), error));
+    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_TRUE(lab.editMode.unsaved());
+}
+
+TEST_F(EditingLab, OpeningAnotherLevelKeepsTheEditsNotSavedAndStartsAfresh) {
+    startGolden(1);
+    lab.perform(Action::kEditLevel);
+    drag(330, 300, 370, 300);
+    // The edits are kept in the working directory, here the test's folder.
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path);
+    const bool opened = lab.openLevel(LEVELS_DIR "/ledge.tmj");
+    std::filesystem::current_path(before);
+    ASSERT_TRUE(opened) << lab.message;
+    EXPECT_NE(lab.message.find("the edits of the level before are kept in 'platform-lab-1.tmj'"),
+              std::string::npos)
+        << lab.message;
+    Failure failure;
+    const std::optional<Level> kept =
+        readLevelFile(folder.file("platform-lab-1.tmj").string(), failure);
+    ASSERT_TRUE(kept.has_value()) << failure.message;
+    EXPECT_EQ(kept->objects()[0].rect.x, 360);
+    EXPECT_FALSE(lab.editMode.on);
+    EXPECT_EQ(lab.editMode.level(), nullptr);
+    EXPECT_EQ(lab.level().objects().size(), lab.givenLevel->objects().size());
+    EXPECT_EQ(lab.editMode.levelPath, LEVELS_DIR "/ledge.tmj");
+    lab.perform(Action::kEditLevel);
+    EXPECT_FALSE(lab.editMode.unsaved());
+    EXPECT_EQ(lab.editMode.editor->history.objects().size(), lab.givenLevel->objects().size());
+}
+
+}  // namespace
