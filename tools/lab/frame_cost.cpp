@@ -3,7 +3,9 @@
 // build/lab-frame-cost [SCRIPT [FRAMES]]
 // Both sides draw the same frames, those of one recorded run of SCRIPT (the power-up run by
 // default), each played again from the state before it, and they take turns in blocks within
-// one measurement, so that other work on the machine weighs on both alike.
+// one measurement, so that other work on the machine weighs on both alike. Then, the same way,
+// what an edit of the level costs on a take of 10,000 frames: the whole take re-played on the
+// edited level and taken, against the lab frame; together they are to fit in one 16 ms frame.
 #include "constants.h"
 #include "core.h"
 #include "exit_status.h"
@@ -24,9 +26,13 @@
 #include <vector>
 
 constexpr const char* kDefaultScript = FRAME_COST_SCRIPT;
-constexpr int kDefaultFrames = 2000;  // frames of each side
-constexpr int kBlockFrames = 50;      // frames of one side before the other takes its turn
-constexpr double kGoalMs = 4.0;       // milliseconds, a quarter of the time step
+constexpr int kDefaultFrames = 2000;           // frames of each side
+constexpr int kBlockFrames = 50;               // frames of one side before the other takes its turn
+constexpr double kGoalMs = 4.0;                // milliseconds, a quarter of the time step
+constexpr std::int64_t kReplayFrames = 10000;  // frames of the take re-played after each edit
+constexpr int kReplayEdits = 200;              // edits of each side
+constexpr int kReplayBlock = 10;               // edits of one side before the other's turn
+constexpr double kFrameMs = 16.0;              // milliseconds, the lab's frame at normal speed
 
 namespace {
 
@@ -96,6 +102,46 @@ void measure(Lab& lab, GameWindow& game, int frames, double& gameMs, double& lab
     labMs = perFrame(labTime);
 }
 
+// Milliseconds per edit of the level, from the edit to the whole take's run on the edited level
+// taken, and per lab frame of that take, in turns as above. Each edit moves the floating block a
+// pixel one way or back.
+void measureReplay(Lab& lab, double& replayMs, double& labMs) {
+    Recording& take = lab.recording;
+    const std::int64_t played = take.total();
+    for (std::int64_t frame = played + 1; frame <= kReplayFrames; ++frame) {
+        take.append(take.keysOf(1 + (frame - 1) % played), take.motionAt(take.total()));
+    }
+    lab.perform(Action::kEditLevel);
+    LevelEditor& editor = *lab.editMode.editor;
+    const SDL_Rect floating = editor.history.objects()[0].rect;
+    Clock::duration replayTime{};
+    Clock::duration labTime{};
+    for (int done = 0; done < kReplayEdits; done += kReplayBlock) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool replayTurn = (turn == 0) == (done / kReplayBlock % 2 == 0);
+            const Clock::time_point start = Clock::now();
+            for (int i = 0; i < kReplayBlock; ++i) {
+                if (replayTurn) {
+                    SDL_Rect moved = floating;
+                    moved.x += (done + i) % 2 == 0 ? 1 : 0;
+                    editor.history.place(0, moved);
+                    lab.editMode.update(lab);
+                    lab.editMode.finish(lab);
+                } else {
+                    lab.recording.seek(1 + (done + i) * kReplayFrames / kReplayEdits);
+                    lab.render();
+                }
+            }
+            (replayTurn ? replayTime : labTime) += Clock::now() - start;
+        }
+    }
+    const auto perEdit = [](Clock::duration time) {
+        return std::chrono::duration<double, std::milli>(time).count() / kReplayEdits;
+    };
+    replayMs = perEdit(replayTime);
+    labMs = perEdit(labTime);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -135,10 +181,20 @@ int main(int argc, char** argv) {
         GameWindow window;
         measure(lab, window, frames, game, labMs);
     }
-    lab.stop();
-    lab.core.close();
     std::printf(
         "game frame %.3f ms, lab frame %.3f ms: %.1f times the game's; goal <= %.1f ms: %s\n", game,
         labMs, labMs / game, kGoalMs, labMs <= kGoalMs ? "met" : "NOT met");
+    std::fflush(stdout);
+    double replayMs = 0.0;
+    double editLabMs = 0.0;
+    measureReplay(lab, replayMs, editLabMs);
+    lab.stop();
+    lab.core.close();
+    const double together = replayMs + editLabMs;
+    std::printf(
+        "re-play after an edit, %lld frames: %.3f ms, lab frame %.3f ms: %.3f ms together, "
+        "%.2f of a %.0f ms frame; goal <= 1: %s\n",
+        static_cast<long long>(kReplayFrames), replayMs, editLabMs, together, together / kFrameMs,
+        kFrameMs, together <= kFrameMs ? "met" : "NOT met");
     return kExitDone;
 }
