@@ -12,7 +12,7 @@ constexpr std::int64_t kMostThreads = 1024;
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     kLevelOption,
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "check with a movement parameter changed (platform-replay --help lists\n"

@@ -11,8 +11,8 @@
 
 namespace {
 
-const OptionSpec* findOption(OptionTable table, const std::string& name) {
-    for (const OptionSpec& option : table) {
+const OptionEntry* findOption(OptionTable table, const std::string& name) {
+    for (const OptionEntry& option : table) {
         if (name == option.name || (option.shortName != nullptr && name == option.shortName)) {
             return &option;
         }
@@ -40,7 +40,7 @@ bool parseCount(const std::string& text, std::int64_t most, std::int64_t& value)
 }
 
 // The option's names and value as --help shows them: "-h, --help", "--png FILE".
-std::string helpNames(const OptionSpec& option) {
+std::string helpNames(const OptionEntry& option) {
     std::string names = option.name;
     if (option.shortName != nullptr) {
         names = std::string(option.shortName) + ", " + names;
@@ -52,7 +52,7 @@ std::string helpNames(const OptionSpec& option) {
 }
 
 // Applies one option; `value` is what followed '=', or null when there was no '='.
-bool applyOption(const OptionSpec& option, const char* value, int argc, char** argv, int& i,
+bool applyOption(const OptionEntry& option, const char* value, int argc, char** argv, int& i,
                  Options& options, std::string& error) {
     const std::string name = option.name;
     std::string text;
@@ -147,7 +147,7 @@ bool parseOptions(int argc, char** argv, OptionTable table, Options& options, st
             continue;
         }
         const std::size_t equals = argument.find('=');
-        const OptionSpec* option = findOption(table, argument.substr(0, equals));
+        const OptionEntry* option = findOption(table, argument.substr(0, equals));
         if (option == nullptr) {
             error = "unknown option " + inQuotes(argument, kFieldEchoLimit);
             return false;
@@ -163,12 +163,12 @@ bool parseOptions(int argc, char** argv, OptionTable table, Options& options, st
 std::string optionLines(OptionTable table) {
     // One column for the names, as wide as the widest; the help's own lines start under it.
     std::size_t width = 0;
-    for (const OptionSpec& option : table) {
+    for (const OptionEntry& option : table) {
         width = std::max(width, helpNames(option).size());
     }
     const std::string indent(2 + width + 2, ' ');
     std::string text;
-    for (const OptionSpec& option : table) {
+    for (const OptionEntry& option : table) {
         std::string names = helpNames(option);
         names.resize(width, ' ');
         text += "  " + names + "  ";

@@ -46,7 +46,7 @@ enum class OptionKind { kFlag, kPath, kCount, kSet, kList };
 constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
 
 // One option: its names, what it takes, where its value goes and its line in --help.
-struct OptionSpec {
+struct OptionEntry {
     const char* name;
     const char* shortName;  // or null
     OptionKind kind;
@@ -61,7 +61,7 @@ struct OptionSpec {
 };
 
 // --level, the same in every tool that plays a level.
-constexpr OptionSpec kLevelOption = {
+constexpr OptionEntry kLevelOption = {
     "--level",
     nullptr,
     OptionKind::kPath,
@@ -73,13 +73,13 @@ constexpr OptionSpec kLevelOption = {
 
 // A tool's options, in the order --help lists them.
 struct OptionTable {
-    const OptionSpec* first;
+    const OptionEntry* first;
     std::size_t size;
 
     template <std::size_t N>
-    constexpr OptionTable(const OptionSpec (&specs)[N]) : first(specs), size(N) {}
-    const OptionSpec* begin() const { return first; }
-    const OptionSpec* end() const { return first + size; }
+    constexpr OptionTable(const OptionEntry (&entries)[N]) : first(entries), size(N) {}
+    const OptionEntry* begin() const { return first; }
+    const OptionEntry* end() const { return first + size; }
 };
 
 // Reads the arguments after the program's name into `options`: the options of `table` (as

@@ -25,7 +25,7 @@ constexpr const char* kUsageHead =
     "--record's FILE when it is given.\n"
     "\n";
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     kLevelOption,
     {"--record", nullptr, OptionKind::kPath, nullptr, &Options::record, nullptr, "FILE",
      "write the recording as a key script on save and when the lab closes, each branch\n"

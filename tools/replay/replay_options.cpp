@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     kLevelOption,
     {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
      "also draw the whole level, 480 pixels tall, and the player's path into FILE; of a\n"

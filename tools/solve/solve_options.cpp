@@ -11,7 +11,7 @@ constexpr int kMaxSearchFrames = 1000000;  // frames; the depth a search may be 
 
 namespace {
 
-constexpr OptionSpec kOptions[] = {
+constexpr OptionEntry kOptions[] = {
     {"--goal", nullptr, OptionKind::kPath, nullptr, &Options::goal, nullptr, "GOAL",
      "the condition to reach at the end of a frame (grammar below)"},
     {"--each", nullptr, OptionKind::kFlag, &Options::each, nullptr, nullptr, nullptr,
