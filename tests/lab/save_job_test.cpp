@@ -2,12 +2,14 @@
 // however the take changes meanwhile, the first failure reported, and the branches' names.
 #include "save_job.h"
 
+#include "failing_allocation.h"
 #include "files.h"
 #include "script.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,24 @@ TEST(SaveJob, ReportsTheFirstFailureAndWritesTheRest) {
     EXPECT_FALSE(written);
     EXPECT_EQ(error, "cannot write '" + missing + "': No such file or directory");
     EXPECT_NE(support::readFile(fine).find("\n4 -\n"), std::string::npos);
+}
+
+TEST(SaveJob, RunningOutOfMemoryIsThatSavesFailureAndLeavesNoFile) {
+    support::TempFolder folder;
+    const std::string path = folder.file("run.script").string();
+    SaveJob job;
+    bool written = true;
+    std::string error;
+    {
+        const FailingAllocation outOfMemory;
+        ASSERT_TRUE(job.start({{path, takeOf(kKeyRight, 1000)}}));
+        job.wait();
+        EXPECT_TRUE(outOfMemory.failed());
+    }
+    ASSERT_TRUE(job.collect(written, error));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(error, "out of memory writing '" + path + "'");
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path)) << "nothing partial is left";
 }
 
 TEST(SaveJob, ABranchIsSavedBesideTheTakesFile) {

@@ -7,6 +7,7 @@
 
 #include "edit_cases.h"
 #include "entity.h"
+#include "failing_allocation.h"
 #include "frame_state.h"
 #include "level.h"
 #include "level_history.h"
@@ -130,6 +131,33 @@ TEST(WholeRun, ANewRunAbandonsOneStillGoing) {
     WholeRun destroyed;
     destroyed.start(level, longTake, 4);
     destroyed.copy(longTake, 600.0);
+}
+
+TEST(WholeRun, RunningOutOfMemoryIsThatRunsFailure) {
+    const std::shared_ptr<const Level> level = std::make_shared<const Level>(buildLevelOne(kUnit));
+    const Recording take = takeOf("100 R\n");
+    WholeRun run;
+    {
+        const FailingAllocation outOfMemory;
+        run.start(level, take, 1);
+        ASSERT_TRUE(run.copy(take, 600.0));
+        ASSERT_TRUE(run.waitFor(600.0));
+        EXPECT_TRUE(outOfMemory.failed());
+    }
+    std::vector<FrameState> states;
+    std::uint64_t tag = 0;
+    ASSERT_TRUE(run.collect(states, tag));
+    EXPECT_TRUE(run.outOfMemory());
+    EXPECT_TRUE(states.empty());
+    EXPECT_EQ(tag, 1u);
+
+    // The next run plays in full.
+    run.start(level, take, 2);
+    ASSERT_TRUE(run.copy(take, 600.0));
+    ASSERT_TRUE(run.waitFor(600.0));
+    ASSERT_TRUE(run.collect(states, tag));
+    EXPECT_FALSE(run.outOfMemory());
+    EXPECT_EQ(states.size(), 101u);
 }
 
 TEST(WholeRun, AParameterGivenToTheWholeTakeReplacesItsOwnChangesOfIt) {

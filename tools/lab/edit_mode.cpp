@@ -92,6 +92,13 @@ void EditMode::update(Lab& lab) {
     std::uint64_t tag = 0;
     TakeInput played;
     if (wholeRun.collect(states, tag, &played)) {
+        if (wholeRun.outOfMemory()) {
+            // The take keeps the run it had; the next edit plays it again.
+            shownSerial = runningSerial;
+            message = "out of memory re-playing the take on the edited level; the take is kept";
+            fail(kExitFailure, message);
+            return;
+        }
         take(lab, std::move(states), std::move(played));
     }
 }

@@ -1,7 +1,9 @@
 #include "save_job.h"
 
+#include "message.h"
 #include "recording_file.h"
 
+#include <new>
 #include <utility>
 
 constexpr const char* kScriptSuffix = ".script";
@@ -33,7 +35,14 @@ bool SaveJob::start(std::vector<File> toWrite) {
         std::int64_t before = 0;
         for (const File& file : files) {
             std::string error;
-            if (!saveScript(file.take, file.path, error, &done, before) && all) {
+            bool saved = false;
+            try {
+                saved = saveScript(file.take, file.path, error, &done, before);
+            } catch (const std::bad_alloc&) {
+                // The file is discarded as the writer unwinds, and what it held is freed.
+                error = "out of memory writing " + inQuotes(file.path);
+            }
+            if (!saved && all) {
                 all = false;
                 failure = error;
             }

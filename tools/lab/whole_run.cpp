@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -114,6 +115,7 @@ void WholeRun::start(std::shared_ptr<const Level> onLevel, const Recording& take
     total = take.total();
     done = 0;
     ended = false;
+    failed = false;
     started = true;
 }
 
@@ -140,7 +142,12 @@ bool WholeRun::copy(const Recording& take, double seconds) {
         return false;
     }
     worker = std::thread([this] {
-        playFrames(*level, input, states, &stop, &done);
+        try {
+            playFrames(*level, input, states, &stop, &done);
+        } catch (const std::bad_alloc&) {
+            states = {};
+            failed = true;
+        }
         const std::lock_guard<std::mutex> hold(lock);
         ended = true;
         endedSignal.notify_all();

@@ -69,6 +69,9 @@ class WholeRun {
     // keys and parameters it played; the run is collected. False while it is still copying or
     // playing, or when none is busy.
     bool collect(std::vector<FrameState>& states, std::uint64_t& tag, TakeInput* played = nullptr);
+    // Whether the run collected last ran out of memory before its last frame: its states are
+    // then none.
+    bool outOfMemory() const { return failed; }
     // Stops the run busy, if any, and forgets it.
     void abandon();
 
@@ -95,6 +98,7 @@ class WholeRun {
     std::mutex lock;
     std::condition_variable endedSignal;
     bool ended = false;  // under `lock`
+    bool failed = false;
 
     static Mark markOf(const Recording& take);
 };
