@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -260,6 +261,34 @@ TEST_F(ScriptLab, OpeningALevelStartsANewTakeOnIt) {
     EXPECT_FALSE(lab.openLevel(folder.file("missing.tmj").string()));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(lab.recording.total(), 90) << "a level that cannot be read changes nothing";
+}
+
+// Two level files of the same name in two folders are two levels: a take on one shares no
+// state with a take on the other, and a take on a copy of a level shares them all.
+TEST_F(ScriptLab, TakesShareStatesByTheirLevelsNotTheirFilesNames) {
+    namespace fs = std::filesystem;
+    for (const char* at : {"a", "b", "c"}) {
+        fs::create_directory(folder.file(at));
+    }
+    fs::copy_file(LEVELS_DIR "/tile-floor.tmj", folder.file("a/floor.tmj"));
+    fs::copy_file(LEVELS_DIR "/ledge.tmj", folder.file("b/floor.tmj"));
+    fs::copy_file(LEVELS_DIR "/tile-floor.tmj", folder.file("c/floor.tmj"));
+    start(kGoldenScript);
+    lab.edit = Lab::Edit::kReadWrite;
+    lab.liveKeys = kKeyRight;
+    for (const char* at : {"a", "b", "c"}) {
+        ASSERT_TRUE(lab.openLevel(folder.file(std::string(at) + "/floor.tmj").string()))
+            << lab.message;
+        steps(60);
+    }
+    // The branches: the script's take, the take on a, the take on b.
+    ASSERT_EQ(lab.branches.list.size(), 3u);
+    const Recording& onA = lab.branches.list[1].take;
+    const Recording& onB = lab.branches.list[2].take;
+    ASSERT_EQ(onA.level, onB.level);
+    EXPECT_EQ(sharedFrames(onA, onB), 0);
+    EXPECT_EQ(sharedFrames(lab.recording, onB), 0);
+    EXPECT_EQ(sharedFrames(lab.recording, onA), 60);
 }
 
 // A frame picked beyond the frames played is played towards, a tick's time at a time, and

@@ -141,12 +141,15 @@ void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) 
         before.motions = std::move(played.motions);
         before.motionOf = std::move(played.motionOf);
         before.states = std::move(recording.states);
+        before.levelPlayed = recording.levelPlayed;
         lab.ghost.keepBeforeEdit(std::move(before));
         lab.overlays.ghost = true;
     }
     recording.states = std::move(states);
     recording.seek(recording.position);
     shown = std::move(running);
+    lab.takesLevel = shown;
+    recording.levelPlayed = shown;
     // The take's frames not yet played, and its branches' and the ghost's, on the level shown.
     lab.frames.emplace(lab.core, *shown, *lab.player, lab.camera);
     shownSerial = runningSerial;

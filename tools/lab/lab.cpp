@@ -82,12 +82,15 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     }
     camera = Camera(level().width(), core.screenWidth);
     frames.emplace(core, level(), *player, camera);
+    takesLevel = std::make_shared<const Level>(level());
     recording.level = levelName;
+    recording.levelPlayed = takesLevel;
     if (runs.has_value()) {
         // The script is the take, played in read-only; its frames are played as they come.
         bool cut = false;
         recording = takeOfScript(*runs, marks, recording.capacity, cut);
         recording.level = levelName;
+        recording.levelPlayed = takesLevel;
         if (cut) {
             message = "the script has more frames than a recording holds: its first " +
                       std::to_string(recording.capacity) + " are the take";

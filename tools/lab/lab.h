@@ -55,8 +55,10 @@ class Lab {
 
     Core core;
     std::optional<Level> givenLevel;  // --level's level; level one without it
-    std::string levelName;            // what the panel and the saved scripts call the level
-    SDL_Renderer* renderer;           // the window's renderer
+    // The level the take is played on, as the take and its branches hold it.
+    std::shared_ptr<const Level> takesLevel;
+    std::string levelName;   // what the panel and the saved scripts call the level
+    SDL_Renderer* renderer;  // the window's renderer
     // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
     // own, whose present shows nothing, and the window shows it through a texture.
     SDL_Surface* viewPicture;

@@ -40,6 +40,7 @@ bool Lab::openRecording(const std::string& path) {
     }
     recording = std::move(opened);
     recording.level = levelName;
+    recording.levelPlayed = takesLevel;
     takeReplaced();
     recordPath = path;
     edit = Edit::kReadOnly;
@@ -78,7 +79,9 @@ bool Lab::openLevel(const std::string& path) {
     camera = Camera(level().width(), core.screenWidth);
     frames.emplace(core, level(), *player, camera);
     recording.clear(nextMotion());
+    takesLevel = std::make_shared<const Level>(level());
     recording.level = levelName;
+    recording.levelPlayed = takesLevel;
     ghost = Ghost();
     overlays.ghost = false;
     takeReplaced();

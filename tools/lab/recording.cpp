@@ -1,5 +1,6 @@
 #include "recording.h"
 
+#include "level.h"
 #include "motion_field.h"
 
 #include <algorithm>
@@ -165,11 +166,32 @@ Recording withoutStates(const Recording& take) {
     kept.motionOf = take.motionOf;
     kept.markers = take.markers;
     kept.level = take.level;
+    kept.levelPlayed = take.levelPlayed;
     return kept;
 }
 
+namespace {
+
+bool sameLevel(const Level* a, const Level* b) {
+    if (a == b) {
+        return true;
+    }
+    if (a == nullptr || b == nullptr || a->width() != b->width() || a->spawn().x != b->spawn().x ||
+        a->spawn().y != b->spawn().y || a->objects().size() != b->objects().size()) {
+        return false;
+    }
+    return std::equal(a->objects().begin(), a->objects().end(), b->objects().begin(),
+                      [](const Level::Object& p, const Level::Object& q) {
+                          return p.kind == q.kind && p.rect.x == q.rect.x && p.rect.y == q.rect.y &&
+                                 p.rect.w == q.rect.w && p.rect.h == q.rect.h;
+                      });
+}
+
+}  // namespace
+
 std::int64_t sharedFrames(const Recording& a, const Recording& b) {
-    if (a.level != b.level || !sameMotion(a.motionAt(0), b.motionAt(0))) {
+    if (!sameLevel(a.levelPlayed.get(), b.levelPlayed.get()) ||
+        !sameMotion(a.motionAt(0), b.motionAt(0))) {
         return 0;
     }
     const std::int64_t most = std::min(a.total(), b.total());

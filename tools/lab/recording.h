@@ -5,9 +5,12 @@
 #include "motion.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+class Level;
 
 // Whether two parameter records hold the same bits in every parameter.
 bool sameMotion(const MotionParams& a, const MotionParams& b);
@@ -38,6 +41,9 @@ class Recording {
     std::vector<std::uint32_t> motionOf;
     std::vector<Marker> markers;        // by frame, at most one a frame
     std::string level = kLevelOneName;  // the level played, which a saved script names
+    // The level its frames are played on, which another take's states are shared by when
+    // they were played on a level alike; null for a take that names none.
+    std::shared_ptr<const Level> levelPlayed;
 
     explicit Recording(std::int64_t capacity = kMaxRecordingFrames);
 
@@ -83,7 +89,8 @@ class Recording {
 // parameters, markers and rerecords.
 Recording withoutStates(const Recording& take);
 
-// How many frames from the first the two takes play alike: the same level and the same
+// How many frames from the first the two takes play alike: the same level (its objects in
+// order, its width and its spawn, whatever its file is called) and the same
 // parameters before the first frame, then the same keys and parameters frame for frame. Those
 // frames end in the same states, so one take may use the other's.
 std::int64_t sharedFrames(const Recording& a, const Recording& b);
