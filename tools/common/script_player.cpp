@@ -8,7 +8,13 @@
 ScriptPlayer::ScriptPlayer(const std::vector<KeyRun>& lines, const std::vector<CheckLine>* checks)
     : lines(&lines), checks(checks), line(0), framesDone(0) {}
 
-bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks) {
+std::string checkFailedText(const Goal& goal, std::int64_t frame, const FrameRow& row) {
+    return "check " + goal.text + " failed at frame " + std::to_string(frame) + ": " +
+           goalValues(goal, row);
+}
+
+bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks,
+                        std::vector<std::size_t>* checksPassed) {
     for (; line < lines->size(); ++line, framesDone = 0) {
         const KeyRun& current = (*lines)[line];
         switch (current.kind) {
@@ -30,6 +36,9 @@ bool ScriptPlayer::next(MotionParams& motion, unsigned& keys, std::vector<std::s
                 }
                 break;
             case LineKind::kCheck:
+                if (checksPassed != nullptr) {
+                    checksPassed->push_back(static_cast<std::size_t>(current.value));
+                }
                 if (!check(current)) {
                     line = lines->size();
                     return false;
@@ -54,9 +63,7 @@ bool ScriptPlayer::check(const KeyRun& current) {
     }
     failed = true;
     checkFailure =
-        CheckFailure{line.line, checked->frame,
-                     "check " + line.goal.text + " failed at frame " +
-                         std::to_string(checked->frame) + ": " + goalValues(line.goal, row)};
+        CheckFailure{line.line, checked->frame, checkFailedText(line.goal, checked->frame, row)};
     return false;
 }
 

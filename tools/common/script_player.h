@@ -21,6 +21,12 @@ struct CheckFailure {
 // A script's lines played in order, one frame at a time: the one place where a script becomes
 // frames. A run gives its keys to each of its frames; a line of no frames acts, in next(), on
 // what the frames after it play with. Every tool that plays a script plays it through this.
+struct FrameRow;
+struct Goal;
+
+// What a failed check says: "check posX >= 500 failed at frame 120: posX 480".
+std::string checkFailedText(const Goal& goal, std::int64_t frame, const FrameRow& row);
+
 class ScriptPlayer {
   public:
     // The lines stay the caller's and must outlive the player, and so do `checks`, the check
@@ -31,9 +37,11 @@ class ScriptPlayer {
 
     // Moves to the script's next frame and gives its keys. The lines of no frames before it
     // act first: a set line changes `motion`, the parameters of the frames after it; a mark
-    // line's label index is appended to `marks`, when given. False when the script has no
-    // frame left (its last lines of no frames have acted).
-    bool next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks = nullptr);
+    // line's label index is appended to `marks`, when given, and a check line's index among
+    // the checks to `checksPassed` likewise. False when the script has no frame left (its last
+    // lines of no frames have acted).
+    bool next(MotionParams& motion, unsigned& keys, std::vector<std::size_t>* marks = nullptr,
+              std::vector<std::size_t>* checksPassed = nullptr);
     // Plays the script's next frame through `frames`, its set lines changing the player's own
     // parameters and its check lines checking the frame before them; `quit` says whether a
     // quit request was polled in it. False, with nothing played, when the script has no frame

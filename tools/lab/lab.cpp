@@ -53,7 +53,8 @@ const Level& Lab::level() {
 }
 
 bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::string& sheet,
-                std::string& error, const std::vector<std::string>& marks) {
+                std::string& error, const std::vector<std::string>& marks,
+                const std::vector<CheckLine>& checks) {
     renderer = core.renderer;
     // The game's renderer waits for vertical sync, which SDL imitates with a sleep where the
     // driver has none; the lab paces itself with the game's pacer.
@@ -88,7 +89,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     if (runs.has_value()) {
         // The script is the take, played in read-only; its frames are played as they come.
         bool cut = false;
-        recording = takeOfScript(*runs, marks, recording.capacity, cut);
+        recording = takeOfScript(*runs, marks, recording.capacity, cut, checks);
         recording.level = levelName;
         recording.levelPlayed = takesLevel;
         if (cut) {

@@ -110,10 +110,11 @@ class Lab {
     const Level& level();
     // After core.init: takes the window over for the lab, loads the sheet, starts ImGui, and
     // plays `script` when one is given (even an empty one), in read-only, else goes live in
-    // read-write. `marks` are the labels of the script's mark lines. False, with `error`,
-    // when something cannot be made.
+    // read-write. `marks` are the labels of the script's mark lines and `checks` the
+    // conditions of its check lines. False, with `error`, when something cannot be made.
     bool start(const std::optional<std::vector<KeyRun>>& script, const std::string& sheet,
-               std::string& error, const std::vector<std::string>& marks = {});
+               std::string& error, const std::vector<std::string>& marks = {},
+               const std::vector<CheckLine>& checks = {});
     void stop();
 
     // One drawn frame: the events, the frames this speed asks for, the drawing, the present.

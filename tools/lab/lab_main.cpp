@@ -3,6 +3,7 @@
 #include "core.h"
 #include "exit_status.h"
 #include "failure.h"
+#include "goal.h"
 #include "lab.h"
 #include "lab_options.h"
 #include "level_file.h"
@@ -97,9 +98,10 @@ int labMain(int argc, char** argv) {
     }
     std::optional<std::vector<KeyRun>> runs;
     std::vector<std::string> marks;
+    std::vector<CheckLine> checks;
     Failure failure;
     if (!options.script.empty() &&
-        !readScriptArgument(options.script, runs.emplace(), failure, &marks)) {
+        !readScriptArgument(options.script, runs.emplace(), failure, &marks, &checks)) {
         return fail(failure);
     }
     std::vector<KeyRun> ghostRuns;
@@ -139,7 +141,15 @@ int labMain(int argc, char** argv) {
     lab.levelName = levelName(options.level);
     lab.editMode.levelPath = options.level;
     lab.core.init();
-    if (!lab.start(runs, spriteSheetPath(), error, marks)) {
+    // Check lines name the level's objects; a number it does not have is a bad line.
+    ScriptError bad{};
+    if (!bindChecks(checks, objectBoxes(lab.level()), bad)) {
+        lab.core.close();
+        const std::string name =
+            options.script == kStdinArgument ? kStdinName : echoed(options.script);
+        return fail(kExitBadInput, name + ":" + std::to_string(bad.line) + ": " + bad.message);
+    }
+    if (!lab.start(runs, spriteSheetPath(), error, marks, checks)) {
         lab.stop();
         lab.core.close();
         return fail(kExitFailure, error);

@@ -3,6 +3,7 @@
 #include "exit_status.h"
 #include "failure.h"
 #include "file_identity.h"
+#include "goal.h"
 #include "level_file.h"
 #include "message.h"
 #include "recording_file.h"
@@ -27,14 +28,21 @@ bool Lab::openRecording(const std::string& path) {
     }
     std::vector<KeyRun> runs;
     std::vector<std::string> marks;
+    std::vector<CheckLine> checks;
     Failure failure;
-    if (!readScriptFile(path, "script", runs, failure, &marks)) {
+    if (!readScriptFile(path, "script", runs, failure, &marks, &checks)) {
         fail(failure);
         message = failure.message;
         return false;
     }
+    ScriptError bad{};
+    if (!bindChecks(checks, objectBoxes(level()), bad)) {
+        message = echoed(path) + ":" + std::to_string(bad.line) + ": " + bad.message;
+        fail(kExitBadInput, message);
+        return false;
+    }
     bool cut = false;
-    Recording opened = takeOfScript(runs, marks, recording.capacity, cut);
+    Recording opened = takeOfScript(runs, marks, recording.capacity, cut, checks);
     if (recording.total() > 0) {
         keepBranch("replaced by " + inQuotes(path));
     }

@@ -1,5 +1,6 @@
 #include "panel.h"
 
+#include "checks_panel.h"
 #include "constants.h"
 #include "controls.h"
 #include "edit_panel.h"
@@ -108,6 +109,7 @@ void drawControls(Lab& lab) {
     if (ImGui::BeginTabItem("Take")) {
         drawBranchesSection(lab);
         drawMarkersSection(lab);
+        drawChecksSection(lab);
         drawFileSection(lab);
         ImGui::EndTabItem();
     }

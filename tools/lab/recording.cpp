@@ -49,6 +49,11 @@ bool Recording::add(unsigned held, const FrameState& after, const MotionParams& 
                                            return frame < marker.frame;
                                        }),
                       markers.end());
+        checks.erase(std::upper_bound(checks.begin(), checks.end(), position,
+                                      [](std::int64_t frame, const TakeCheck& check) {
+                                          return frame < check.frame;
+                                      }),
+                     checks.end());
         ++rerecords;
     }
     append(held, motion);
@@ -101,6 +106,7 @@ void Recording::clear(const MotionParams& motion) {
     motions.assign(1, motion);
     motionOf.assign(1, 0);
     markers.clear();
+    checks.clear();
     position = 0;
     rerecords = 0;
 }
@@ -165,6 +171,7 @@ Recording withoutStates(const Recording& take) {
     kept.motions = take.motions;
     kept.motionOf = take.motionOf;
     kept.markers = take.markers;
+    kept.checks = take.checks;
     kept.level = take.level;
     kept.levelPlayed = take.levelPlayed;
     return kept;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "frame_state.h"
+#include "goal.h"
 #include "level_file.h"
 #include "motion.h"
 
@@ -23,6 +24,12 @@ struct Marker {
     std::string name;
 };
 
+// A script's check line kept with the take: its condition, true or not of `frame`'s end.
+struct TakeCheck {
+    std::int64_t frame;  // 1 to total(): the frame before the line
+    Goal goal;
+};
+
 // A recording of level one, a take: the keys of every frame, the movement parameters each was
 // played with and the markers on its frames, with the state each frame ended in for the frames
 // played so far, and the frame being looked at. Frames are numbered from 1; position 0 is before
@@ -40,6 +47,7 @@ class Recording {
     std::vector<MotionParams> motions;
     std::vector<std::uint32_t> motionOf;
     std::vector<Marker> markers;        // by frame, at most one a frame
+    std::vector<TakeCheck> checks;      // by frame, in the script's order
     std::string level = kLevelOneName;  // the level played, which a saved script names
     // The level its frames are played on, which another take's states are shared by when
     // they were played on a level alike; null for a take that names none.
@@ -53,7 +61,7 @@ class Recording {
     bool full() const;
     // Adds the frame played from the current position, the last played one, with `held`
     // keys, which ended in `after`, and moves to it. Played from before the end of the take,
-    // it replaces the rest of it, markers included, and counts one rerecord. False, and
+    // it replaces the rest of it, markers and checks included, and counts one rerecord. False, and
     // nothing changed, when the recording is full.
     bool add(unsigned held, const FrameState& after, const MotionParams& motion = MotionParams{});
     // Keeps `after` as the end state of the first recorded frame not played yet: the take's
@@ -86,7 +94,7 @@ class Recording {
 };
 
 // The take without its states, as a branch keeps it and a save writes it: its keys,
-// parameters, markers and rerecords.
+// parameters, markers, checks and rerecords.
 Recording withoutStates(const Recording& take);
 
 // How many frames from the first the two takes play alike: the same level (its objects in

@@ -39,20 +39,27 @@ bool writeChanges(BufferedOutput& out, const MotionParams& before, const MotionP
 }  // namespace
 
 Recording takeOfScript(const std::vector<KeyRun>& runs, const std::vector<std::string>& marks,
-                       std::int64_t capacity, bool& cut) {
+                       std::int64_t capacity, bool& cut, const std::vector<CheckLine>& checks) {
     Recording take(capacity);
     ScriptPlayer player(runs);
     MotionParams motion;
     unsigned keys = 0;
     std::vector<std::size_t> passed;
+    std::vector<std::size_t> checked;
     const auto markPassed = [&] {
         for (const std::size_t mark : passed) {
             take.mark(take.total(), mark < marks.size() ? marks[mark] : std::string());
         }
         passed.clear();
+        for (const std::size_t check : checked) {
+            if (check < checks.size()) {
+                take.checks.push_back(TakeCheck{take.total(), checks[check].goal});
+            }
+        }
+        checked.clear();
     };
     cut = false;
-    while (player.next(motion, keys, &passed)) {
+    while (player.next(motion, keys, &passed, &checked)) {
         markPassed();
         if (!take.append(keys, motion)) {
             cut = true;
@@ -79,12 +86,20 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
             if (length < 0 || !out.write(line, static_cast<std::size_t>(length))) {
                 return false;
             }
-            // The markers after the frames they name, frame 0's before the first.
+            // The markers after the frames they name, frame 0's before the first, and the
+            // checks after them.
             const std::vector<Marker>& markers = recording.markers;
+            const std::vector<TakeCheck>& checks = recording.checks;
             std::size_t marker = 0;
+            std::size_t check = 0;
             const auto writeMarkers = [&](std::int64_t frame) {
                 for (; marker < markers.size() && markers[marker].frame <= frame; ++marker) {
                     if (!add(out, "mark " + markers[marker].name + "\n")) {
+                        return false;
+                    }
+                }
+                for (; check < checks.size() && checks[check].frame <= frame; ++check) {
+                    if (!add(out, "check " + checks[check].goal.text + "\n")) {
                         return false;
                     }
                 }
@@ -110,8 +125,10 @@ bool saveScript(const Recording& recording, const std::string& path, std::string
                 const std::uint8_t held = recording.keys[at - 1];
                 const std::int64_t markerFrame =
                     marker < markers.size() ? markers[marker].frame : recording.total();
-                const std::int64_t last =
-                    std::min({recording.total(), frame + kMaxRunFrames - 1, markerFrame});
+                const std::int64_t checkFrame =
+                    check < checks.size() ? checks[check].frame : recording.total();
+                const std::int64_t last = std::min(
+                    {recording.total(), frame + kMaxRunFrames - 1, markerFrame, checkFrame});
                 std::int64_t end = frame;
                 while (end < last && recording.keys[static_cast<std::size_t>(end)] == held &&
                        recording.motionOf[static_cast<std::size_t>(end) + 1] == motion) {

@@ -10,15 +10,17 @@
 #include <vector>
 
 // The take a script gives: its frames' keys and parameters (the game's values first, then as
-// its set lines change them) and its mark lines' markers, with `marks` the labels the parser
-// kept; nothing played yet. A script longer than the recording's capacity gives its first
-// `capacity` frames; `cut` says whether it was.
+// its set lines change them), its mark lines' markers, with `marks` the labels the parser
+// kept, and its check lines, with `checks` the conditions it kept; nothing played yet. A script
+// longer than the recording's capacity gives its first `capacity` frames; `cut` says whether it
+// was.
 Recording takeOfScript(const std::vector<KeyRun>& runs, const std::vector<std::string>& marks,
-                       std::int64_t capacity, bool& cut);
+                       std::int64_t capacity, bool& cut, const std::vector<CheckLine>& checks = {});
 
 // Writes a recording as a key script the replay tool plays: a comment header, then one
 // `COUNT KEYS` line per run of frames with the same keys and parameters, `set` lines where
-// the parameters change and `mark` lines after the frames marked. The file appears under
+// the parameters change, `mark` lines after the frames marked and `check` lines after the
+// frames they check, after the frame's mark line. The file appears under
 // `path` only once it is complete; on failure nothing is left and `error` says which file and
 // why. `progress`, when given, is kept at `before` plus the frames written, as they go.
 bool saveScript(const Recording& recording, const std::string& path, std::string& error,
