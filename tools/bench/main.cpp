@@ -4,6 +4,7 @@
 #include "check_bench.h"
 #include "failure.h"
 #include "frame_bench.h"
+#include "frames_bench.h"
 #include "level_bench.h"
 #include "pacing_bench.h"
 #include "replay_bench.h"
@@ -15,11 +16,15 @@
 #include <cstdlib>
 #include <string>
 
-constexpr double kFrameRatioGoal = 1.05;    // level frame over same calls
-constexpr double kSimulationGoal = 150e-9;  // seconds per frame of the rules alone
-constexpr double kPacingGoal = 1.1;         // CPU per paced frame, game over bare loop
-constexpr double kReplayGoal = 1.5e6;       // frames per second, every frame's CSV row
-constexpr double kReplayLastGoal = 3e6;     // frames per second, the last frame's row only
+constexpr double kFrameRatioGoal = 1.05;  // level frame over same calls
+constexpr double kPacingGoal = 1.1;       // CPU per paced frame, game over bare loop
+// A replay's frame, as a rate against the simulation step's: without its row (--last), with the
+// whole CSV on one thread and with its rows on 3 threads beside the playing one.
+constexpr double kReplayLastGoal = 1.0 / 1.15;
+constexpr double kReplayGoal = 0.5;
+constexpr double kReplayThreadsGoal = 0.8;
+constexpr double kPictureGoal = 1.0 / 1.3;  // --png's frame against the same headless frame
+constexpr double kFramesGoal = 8.0;         // --frames on 8 encoding threads against before
 // A frame judged by the property check on one thread costs at most twice a headless frame:
 // the check judges at least half as many frames per second per thread.
 constexpr double kCheckFrameGoal = 2.0;
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     registerFrameBenchmarks(order);
     registerPacingBenchmarks(order);
     registerReplayBenchmarks(order);
+    registerFramesBenchmarks(order);
     registerCheckBenchmarks(order);
     registerLevelBenchmarks(order);
 
@@ -73,11 +79,11 @@ int main(int argc, char** argv) {
     reporter.printRatio(kLevelFrame, kSameCalls, kFrameRatioGoal);
     reporter.printRatio(kLevelFrameSpawn, kSameCallsSpawn, kFrameRatioGoal);
     reporter.printCounterRatio(kPacing, kPacingGame, kPacingBare, kPacingGoal);
-    reporter.printAtMost(kSimulation, kSimulationGoal, 1e9, "ns per frame");
-    reporter.printRate(kReplayFrame, kReplayGoal);
-    reporter.printRatio(kReplayFrame, kSimulation);
-    reporter.printRate(kReplayLastOnly, kReplayLastGoal);
-    reporter.printRatio(kReplayLastOnly, kSimulation);
+    reporter.printRateRatio(kReplayLastOnly, kSimulation, kReplayLastGoal);
+    reporter.printRateRatio(kReplayFrame, kSimulation, kReplayGoal);
+    reporter.printRateRatio(kReplayFrameThreads, kSimulation, kReplayThreadsGoal);
+    reporter.printRateRatio(kReplayPicture, kReplayFrame, kPictureGoal);
+    reporter.printRateRatio(kFramesThreads, kFramesBefore, kFramesGoal);
     reporter.printRatioPerFrame(kCheckFrame, kCheckFramesCounter, kHeadlessFrame, kCheckFrameGoal);
     reporter.printRatio(kGeneratedHeadless, kHeadlessFrame, kLargeLevelGoal);
     reporter.printRatio(kGeneratedDrawn, kLevelFrame, kLargeLevelGoal);

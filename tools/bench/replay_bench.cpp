@@ -2,13 +2,16 @@
 // (the game's step with no renderer in the slot, SDL's events drained every 1,024 frames) and,
 // for `replay frame`, its CSV row formatted into the tool's output buffer and written to
 // /dev/null; `replay frame, 4 threads` hands the rows to 3 formatting threads as the tool does
-// with --threads 4, timed on the clock. `replay frame, last only` is the frame alone, as --last
-// runs every frame but the last.
+// with --threads 4, timed on the clock; `replay frame, picture` also adds the position to the
+// level picture as --png does. `replay frame, last only` is the frame alone, as --last runs
+// every frame but the last.
 
 #include "replay_bench.h"
 
 #include "buffered_output.h"
+#include "level.h"
 #include "level_frames.h"
+#include "path_picture.h"
 #include "row_writer.h"
 #include "scene.h"
 #include "script.h"
@@ -17,14 +20,18 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-constexpr int kHopWrapX = 560;  // pixels: back to the spawn before the gap
+constexpr int kHopWrapX = 560;   // pixels: back to the spawn before the gap
+constexpr int kLapShifts = 400;  // laps of the picture's path, each a pixel right of the last
 
 namespace {
 
 // A player hopping right from the spawn over the pillars and through the power-up, put back
 // at the spawn before it reaches the gap; its rows formatted by `formatters` threads (or the
-// frame's own when 0), or none printed when `rows` is false.
-void replayFrame(benchmark::State& state, bool rows, int formatters) {
+// frame's own when 0), or none printed when `rows` is false; its path drawn when `picture` is
+// given, each lap's a pixel further right so that the picture does not draw one lap's path
+// again and again.
+void replayFrame(benchmark::State& state, bool rows, int formatters,
+                 PathPicture* picture = nullptr) {
     const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
     if (sink < 0) {
         state.SkipWithError("cannot open /dev/null");
@@ -39,15 +46,20 @@ void replayFrame(benchmark::State& state, bool rows, int formatters) {
         LevelFrames frames(scene.core, player);  // headless
         const Camera startCamera = frames.camera;
         frames.hold(kKeyRight | kKeyJump);
+        int lap = 0;
         for (auto _ : state) {
             frames.step();
             if (rows && !frames.writeRow(writer)) {
                 state.SkipWithError("the CSV could not be written");
                 break;
             }
+            if (picture != nullptr) {
+                picture->add(player.posX + lap % kLapShifts, player.posY);
+            }
             if (player.posX >= kHopWrapX) {
                 player = start;
                 frames.camera = startCamera;
+                ++lap;
             }
         }
         writer.flush();
@@ -67,8 +79,18 @@ void registerReplayBenchmarks(std::vector<std::string>& order) {
         [](benchmark::State& state) { replayFrame(state, true, kBenchThreads - 1); })
         ->Unit(benchmark::kNanosecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(kReplayPicture, [](benchmark::State& state) {
+        PathPicture picture;
+        if (!picture.create(scene.levelWidth, scene.core.screenHeight)) {
+            state.SkipWithError("cannot make the picture");
+            return;
+        }
+        picture.drawLevel(scene.core.levelOne());
+        replayFrame(state, true, 0, &picture);
+        picture.destroy();
+    })->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark(kReplayLastOnly, [](benchmark::State& state) {
         replayFrame(state, false, 0);
     })->Unit(benchmark::kNanosecond);
-    order.insert(order.end(), {kReplayFrame, kReplayFrameThreads, kReplayLastOnly});
+    order.insert(order.end(), {kReplayFrame, kReplayFrameThreads, kReplayPicture, kReplayLastOnly});
 }

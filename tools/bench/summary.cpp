@@ -76,26 +76,18 @@ void SummaryReporter::printCounterRatio(const char* name, const char* numerator,
                 denominator, ratio, top, bottom, goal, ratio <= goal ? "met" : "NOT met");
 }
 
-void SummaryReporter::printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
-                                  const char* unit) const {
+void SummaryReporter::printRateRatio(const char* name, const char* baseline, double goal) const {
     const double time = seconds(name);
-    if (time <= 0.0) {
-        std::printf("%s: not measured\n", name);
+    const double base = seconds(baseline);
+    if (time <= 0.0 || base <= 0.0) {
+        std::printf("%s against %s: not measured (both benchmarks must run)\n", name, baseline);
         return;
     }
-    std::printf("%s: %.1f %s (goal <= %.0f %s: %s)\n", name, time * unitsPerSecond, unit,
-                goalSeconds * unitsPerSecond, unit, time <= goalSeconds ? "met" : "NOT met");
-}
-
-void SummaryReporter::printRate(const char* name, double goalPerSecond) const {
-    const double time = seconds(name);
-    if (time <= 0.0) {
-        std::printf("%s: not measured\n", name);
-        return;
-    }
-    const double rate = 1.0 / time;
-    std::printf("%s: %.0f frames per second (goal >= %.0f: %s)\n", name, rate, goalPerSecond,
-                rate >= goalPerSecond ? "met" : "NOT met");
+    const double ratio = base / time;
+    std::printf(
+        "%s runs at %.2f x %s's rate (goal >= %.2f: %s); on this machine, at this load, %.0f and "
+        "%.0f per second\n",
+        name, ratio, baseline, goal, ratio >= goal ? "met" : "NOT met", 1.0 / time, 1.0 / base);
 }
 
 void SummaryReporter::printRatioPerFrame(const char* name, const char* framesCounter,

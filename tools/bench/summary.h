@@ -22,9 +22,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
     // The ratio of two counters of one benchmark, with their values and the goal.
     void printCounterRatio(const char* name, const char* numerator, const char* denominator,
                            double goal) const;
-    void printAtMost(const char* name, double goalSeconds, double unitsPerSecond,
-                     const char* unit) const;
-    void printRate(const char* name, double goalPerSecond) const;
+    // How many times the baseline's rate `name` runs at: "A runs at R x B's rate (goal >= G:
+    // met)", each figure's rate after it "on this machine, at this load".
+    void printRateRatio(const char* name, const char* baseline, double goal) const;
     // "name per frame / denominator = figure (goal ...)" for a benchmark whose iteration
     // plays as many frames as its counter says.
     void printRatioPerFrame(const char* name, const char* framesCounter, const char* denominator,

@@ -1,11 +1,15 @@
 // Measures one lab frame (the game's view drawn afresh, the overlays, the panel and its plots,
-// the present) against the game's own frame, on SDL's dummy driver with the software renderer:
+// the present) against the game's own frame, and the lab's fast forward against the headless
+// replay, on SDL's dummy driver with the software renderer:
 // build/lab-frame-cost [SCRIPT [FRAMES]]
 // Both sides draw the same frames, those of one recorded run of SCRIPT (the power-up run by
 // default), each played again from the state before it, and they take turns in blocks within
 // one measurement, so that other work on the machine weighs on both alike. Then, the same way,
 // what an edit of the level costs on a take of 10,000 frames: the whole take re-played on the
 // edited level and taken, against the lab frame; together they are to fit in one 16 ms frame.
+// Last, the fast forward plays a long script to its end at the top speed, ticking and pacing as
+// the lab does, and takes turns with the replay tool's headless frame and CSV row over the same
+// frames.
 #include "constants.h"
 #include "core.h"
 #include "exit_status.h"
@@ -15,8 +19,16 @@
 #include "lab.h"
 #include "level.h"
 #include "level_frames.h"
+#include "pacer.h"
 #include "player.h"
+#include "row_writer.h"
 #include "script_file.h"
+#include "script_player.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -28,11 +40,14 @@
 constexpr const char* kDefaultScript = FRAME_COST_SCRIPT;
 constexpr int kDefaultFrames = 2000;           // frames of each side
 constexpr int kBlockFrames = 50;               // frames of one side before the other takes its turn
-constexpr double kGoalMs = 4.0;                // milliseconds, a quarter of the time step
+constexpr double kFrameGoal = 10.0;            // a lab frame over the game's, at most
 constexpr std::int64_t kReplayFrames = 10000;  // frames of the take re-played after each edit
 constexpr int kReplayEdits = 200;              // edits of each side
 constexpr int kReplayBlock = 10;               // edits of one side before the other's turn
 constexpr double kFrameMs = 16.0;              // milliseconds, the lab's frame at normal speed
+constexpr double kFastGoal = 0.5;  // the fast forward's frames per second over the replay's
+constexpr const char* kFastScript = "60 -\n1999940 RS\n";  // frames of the fast forward
+constexpr int kFastTurns = 3;  // turns of each side; the medians are compared
 
 namespace {
 
@@ -142,6 +157,58 @@ void measureReplay(Lab& lab, double& replayMs, double& labMs) {
     labMs = perEdit(labTime);
 }
 
+// Seconds for the replay tool's headless run of `runs`, every row written to /dev/null.
+double replaySeconds(const std::vector<KeyRun>& runs) {
+    Core core;
+    core.init();
+    Player player = sheetlessPlayer(core);
+    const int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const Clock::time_point start = Clock::now();
+    {
+        BufferedOutput out(sink);
+        RowWriter rows(out, 0);
+        LevelFrames frames(core, player);
+        ScriptPlayer script(runs);
+        bool quit = false;
+        while (script.playNext(frames, quit) && frames.writeRow(rows)) {
+        }
+        rows.flush();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    close(sink);
+    core.close();
+    return seconds;
+}
+
+// Seconds for the lab to play `runs` at the top speed, ticking and pacing as it does, until it
+// pauses at their last frame; 0 when it cannot start.
+double fastForwardSeconds(const std::vector<KeyRun>& runs) {
+    Lab lab;
+    lab.core.init();
+    std::string error;
+    if (!lab.start(runs, kSpriteSheet, error)) {
+        lab.stop();
+        lab.core.close();
+        return 0.0;
+    }
+    lab.speed = kSpeedCount - 1;
+    FramePacer pacer;
+    const Clock::time_point start = Clock::now();
+    while (lab.mode == Lab::Mode::kPlay) {
+        lab.tick();
+        pacer.wait();
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    lab.stop();
+    lab.core.close();
+    return seconds;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -182,8 +249,9 @@ int main(int argc, char** argv) {
         measure(lab, window, frames, game, labMs);
     }
     std::printf(
-        "game frame %.3f ms, lab frame %.3f ms: %.1f times the game's; goal <= %.1f ms: %s\n", game,
-        labMs, labMs / game, kGoalMs, labMs <= kGoalMs ? "met" : "NOT met");
+        "lab frame / game frame = %.2f (goal <= %.0f: %s); on this machine, at this load, "
+        "%.3f ms and %.3f ms\n",
+        labMs / game, kFrameGoal, labMs / game <= kFrameGoal ? "met" : "NOT met", labMs, game);
     std::fflush(stdout);
     double replayMs = 0.0;
     double editLabMs = 0.0;
@@ -196,5 +264,29 @@ int main(int argc, char** argv) {
         "%.2f of a %.0f ms frame; goal <= 1: %s\n",
         static_cast<long long>(kReplayFrames), replayMs, editLabMs, together, together / kFrameMs,
         kFrameMs, together <= kFrameMs ? "met" : "NOT met");
+    std::fflush(stdout);
+
+    std::vector<KeyRun> fast;
+    ScriptError notParsed;
+    if (!parseScript(kFastScript, fast, notParsed)) {
+        return fail(kExitFailure, notParsed.message);
+    }
+    std::vector<double> replayTimes;
+    std::vector<double> fastTimes;
+    for (int turn = 0; turn < kFastTurns; ++turn) {
+        replayTimes.push_back(replaySeconds(fast));
+        fastTimes.push_back(fastForwardSeconds(fast));
+        if (fastTimes.back() <= 0.0) {
+            return fail(kExitFailure, "the lab did not start");
+        }
+    }
+    const double frameCount = static_cast<double>(totalFrames(fast));
+    const double fastRate = frameCount / median(fastTimes);
+    const double replayRate = frameCount / median(replayTimes);
+    std::printf(
+        "lab fast forward / headless replay = %.2f in frames per second (goal >= %.1f: %s); "
+        "on this machine, at this load, %.0f and %.0f\n",
+        fastRate / replayRate, kFastGoal, fastRate / replayRate >= kFastGoal ? "met" : "NOT met",
+        fastRate, replayRate);
     return kExitDone;
 }
