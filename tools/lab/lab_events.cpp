@@ -60,7 +60,8 @@ void Lab::takeEvents() {
 
 bool Lab::idle() const {
     return mode == Mode::kPaused && !behind() && !saving.busy() && !editMode.wholeRun.busy() &&
-           !panelTakesText() && SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
+           !panelTakesText() && !panelBehind() &&
+           SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
 }
 
 void Lab::waitForChange() {

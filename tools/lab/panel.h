@@ -12,8 +12,11 @@ constexpr int kPlotFrames = 240;  // frames shown by the plots
 // drawn: ImGui draws no backgrounds of its own.
 void startPanel(SDL_Window* window, SDL_Renderer* renderer);
 void stopPanel();
-// Hands ImGui one of the window's events.
+// Gives ImGui one of the window's events, which it sees with the next drawn panel, or later
+// when it would undo a key's or a mouse button's change the panel has not yet drawn with.
 void panelEvent(const SDL_Event& event);
+// Whether events wait for a drawn panel.
+bool panelBehind();
 // Whether one of the panel's inputs is being typed in, so that the lab's keys are text there.
 bool panelTakesText();
 // Whether the mouse is over one of the panel's windows, so that its clicks are the panel's.
