@@ -103,7 +103,9 @@ TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
     EXPECT_EQ(support::readFile(script),
               "# platform-check: tunnel breaks at frame " + std::to_string(kTunnelFrame) +
                   ", the last, on level one\n# " + what +
-                  "\n# found with --seed 1; platform-replay plays it to that frame\n"
+                  "\n# found with --seed 1; platform-replay plays it to that frame,\n"
+                  "# platform-lab with this script opens it paused there with the objects "
+                  "outlined\n"
                   "set gravity " +
                   std::to_string(kTunnelGravity) + "\n" + std::to_string(kTunnelFrame) +
                   " -\nmark tunnel breaks\n");

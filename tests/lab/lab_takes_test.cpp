@@ -79,6 +79,34 @@ TEST_F(ScriptLab, AScriptStartsReadOnlyAndWithoutOneTheLabStartsReadWrite) {
     EXPECT_EQ(live.mode, Lab::Mode::kLive);
 }
 
+// A script ending on a mark, as platform-check writes a finding, opens with the objects outlined
+// (the lab pauses at its last frame, the marked one, as at any script's end); a mark elsewhere
+// leaves the overlay as it was.
+TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
+    const struct {
+        const char* script;
+        bool objects;
+    } cases[] = {
+        {"# platform-check: inside breaks at frame 20\n20 R\nmark inside breaks\n", true},
+        {"20 R\nmark halfway\n5 -\n", false},
+        {"20 R\n", false},
+    };
+    for (const auto& c : cases) {
+        const std::string path = folder.file("finding.script").string();
+        ASSERT_TRUE(support::writeFile(path, c.script));
+        Lab opened;
+        opened.core.init();
+        std::vector<std::string> marks;
+        const std::vector<KeyRun> runs = readRuns(path, &marks);
+        std::string error;
+        ASSERT_TRUE(opened.start(runs, kSpriteSheet, error, marks)) << error;
+        EXPECT_EQ(opened.overlays.objects, c.objects) << c.script;
+        EXPECT_EQ(opened.mode, Lab::Mode::kPlay) << "it plays to the end, and pauses there";
+        opened.stop();
+        opened.core.close();
+    }
+}
+
 // Stepping in read-only plays the take's own keys, whatever is held, and changes nothing of
 // it; past its last frame the keys held go on live.
 TEST_F(ScriptLab, ReadOnlySteppingPlaysTheTakesOwnKeysToItsTrace) {

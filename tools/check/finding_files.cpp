@@ -107,11 +107,11 @@ std::string findingScript(Property property, const Finding& finding, const Findi
                        " breaks at frame " + std::to_string(frames) + ", the last, on " +
                        source.level + "\n";
     text += "# " + echoed(finding.at.at.what) + "\n";
-    text += "# found with --seed " + std::to_string(source.seed) + "; platform-replay";
-    if (!source.levelFile.empty()) {
-        text += " --level " + echoed(source.levelFile);
-    }
-    text += " plays it to that frame\n";
+    const std::string level =
+        source.levelFile.empty() ? "" : " --level " + echoed(source.levelFile);
+    text += "# found with --seed " + std::to_string(source.seed) + "; platform-replay" + level +
+            " plays it to that frame,\n# platform-lab" + level +
+            " with this script opens it paused there with the objects outlined\n";
     MotionParams params;
     for (const KeyRun& set : source.sets) {
         applySet(set, params);

@@ -98,6 +98,11 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
         }
         edit = Edit::kReadOnly;
         mode = Mode::kPlay;
+        // A script ending on a mark, as platform-check writes a finding, is opened to look at
+        // that frame: the lab pauses there, as at any script's end, with the objects outlined.
+        if (!recording.markers.empty() && recording.markers.back().frame == recording.total()) {
+            overlays.objects = true;
+        }
     }
     restoreState(recording.current(), *player, camera);
 
