@@ -108,7 +108,7 @@ TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
                   "outlined\n"
                   "set gravity " +
                   std::to_string(kTunnelGravity) + "\n" + std::to_string(kTunnelFrame) +
-                  " -\nmark tunnel breaks\n");
+                  " -\nmark tunnel breaks at block " + std::to_string(tunnel.block) + "\n");
 
     const Outcome replay = run(REPLAY_BINARY, {"--last", script.string()});
     EXPECT_EQ(replay.status, 0) << replay.err;

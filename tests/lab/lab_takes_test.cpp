@@ -80,16 +80,20 @@ TEST_F(ScriptLab, AScriptStartsReadOnlyAndWithoutOneTheLabStartsReadWrite) {
 }
 
 // A script ending on a mark, as platform-check writes a finding, opens with the objects outlined
-// (the lab pauses at its last frame, the marked one, as at any script's end); a mark elsewhere
-// leaves the overlay as it was.
+// and the block it names apart (the lab pauses at its last frame, the marked one, as at any
+// script's end); a mark elsewhere leaves the overlay as it was.
 TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
     const struct {
         const char* script;
         bool objects;
+        int concerned;  // the object outlined apart, by index
     } cases[] = {
-        {"# platform-check: inside breaks at frame 20\n20 R\nmark inside breaks\n", true},
-        {"20 R\nmark halfway\n5 -\n", false},
-        {"20 R\n", false},
+        {"# platform-check: inside breaks at frame 20\n20 R\nmark inside breaks at block 4\n", true,
+         3},
+        {"20 R\nmark ground breaks\n", true, -1},
+        {"20 R\nmark inside breaks at block 7\n", true, -1},  // level one has six
+        {"20 R\nmark halfway\n5 -\n", false, -1},
+        {"20 R\n", false, -1},
     };
     for (const auto& c : cases) {
         const std::string path = folder.file("finding.script").string();
@@ -101,6 +105,7 @@ TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
         std::string error;
         ASSERT_TRUE(opened.start(runs, kSpriteSheet, error, marks)) << error;
         EXPECT_EQ(opened.overlays.objects, c.objects) << c.script;
+        EXPECT_EQ(opened.overlays.concerned, c.concerned) << c.script;
         EXPECT_EQ(opened.mode, Lab::Mode::kPlay) << "it plays to the end, and pauses there";
         opened.stop();
         opened.core.close();

@@ -101,16 +101,17 @@ bool staleFindings(const std::string& dir, unsigned properties, std::vector<std:
 
 }  // namespace
 
-std::string findingScript(Property property, const Finding& finding, const FindingSource& source) {
+std::string findingScript(Property property, const Finding& finding, const FindingSource& source,
+                          const CheckLevel& level) {
     const std::int64_t frames = framesOf(finding.holds);
     std::string text = "# platform-check: " + std::string(propertyName(property)) +
                        " breaks at frame " + std::to_string(frames) + ", the last, on " +
                        source.level + "\n";
     text += "# " + echoed(finding.at.at.what) + "\n";
-    const std::string level =
+    const std::string levelOption =
         source.levelFile.empty() ? "" : " --level " + echoed(source.levelFile);
-    text += "# found with --seed " + std::to_string(source.seed) + "; platform-replay" + level +
-            " plays it to that frame,\n# platform-lab" + level +
+    text += "# found with --seed " + std::to_string(source.seed) + "; platform-replay" +
+            levelOption + " plays it to that frame,\n# platform-lab" + levelOption +
             " with this script opens it paused there with the objects outlined\n";
     MotionParams params;
     for (const KeyRun& set : source.sets) {
@@ -118,9 +119,14 @@ std::string findingScript(Property property, const Finding& finding, const Findi
         text += "set " + std::string(set.param()->name) + " " +
                 motionParamText(params, *set.param()) + "\n";
     }
-    // The mark names the breaking frame, the last, as the lab's markers do.
-    return text + holdLines(finding.holds) + "mark " + std::string(propertyName(property)) +
-           " breaks\n";
+    // The mark names the breaking frame, the last, as the lab's markers do, and the block the
+    // lab outlines there.
+    text += holdLines(finding.holds) + "mark " + std::string(propertyName(property)) + " breaks";
+    const int block = finding.at.at.block;
+    if (block >= 0 && static_cast<std::size_t>(block) < level.blocks.size()) {
+        text += " at block " + std::to_string(level.blocks[static_cast<std::size_t>(block)].number);
+    }
+    return text + "\n";
 }
 
 std::string findingPicture(const Finding& finding, const CheckLevel& level) {
@@ -216,7 +222,7 @@ bool writeFindings(const std::string& dir, const CheckResult& result, unsigned p
         const std::vector<Finding>& findings = result.property[p].findings;
         for (std::size_t i = 0; i < findings.size(); ++i) {
             const std::pair<const char*, std::string> outputs[] = {
-                {".script", findingScript(property, findings[i], source)},
+                {".script", findingScript(property, findings[i], source, level)},
                 {".svg", findingPicture(findings[i], level)}};
             for (const auto& [ext, text] : outputs) {
                 const std::string path = findingPath(dir, property, static_cast<int>(i) + 1, ext);

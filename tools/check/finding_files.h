@@ -17,8 +17,9 @@ struct FindingSource {
 
 // The file of a finding: a comment naming the property, the frame and the values, the set
 // lines it needs, then the script, which platform-replay plays to the breaking frame, and a
-// mark line naming that frame.
-std::string findingScript(Property property, const Finding& finding, const FindingSource& source);
+// mark line naming that frame, and the block concerned when there is one ("at block N").
+std::string findingScript(Property property, const Finding& finding, const FindingSource& source,
+                          const CheckLevel& level);
 
 // A picture of the finding's last frames: the blocks near, the block concerned outlined, the
 // path, where the last frame started (dashed) and where it ended.

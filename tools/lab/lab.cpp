@@ -9,6 +9,10 @@
 #include "panel.h"
 #include "recording_file.h"
 
+#include <cstdio>
+#include <cstring>
+#include <string>
+
 constexpr const char* kLabTitle = "Platform Test! lab";
 
 namespace {
@@ -99,9 +103,18 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
         edit = Edit::kReadOnly;
         mode = Mode::kPlay;
         // A script ending on a mark, as platform-check writes a finding, is opened to look at
-        // that frame: the lab pauses there, as at any script's end, with the objects outlined.
+        // that frame: the lab pauses there, as at any script's end, with the objects outlined
+        // and the one the mark names ("... at block N", N from 1 in the level's order) apart.
         if (!recording.markers.empty() && recording.markers.back().frame == recording.total()) {
             overlays.objects = true;
+            const std::string& name = recording.markers.back().name;
+            const std::size_t at = name.rfind(kMarkedBlock);
+            int number = 0;
+            if (at != std::string::npos &&
+                std::sscanf(name.c_str() + at + std::strlen(kMarkedBlock), "%d", &number) == 1 &&
+                number >= 1 && static_cast<std::size_t>(number) <= level().objects().size()) {
+                overlays.concerned = number - 1;
+            }
         }
     }
     restoreState(recording.current(), *player, camera);

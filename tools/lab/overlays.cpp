@@ -5,11 +5,13 @@
 #include "level.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 
 constexpr SDL_Color kBoxColour{255, 0, 0, 255};
 constexpr SDL_Color kPathColour{255, 255, 255, 255};
 constexpr SDL_Color kObjectColour{255, 0, 255, 255};
+constexpr SDL_Color kConcernedColour{255, 255, 0, 255};  // as platform-check's pictures outline it
 // Pixels: far beyond the view on every side, and far from the int range's ends.
 constexpr std::int64_t kFarOff = 1 << 20;
 
@@ -41,11 +43,19 @@ void Overlays::draw(SDL_Renderer* renderer, const Recording& recording, const Le
     if (objects) {
         setColour(renderer, kObjectColour);
         // Only those in view: a long level has many more.
-        for (const Level::Object& object : level.objects()) {
-            SDL_Rect r = object.rect;
+        const auto& all = level.objects();
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            SDL_Rect r = all[i].rect;
             r.x = onScreen(r.x, left);
             if (r.x < view.x + view.w && std::int64_t{r.x} + r.w > view.x) {
+                const bool apart = static_cast<std::size_t>(concerned) == i;
+                if (apart) {
+                    setColour(renderer, kConcernedColour);
+                }
                 SDL_RenderDrawRect(renderer, &r);
+                if (apart) {
+                    setColour(renderer, kObjectColour);
+                }
             }
         }
     }

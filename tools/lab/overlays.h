@@ -7,6 +7,8 @@
 class Level;
 
 constexpr int kPathFrames = 300;  // frames of path shown
+// How a mark names the object concerned at its frame, its number following.
+constexpr const char* kMarkedBlock = " at block ";
 
 // What can be drawn over the game's view, each switched on its own; all but the frame's number
 // and keys off at the start, so that the view is the game's.
@@ -17,6 +19,7 @@ class Overlays {
     bool objects = false;  // the level objects' rectangles
     bool ghost = false;    // the ghost's box and path, frame for frame with the live recording
     bool inputs = true;    // the frame's number and keys in a corner of the view, on at the start
+    int concerned = -1;    // an object outlined apart from the others, by index; -1 for none
 
     // Draws the switched-on overlays for the recording's current frame, clipped to `view`,
     // the game's view in the window.
