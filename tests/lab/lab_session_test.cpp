@@ -592,7 +592,7 @@ double cpuOver(pid_t pid, Millis span) {
 // Fast forward plays a long script to its end, where the lab pauses; paused with nothing
 // changing it draws nothing and waits for events, so that it costs no more of a core than the
 // game's own waiting screen in the same X server (a loose bound: the game draws 62.5 frames a
-// second, the lab none).
+// second, the lab none), and a stop signal still ends it.
 TEST_F(LabSession, FastForwardReachesTheEndAndThePausedLabIdles) {
     constexpr Millis kIdleLook{500};
     constexpr double kIdleCpu = 0.02;  // CPU seconds in kIdleLook: nothing drawn
@@ -616,7 +616,9 @@ TEST_F(LabSession, FastForwardReachesTheEndAndThePausedLabIdles) {
     ASSERT_GE(gameCpu, 0.0);
     EXPECT_LE(labCpu, 1.2 * gameCpu + kIdleCpu) << "lab " << labCpu << " s, game " << gameCpu;
 
-    closeLab();
+    // The wait for events still sees a stop signal, and the lab ends as it does on one.
+    lab.signal(SIGTERM);
+    expectCleanExit();
     const std::string trace = support::readFile(folder.file("long.csv"));
     EXPECT_EQ(lines(trace).size(), 100001u);
     EXPECT_TRUE(trace == replay(folder.file("long.script"))) << "the lab's trace differs";

@@ -81,7 +81,7 @@ TEST_F(ReplayTool, HeadlessPictureAndDrawnRunsPrintTheSameCsv) {
 }
 
 // The rows of a long run are formatted by the playing thread alone or by up to eight others,
-// handed over in blocks: the bytes are the same however many there are.
+// handed over in blocks: the bytes are the same however many there are, and with the picture.
 TEST_F(ReplayTool, AnyNumberOfFormattingThreadsPrintsTheSameCsv) {
     const fs::path path = script(mixedScript(kMixSeed, kLongMixFrames));
     const ToolRun alone = run("--threads 1 " + quote(path));
@@ -93,6 +93,9 @@ TEST_F(ReplayTool, AnyNumberOfFormattingThreadsPrintsTheSameCsv) {
         EXPECT_EQ(threaded.status, 0) << threaded.err;
         EXPECT_TRUE(threaded.out == alone.out) << "the traces differ";
     }
+    const ToolRun pictured = run("--png " + quote(work / "long.png") + " " + quote(path));
+    EXPECT_EQ(pictured.status, 0) << pictured.err;
+    EXPECT_TRUE(pictured.out == alone.out) << "the picture's trace differs";
 }
 
 namespace {
