@@ -175,10 +175,10 @@ TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
 }
 
 TEST_F(EditingLab, ALongReplayGoesOnInTheBackgroundAndTheTakeWaitsForIt) {
-    startScript("60 -\n2000000 R\n", 1);
+    startScript("60 -\n1000000 R\n", 1);
     lab.perform(Action::kEditLevel);
     drag(330, 300, 370, 300);
-    // Two million frames take far longer than a lab frame waits on any machine.
+    // A million frames take far longer than a lab frame waits on any machine.
     ASSERT_TRUE(lab.editMode.wholeRun.busy());
     EXPECT_EQ(lab.level().objects()[0].rect.x, 320) << "the view shows the run it has";
     std::string why;

@@ -88,6 +88,7 @@ void EditMode::update(Lab& lab) {
     } else if (wholeRun.copying() && wholeRun.copy(lab.recording, kCopyTime)) {
         wholeRun.waitFor(kReplayWait);
     }
+    solve.update(lab);
     std::vector<FrameState> states;
     std::uint64_t tag = 0;
     TakeInput played;
@@ -150,6 +151,7 @@ void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) 
     shown = std::move(running);
     lab.takesLevel = shown;
     recording.levelPlayed = shown;
+    ++changes;
     // The take's frames not yet played, and its branches' and the ghost's, on the level shown.
     lab.frames.emplace(lab.core, *shown, *lab.player, lab.camera);
     shownSerial = runningSerial;
@@ -179,6 +181,9 @@ bool EditMode::leaveLevel(Lab& lab, const std::string& path, std::string& note) 
         note = "; the edits of the level before are kept in " + inQuotes(kept);
     }
     wholeRun.abandon();
+    solve.stop();
+    solve.forget();
+    ++changes;
     editor.reset();
     shown.reset();
     running.reset();

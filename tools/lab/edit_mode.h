@@ -2,6 +2,7 @@
 
 #include "level.h"
 #include "level_editor.h"
+#include "solve_here.h"
 #include "whole_run.h"
 
 #include <SDL.h>
@@ -48,6 +49,7 @@ class EditMode {
     std::string levelPath;   // the file Ctrl+S writes the level to; empty: a new file is made
     std::string saveAsPath;  // the panel's "Save level as" field
     std::string message;     // the last thing said about the level: a save, a refusal
+    SolveHere solve;         // "Solve from here", on the level the lab plays
 
     // The level the take's states were played on, which the lab plays and shows: null until
     // the first re-play of an edit has been taken.
@@ -77,6 +79,8 @@ class EditMode {
     // directory when it has none, or to `path` ("Save level as"); false with `error`.
     bool saveLevel(Lab& lab, std::string& error);
     bool saveLevelAs(Lab& lab, const std::string& path, std::string& error);
+    // Counts the changes of the level the lab plays: each edit shown, each level opened.
+    std::uint64_t levelChanges() const { return changes; }
     // Whether the level has edits not yet saved.
     bool unsaved() const { return editor && editor->history.unsaved(); }
     // Writes the level to a new platform-lab-N.tmj in `folder` ("" for the working directory),
@@ -95,6 +99,7 @@ class EditMode {
     std::uint64_t runningSerial = 0;
     std::uint64_t runningDrag = 0;
     bool motionPending = false;  // a parameter changed for the whole recording, not re-played
+    std::uint64_t changes = 0;
 
     void begin(Lab& lab);
     void startReplay(Lab& lab);

@@ -1,5 +1,6 @@
 #include "edit_panel.h"
 
+#include "checks_panel.h"
 #include "controls.h"
 #include "edit_mode.h"
 #include "entity.h"
@@ -71,6 +72,41 @@ void drawReplay(Lab& lab) {
     }
 }
 
+void drawSolve(Lab& lab) {
+    SolveHere& solve = lab.editMode.solve;
+    ImGui::Separator();
+    ImGui::SetNextItemWidth(kNumbersWidth);
+    ImGui::InputTextWithHint("goal", "posX >= 1200 and onGround == 1", &solve.goalText);
+    ImGui::SameLine();
+    ImGui::SetNextItemWidth(kNumberWidth);
+    ImGui::InputInt("frames at most", &solve.maxFrames, 10, 100);
+    if (solve.busy()) {
+        if (ImGui::Button("Stop the search")) {
+            solve.stop();
+        }
+        ImGui::SameLine();
+        ImGui::Text("frame %d searched, %" PRIu64 " states", solve.frameSearched(),
+                    solve.statesKept());
+    } else {
+        const std::string solveFrom =
+            "Solve from here (frame " + std::to_string(lab.recording.position) + ")";
+        if (ImGui::Button(solveFrom.c_str())) {
+            lab.mode = Lab::Mode::kPaused;
+            solve.start(lab);
+        }
+        if (solve.hasAnswer()) {
+            ImGui::SameLine();
+            const std::string takeIt = "Take it from frame " + std::to_string(solve.answerFrom());
+            if (ImGui::Button(takeIt.c_str())) {
+                solve.takeAnswer(lab);
+            }
+        }
+    }
+    if (!solve.message.empty()) {
+        ImGui::TextWrapped("%s", solve.message.c_str());
+    }
+}
+
 void drawSaves(Lab& lab) {
     EditMode& edit = lab.editMode;
     if (edit.unsaved()) {
@@ -129,5 +165,7 @@ void drawEditPanel(Lab& lab) {
         }
     }
     drawReplay(lab);
+    drawChecksSection(lab);
+    drawSolve(lab);
     drawSaves(lab);
 }

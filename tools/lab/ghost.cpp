@@ -48,12 +48,21 @@ void Ghost::keepBeforeEdit(Recording run) {
     source = Source::kBeforeEdit;
 }
 
+void Ghost::keepSolution(Recording run) {
+    solution = std::move(run);
+    hasSolution = true;
+    source = Source::kSolution;
+}
+
 const Recording* Ghost::shown() const {
     if (source == Source::kScript) {
         return hasScript ? &script : nullptr;
     }
     if (source == Source::kBeforeEdit) {
         return hasBeforeEdit ? &beforeEdit : nullptr;
+    }
+    if (source == Source::kSolution) {
+        return hasSolution ? &solution : nullptr;
     }
     return branchNumber != 0 ? &branch : nullptr;
 }

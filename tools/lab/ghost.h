@@ -16,7 +16,7 @@ class FramePlayer;
 // the session's branches.
 class Ghost {
   public:
-    enum class Source { kScript, kBranch, kBeforeEdit };
+    enum class Source { kScript, kBranch, kBeforeEdit, kSolution };
 
     Recording script;  // the ghost script's run, played once when it is loaded
     // The branch shown: its keys, with the states it shares with the take it was chosen
@@ -26,6 +26,9 @@ class Ghost {
     Recording beforeEdit;
     bool hasScript = false;
     bool hasBeforeEdit = false;
+    // The take up to a frame, then the answer a search from there found.
+    Recording solution;
+    bool hasSolution = false;
     int branchNumber = 0;  // 0: no branch chosen
     Source source = Source::kScript;
     std::string scriptName;
@@ -39,6 +42,8 @@ class Ghost {
     void showBranch(const Branch& chosen, const Recording& take);
     // Keeps `run` as the run before the edit, and shows it.
     void keepBeforeEdit(Recording run);
+    // Keeps `run` as the search's answer, and shows it.
+    void keepSolution(Recording run);
     // Plays the shown branch's frames up to `frame`, at most `most` of them.
     void playTo(FramePlayer& frames, std::int64_t frame, std::int64_t most);
     // The recording shown, or null when there is none.

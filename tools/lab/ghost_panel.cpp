@@ -11,7 +11,7 @@
 
 void drawGhostPanel(Lab& lab) {
     Ghost& ghost = lab.ghost;
-    if (!ghost.hasScript && ghost.branchNumber == 0 && !ghost.hasBeforeEdit) {
+    if (!ghost.hasScript && ghost.branchNumber == 0 && !ghost.hasBeforeEdit && !ghost.hasSolution) {
         ImGui::TextDisabled("No ghost yet: --ghost SCRIPT, or a branch (restart or re-record)");
         return;
     }
@@ -34,6 +34,12 @@ void drawGhostPanel(Lab& lab) {
         ImGui::SameLine();
         if (ImGui::RadioButton("before the edit", ghost.source == Ghost::Source::kBeforeEdit)) {
             ghost.source = Ghost::Source::kBeforeEdit;
+        }
+    }
+    if (ghost.hasSolution) {
+        ImGui::SameLine();
+        if (ImGui::RadioButton("the answer", ghost.source == Ghost::Source::kSolution)) {
+            ghost.source = Ghost::Source::kSolution;
         }
     }
     const std::int64_t frame = lab.recording.position;

@@ -120,8 +120,8 @@ class Lab {
     // One drawn frame: the events, the frames this speed asks for, the drawing, the present.
     void tick();
     // Whether the next tick would draw the same picture unless an event comes: paused, nothing
-    // being played towards, no save being written, no whole take being re-played, no text being
-    // typed, and the panel settled since the last event.
+    // being played towards, no save being written, no whole take being re-played, no search
+    // going on, no text being typed, and the panel settled since the last event.
     bool idle() const;
     // Waits, drawing nothing, for an event (an input, a resize, an expose) or a stop signal.
     void waitForChange();
@@ -148,6 +148,10 @@ class Lab {
     // Writes the take to a new file in `folder` ("" for the working directory), there and
     // then; the path written, or empty with `error`.
     std::string saveAnew(const std::string& folder, std::string& error) const;
+    // The take from `frame` on replaced by frames played with `keys` and `motion`, as a
+    // re-record from there; the take kept as a branch, `origin` saying why (lab_solve.cpp).
+    void takeFrom(std::int64_t frame, const std::vector<unsigned>& keys, const MotionParams& motion,
+                  const std::string& origin);
     // The branches and the markers (lab_takes.cpp).
     void loadBranch(std::size_t index);
     void deleteBranch(std::size_t index);

@@ -60,7 +60,7 @@ void Lab::takeEvents() {
 
 bool Lab::idle() const {
     return mode == Mode::kPaused && !behind() && !saving.busy() && !editMode.wholeRun.busy() &&
-           !panelTakesText() && !panelBehind() &&
+           !editMode.solve.busy() && !panelTakesText() && !panelBehind() &&
            SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
 }
 

@@ -1,0 +1,23 @@
+#include "lab.h"
+
+#include "frame_state.h"
+
+#include <string>
+#include <vector>
+
+// The take from a frame on, as a search answered it.
+
+void Lab::takeFrom(std::int64_t frame, const std::vector<unsigned>& keys,
+                   const MotionParams& played, const std::string& origin) {
+    keepBranch(origin);
+    recording.seek(frame);
+    for (const unsigned held : keys) {
+        const FrameState after = frames->play(recording.current(), held, played);
+        if (!recording.add(held, after, played)) {
+            message = "the recording is full (" + std::to_string(recording.capacity) + " frames)";
+            break;
+        }
+    }
+    takeReplaced();
+    mode = Mode::kPaused;
+}
