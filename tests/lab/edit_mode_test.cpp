@@ -3,11 +3,14 @@
 // as the model plays it, with the run before the edit as the ghost; Ctrl+Z and Ctrl+Y give
 // back the exact runs; a parameter changed for the whole recording re-plays it; a long re-play
 // goes on in the background while the recording stays as it is; the level saved reads back;
-// another level opened keeps the edits not saved.
+// another level opened keeps the edits not saved; the take's check lines judged on the run of
+// the level as edited.
 #include "lab.h"
 
+#include "checks_panel.h"
 #include "constants.h"
 #include "edit_cases.h"
+#include "goal.h"
 #include "level.h"
 #include "level_file.h"
 #include "motion_cases.h"
@@ -247,6 +250,46 @@ TEST_F(EditingLab, OpeningAnotherLevelKeepsTheEditsNotSavedAndStartsAfresh) {
     lab.perform(Action::kEditLevel);
     EXPECT_FALSE(lab.editMode.unsaved());
     EXPECT_EQ(lab.editMode.editor->history.objects().size(), lab.givenLevel->objects().size());
+}
+
+// The power-up run with check lines that hold on level one: the power-up taken at frame 199,
+// the player touching it (object 6) then, and where the run ends.
+constexpr const char* kCheckedRun =
+    "60 -\n1 RJS\n129 RS\n1 RJS\n8 RS\ncheck powerTimer == 360\ncheck touch 6\n12 RS\n"
+    "check posX == 569\n";
+
+TEST_F(EditingLab, TheTakesCheckLinesAreJudgedOnTheRunOfTheLevelAsEdited) {
+    std::vector<KeyRun> runs;
+    std::vector<CheckLine> checks;
+    ScriptError error;
+    ASSERT_TRUE(parseScript(kCheckedRun, runs, error, nullptr, &checks)) << error.message;
+    lab.core.init();
+    std::string failure;
+    ASSERT_TRUE(lab.start(runs, kSpriteSheet, failure, {}, checks)) << failure;
+    lab.seekTo(1);
+    lab.perform(Action::kEditLevel);
+    const auto report = [this] { return checkReport(lab.recording, objectBoxes(lab.level())); };
+
+    // The floating block one unit right: at frame 199 the player's left edge meets the
+    // power-up's right edge, which touch counts and the pick-up does not.
+    drag(330, 300, 370, 300);
+    CheckReport moved = report();
+    EXPECT_EQ(moved.judged, 3u) << "the whole take re-played, every line judged";
+    ASSERT_EQ(moved.failing, 2u);
+    EXPECT_EQ(moved.failed[0].frame, 199);
+    EXPECT_EQ(moved.failed[0].text, "check powerTimer == 360 failed at frame 199: powerTimer 0");
+    EXPECT_EQ(moved.failed[1].text, "check posX == 569 failed at frame 211: posX 588");
+
+    control(SDLK_z);
+    EXPECT_EQ(report().failing, 0u) << "undone, the run is level one's";
+    // With an object gone, object 6 is no more: the line that names it cannot hold.
+    lab.editMode.editor->history.remove(1);
+    lab.tick();
+    bool touchFails = false;
+    for (const CheckOutcome& outcome : report().failed) {
+        touchFails = touchFails || outcome.text.rfind("check touch 6 at frame 199: ", 0) == 0;
+    }
+    EXPECT_TRUE(touchFails);
 }
 
 }  // namespace
