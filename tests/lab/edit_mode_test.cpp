@@ -140,6 +140,22 @@ TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheG
     }
 }
 
+TEST_F(EditingLab, ATakeNotPlayedWholeIsPlayedWholeSoThatTheGhostIsTheWholeRunBefore) {
+    startGolden(1);
+    ASSERT_EQ(lab.recording.played(), 1);
+    lab.perform(Action::kEditLevel);
+    lab.tick();
+    EXPECT_EQ(lab.recording.played(), kGoldenFrames);
+    EXPECT_FALSE(lab.ghost.hasBeforeEdit) << "no edit yet";
+    const std::vector<FrameState> before = lab.recording.states;
+    drag(330, 300, 370, 300);
+    ASSERT_TRUE(lab.ghost.hasBeforeEdit);
+    ASSERT_EQ(lab.ghost.beforeEdit.played(), kGoldenFrames);
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        EXPECT_TRUE(sameState(lab.ghost.beforeEdit.states[i], before[i])) << "frame " << i;
+    }
+}
+
 TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
     startGolden(1);
     lab.frames->playRecorded(lab.recording, kGoldenFrames, kGoldenFrames);

@@ -59,6 +59,9 @@ void EditMode::toggle(Lab& lab) {
         lab.mode = Lab::Mode::kPaused;
         // The edits show as the live path against the ghost's.
         lab.overlays.path = true;
+        // A take read from a script has its frames played as they are reached; the first
+        // edit's ghost is to be the whole run before it.
+        completing = lab.recording.played() < lab.recording.total();
     }
 }
 
@@ -80,8 +83,9 @@ void EditMode::update(Lab& lab) {
         applyMotion(lab);
     }
     const bool busy = wholeRun.busy();
-    if (editor && (editor->history.serial() != (busy ? runningSerial : shownSerial) ||
-                   motionPending || (busy && !wholeRun.sameTake(lab.recording)))) {
+    if (editor &&
+        (editor->history.serial() != (busy ? runningSerial : shownSerial) || motionPending ||
+         (completing && !busy) || (busy && !wholeRun.sameTake(lab.recording)))) {
         // The level changed, or the take did under the run (a branch loaded, a recording
         // opened): the run on the edited level is played afresh.
         startReplay(lab);
@@ -124,6 +128,9 @@ void EditMode::startReplay(Lab& lab) {
     running = editor->history.level();
     runningSerial = editor->history.serial();
     runningDrag = editor->history.lastDrag();
+    // A run of the level as it is only plays the take's frames not played yet.
+    runningCompletes = completing && runningSerial == shownSerial && !motionPending;
+    completing = false;
     motionPending = false;
     wholeRun.start(running, lab.recording, runningSerial);
     if (wholeRun.copy(lab.recording, kCopyTime)) {
@@ -133,8 +140,9 @@ void EditMode::startReplay(Lab& lab) {
 
 void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) {
     Recording& recording = lab.recording;
-    // A drag going on keeps the ghost of the run before it began.
-    if (runningDrag == 0 || runningDrag != shownDrag) {
+    // A drag going on keeps the ghost of the run before it began; a run of the level as it was
+    // changes nothing to keep.
+    if (!runningCompletes && (runningDrag == 0 || runningDrag != shownDrag)) {
         // The take's keys, from the run's copy of them, with the states they played to before.
         // After a change of a parameter for the whole take, its records are the new ones.
         Recording before(recording.capacity);
@@ -190,6 +198,8 @@ bool EditMode::leaveLevel(Lab& lab, const std::string& path, std::string& note) 
     shownSerial = runningSerial = 0;
     shownDrag = runningDrag = 0;
     motionPending = false;
+    completing = false;
+    runningCompletes = false;
     on = false;
     levelPath = path;
     return true;

@@ -99,6 +99,8 @@ class EditMode {
     std::uint64_t runningSerial = 0;
     std::uint64_t runningDrag = 0;
     bool motionPending = false;  // a parameter changed for the whole recording, not re-played
+    bool completing = false;     // the take's frames not played yet are to be, on the level shown
+    bool runningCompletes = false;  // the re-play busy is of the level shown, not of an edit
     std::uint64_t changes = 0;
 
     void begin(Lab& lab);
