@@ -44,7 +44,7 @@ constexpr double kFrameGoal = 10.0;            // a lab frame over the game's, a
 constexpr std::int64_t kReplayFrames = 10000;  // frames of the take re-played after each edit
 constexpr int kReplayEdits = 200;              // edits of each side
 constexpr int kReplayBlock = 10;               // edits of one side before the other's turn
-constexpr double kFrameMs = 16.0;              // milliseconds, the lab's frame at normal speed
+constexpr double kFrameMs = kTimeStep * 1000.0;  // milliseconds, the lab's frame at normal speed
 constexpr double kFastGoal = 0.5;  // the fast forward's frames per second over the replay's
 constexpr const char* kFastScript = "60 -\n1999940 RS\n";  // frames of the fast forward
 constexpr int kFastTurns = 3;  // turns of each side; the medians are compared
@@ -260,10 +260,10 @@ int main(int argc, char** argv) {
     lab.core.close();
     const double together = replayMs + editLabMs;
     std::printf(
-        "re-play after an edit, %lld frames: %.3f ms, lab frame %.3f ms: %.3f ms together, "
-        "%.2f of a %.0f ms frame; goal <= 1: %s\n",
-        static_cast<long long>(kReplayFrames), replayMs, editLabMs, together, together / kFrameMs,
-        kFrameMs, together <= kFrameMs ? "met" : "NOT met");
+        "(re-play after an edit + lab frame) / 16 ms frame = %.2f (goal <= 1: %s); on this "
+        "machine, at this load, %.3f ms + %.3f ms for a take of %lld frames\n",
+        together / kFrameMs, together <= kFrameMs ? "met" : "NOT met", replayMs, editLabMs,
+        static_cast<long long>(kReplayFrames));
     std::fflush(stdout);
 
     std::vector<KeyRun> fast;
