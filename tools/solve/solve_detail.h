@@ -1,0 +1,89 @@
+// The solver tool's run, shared by its files: the run (solve_run.cpp) and the report
+// (solve_report.cpp). Not part of solve-lib's interface.
+#pragma once
+
+#include "core.h"
+#include "csv.h"
+#include "exit_status.h"
+#include "failure.h"
+#include "file_identity.h"
+#include "goal.h"
+#include "level.h"
+#include "level_file.h"
+#include "level_frames.h"
+#include "message.h"
+#include "output_file.h"
+#include "path_picture.h"
+#include "player.h"
+#include "script.h"
+#include "script_file.h"
+#include "script_player.h"
+#include "search.h"
+#include "solve_options.h"
+#include "stop_signal.h"
+
+#include <SDL.h>
+
+#include <unistd.h>
+#include <algorithm>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace solving {
+
+// 41234567 as "41,234,567".
+std::string grouped(std::uint64_t value);
+std::string seconds(double value);
+std::string gibibytes(std::uint64_t bytes);
+std::string framesText(int frames);
+// The keys of each frame as run-length lines.
+std::string runLines(const std::vector<unsigned>& keys);
+
+class Solve {
+  public:
+    explicit Solve(const Options& options) : options(options) {}
+
+    int run();
+
+  private:
+    const Options& options;
+    Core core;
+    std::optional<Level> fileLevel;
+    std::vector<Goal> goals;
+    std::vector<KeyRun> fromRuns;
+    std::vector<std::string> fromMarks;
+    std::vector<CheckLine> fromChecks;
+    std::optional<Player> prototype;
+    ExactState start{};
+    std::int64_t startFrame = 0;
+    std::optional<FrameRow> startRow;
+    std::atomic<bool> stop{false};
+    bool showsProgress = false;
+    std::uint64_t maxBytes = 0;
+    int threads = 1;
+
+    int solve();
+    int readGoals(const Level& level);
+    int readStart(const Level& level);
+    std::string lineText(const KeyRun& run) const;
+    int checkOutput();
+    void progress(const SearchProgress& at);
+    SearchResult searchFrom(const Level& level);
+    std::string effort(const SearchResult& result) const;
+    int limitReached(const SearchResult& result, const std::string& what);
+    int reportGoal(const SearchResult& result);
+    int reportEach(const Level& level, const SearchResult& result);
+    int drawEach(const Level& level, const SearchResult& result);
+    static bool writeAll(const std::string& text);
+    int writeScript(const std::vector<unsigned>& keys, int frames);
+};
+
+}  // namespace solving

@@ -1,0 +1,218 @@
+// The solver tool's run: the level, the goals and the start read, the output checked, and
+// the search from the start with its progress.
+#include "solve_detail.h"
+
+#include "core.h"
+#include "csv.h"
+#include "exit_status.h"
+#include "failure.h"
+#include "file_identity.h"
+#include "goal.h"
+#include "level.h"
+#include "level_file.h"
+#include "level_frames.h"
+#include "message.h"
+#include "output_file.h"
+#include "path_picture.h"
+#include "player.h"
+#include "script.h"
+#include "script_file.h"
+#include "script_player.h"
+#include "search.h"
+#include "solve_options.h"
+#include "stop_signal.h"
+
+#include <SDL.h>
+
+#include <unistd.h>
+#include <algorithm>
+
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace solving {
+
+int Solve::run() {
+    // Chosen here, over anything in the environment: the tool never shows a window.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    core.init();
+    int status = 0;
+    {
+        const DrawTarget headless(core, nullptr);
+        status = solve();
+    }
+    core.close();
+    return status;
+}
+
+int Solve::solve() {
+    if (!options.level.empty()) {
+        Failure failure;
+        fileLevel = readLevelFile(options.level, failure);
+        if (!fileLevel) {
+            // A level that cannot be read is bad input here: 1 says no input reaches the goal.
+            return fail(kExitBadInput, failure.message);
+        }
+    }
+    const Level& level = fileLevel ? *fileLevel : core.levelOne();
+    int status = readGoals(level);
+    if (status == 0) {
+        status = readStart(level);
+    }
+    if (status == 0) {
+        status = checkOutput();
+    }
+    if (status != 0) {
+        return status;
+    }
+    threads = options.threads != 0
+                  ? static_cast<int>(options.threads)
+                  : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    showsProgress = isatty(STDERR_FILENO) == 1;
+    if (!options.each && startRow && goalHolds(goals[0], *startRow)) {
+        std::fprintf(stderr, "optimal: 0 frames — the goal holds where the script ends\n");
+        return writeScript(std::vector<unsigned>{}, 0);
+    }
+    const SearchResult result = searchFrom(level);
+    return options.each ? reportEach(level, result) : reportGoal(result);
+}
+
+int Solve::readGoals(const Level& level) {
+    const std::vector<SDL_Rect> boxes = objectBoxes(level);
+    std::vector<std::string> texts;
+    if (options.each) {
+        for (std::size_t i = 1; i <= boxes.size(); ++i) {
+            texts.push_back("touch " + std::to_string(i));
+        }
+    } else {
+        texts.push_back(options.goal);
+    }
+    for (const std::string& text : texts) {
+        Goal goal;
+        std::string error;
+        if (!parseGoal(text, boxes, goal, error)) {
+            return fail(kExitBadInput,
+                        "bad goal " + inQuotes(text, kFieldEchoLimit) + ": " + error);
+        }
+        if (goalNamesFrame(goal)) {
+            return fail(kExitBadInput,
+                        "a goal of the solver cannot compare frame: the search does not try "
+                        "again a state it has seen at an earlier frame");
+        }
+        goals.push_back(goal);
+    }
+    return 0;
+}
+
+int Solve::readStart(const Level& level) {
+    prototype.emplace(sheetlessPlayer(core));
+    for (const KeyRun& set : options.sets) {
+        applySet(set, prototype->motion);
+    }
+    if (options.from.empty()) {
+        start = snapshot(*prototype, level.spawn());
+        return 0;
+    }
+    Failure failure;
+    if (!readScriptFile(options.from, "script", fromRuns, failure, &fromMarks, &fromChecks)) {
+        // A script that cannot be read is bad input here: 1 says no input reaches the goal.
+        return fail(kExitBadInput, failure.message);
+    }
+    Player player = *prototype;
+    LevelFrames frames(core, level, player);
+    ScriptPlayer script(fromRuns, &fromChecks);
+    bool quit = false;
+    while (script.playNext(frames, quit)) {
+        if (quit) {
+            return fail(kExitInterrupted,
+                        "interrupted while playing " + inQuotes(options.from, kFieldEchoLimit));
+        }
+    }
+    prototype->motion = player.motion;
+    start = snapshot(player, level.spawn());
+    startFrame = frames.frame;
+    if (startFrame > 0) {
+        startRow = frameRow(frames.frame, frames.held, player, frames.camera);
+    }
+    return 0;
+}
+
+// What a script line says, as a line of the script written out.
+std::string Solve::lineText(const KeyRun& run) const {
+    const std::size_t index = static_cast<std::size_t>(run.value);
+    switch (run.kind) {
+        case LineKind::kSet: {
+            MotionParams params;
+            applySet(run, params);
+            return std::string("set ") + run.param()->name + " " +
+                   motionParamText(params, *run.param());
+        }
+        case LineKind::kMark:
+            return "mark " + fromMarks[index];
+        case LineKind::kCheck:
+            return "check " + fromChecks[index].goal.text;
+        default:
+            return std::to_string(run.count) + " " + keyNames(run.keys);
+    }
+}
+
+int Solve::checkOutput() {
+    if (options.out.empty() || options.from.empty()) {
+        return 0;
+    }
+    FileIdentity out;
+    FileIdentity from;
+    if (identifyPath(options.out, out) && identifyPath(options.from, from) && sameFile(out, from)) {
+        return fail(kExitBadInput, "the script " + inQuotes(options.out) +
+                                       " would be written over the script it starts from");
+    }
+    return 0;
+}
+
+void Solve::progress(const SearchProgress& at) {
+    if (stopRequested()) {
+        stop = true;
+    }
+    if (!showsProgress) {
+        return;
+    }
+    const double rate = at.seconds > 0 ? static_cast<double>(at.states) / at.seconds : 0;
+    std::fprintf(stderr, "\rframe %d: %s states, %s states/s, %s\x1b[K", at.frame,
+                 grouped(at.states).c_str(), grouped(static_cast<std::uint64_t>(rate)).c_str(),
+                 gibibytes(at.bytes).c_str());
+}
+
+SearchResult Solve::searchFrom(const Level& level) {
+    SearchSetup setup;
+    setup.core = &core;
+    setup.level = &level;
+    setup.prototype = &*prototype;
+    setup.start = start;
+    setup.startFrame = startFrame;
+    setup.goals = goals;
+    setup.maxFrames =
+        options.maxFrames != 0 ? static_cast<int>(options.maxFrames) : kDefaultMaxFrames;
+    setup.maxBytes = defaultMaxMemory();
+    if (!options.maxMemory.empty()) {
+        parseByteSize(options.maxMemory, setup.maxBytes);
+    }
+    maxBytes = setup.maxBytes;
+    setup.threads = threads;
+    setup.progress = [this](const SearchProgress& at) { progress(at); };
+    setup.stop = &stop;
+    const SearchResult result = search(setup);
+    if (showsProgress) {
+        std::fputs("\r\x1b[K", stderr);
+    }
+    return result;
+}
+
+}  // namespace solving
