@@ -1,6 +1,8 @@
+// The goal language's parser: a goal's words, its conditions and their objects bound.
 #include "goal.h"
 
 #include "constants.h"
+#include "goal_detail.h"
 #include "level.h"
 #include "message.h"
 
@@ -11,34 +13,22 @@
 #include <cstring>
 #include <memory>
 
+using namespace goal_detail;
+
+namespace goal_detail {
+
+int findField(std::string_view name) {
+    for (int i = 0; i < kFieldCount; ++i) {
+        if (name == kFields[i].name) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+}  // namespace goal_detail
+
 namespace {
-
-// The CSV's numeric columns; keys is text and has no place in a comparison.
-struct GoalField {
-    const char* name;
-    double (*value)(const FrameRow& row);
-};
-
-constexpr GoalField kFields[] = {
-    {"frame", [](const FrameRow& row) { return static_cast<double>(row.frame); }},
-    {"posX", [](const FrameRow& row) { return static_cast<double>(row.posX); }},
-    {"posY", [](const FrameRow& row) { return static_cast<double>(row.posY); }},
-    {"velX", [](const FrameRow& row) { return static_cast<double>(row.velX); }},
-    {"velY", [](const FrameRow& row) { return static_cast<double>(row.velY); }},
-    {"onGround", [](const FrameRow& row) { return row.onGround ? 1.0 : 0.0; }},
-    {"hitCeiling", [](const FrameRow& row) { return row.hitCeiling ? 1.0 : 0.0; }},
-    {"sprinting", [](const FrameRow& row) { return row.sprinting ? 1.0 : 0.0; }},
-    {"sprintJump", [](const FrameRow& row) { return row.sprintJump ? 1.0 : 0.0; }},
-    {"powerTimer", [](const FrameRow& row) { return static_cast<double>(row.powerTimer); }},
-    {"cameraX", [](const FrameRow& row) { return static_cast<double>(row.cameraX); }},
-};
-constexpr int kFieldCount = static_cast<int>(sizeof kFields / sizeof kFields[0]);
-constexpr int kFrameField = 0;
-constexpr int kPosXField = 1;
-constexpr int kPosYField = 2;
-constexpr int kVelXField = 3;
-constexpr int kVelYField = 4;
-constexpr int kOnGroundField = 5;
 
 struct OpName {
     const char* text;
@@ -74,15 +64,6 @@ std::vector<std::string_view> words(std::string_view text) {
         at = end;
     }
     return result;
-}
-
-int findField(std::string_view name) {
-    for (int i = 0; i < kFieldCount; ++i) {
-        if (name == kFields[i].name) {
-            return i;
-        }
-    }
-    return -1;
 }
 
 bool readNumber(std::string_view word, double& number) {
@@ -269,38 +250,6 @@ class GoalParser {
     }
 };
 
-bool compare(double value, GoalOp op, double number) {
-    switch (op) {
-        case GoalOp::kEqual:
-            return value == number;
-        case GoalOp::kNotEqual:
-            return value != number;
-        case GoalOp::kLess:
-            return value < number;
-        case GoalOp::kLessEqual:
-            return value <= number;
-        case GoalOp::kGreater:
-            return value > number;
-        case GoalOp::kGreaterEqual:
-            return value >= number;
-    }
-    return false;
-}
-
-// Sums of pixel edges, in 64 bits so that no rectangle near the int range wraps.
-long long farEdge(int low, int size) {
-    return static_cast<long long>(low) + size;
-}
-
-std::string fieldValue(int field, const FrameRow& row) {
-    if (field == kVelXField || field == kVelYField) {
-        char text[kFloatTextCapacity];
-        const float velocity = field == kVelXField ? row.velX : row.velY;
-        return std::string(text, formatFloat(velocity, text));
-    }
-    return std::to_string(static_cast<long long>(kFields[field].value(row)));
-}
-
 }  // namespace
 
 namespace {
@@ -353,89 +302,4 @@ bool bindChecks(std::vector<CheckLine>& checks, const std::vector<SDL_Rect>& obj
         }
     }
     return true;
-}
-
-bool conditionHolds(const GoalCondition& condition, const FrameRow& row) {
-    const SDL_Rect& box = condition.box;
-    switch (condition.kind) {
-        case GoalCondition::Kind::kCompare:
-            return compare(kFields[condition.field].value(row), condition.op, condition.number);
-        case GoalCondition::Kind::kTouch:
-            return row.posX <= farEdge(box.x, box.w) && box.x <= farEdge(row.posX, kPlayerSize) &&
-                   row.posY <= farEdge(box.y, box.h) && box.y <= farEdge(row.posY, kPlayerSize);
-        case GoalCondition::Kind::kStand:
-            return row.onGround && farEdge(row.posY, kPlayerSize) == box.y &&
-                   row.posX < farEdge(box.x, box.w) && farEdge(row.posX, kPlayerSize) > box.x;
-        case GoalCondition::Kind::kInside:
-            return box.x <= row.posX && farEdge(row.posX, kPlayerSize) <= farEdge(box.x, box.w) &&
-                   box.y <= row.posY && farEdge(row.posY, kPlayerSize) <= farEdge(box.y, box.h);
-    }
-    return false;
-}
-
-bool goalHolds(const Goal& goal, const FrameRow& row) {
-    for (const GoalCondition& condition : goal.conditions) {
-        if (!conditionHolds(condition, row)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string goalValues(const Goal& goal, const FrameRow& row) {
-    std::vector<int> fields;
-    const auto add = [&fields](int field) {
-        for (const int seen : fields) {
-            if (seen == field) {
-                return;
-            }
-        }
-        fields.push_back(field);
-    };
-    for (const GoalCondition& condition : goal.conditions) {
-        if (condition.kind == GoalCondition::Kind::kCompare) {
-            add(condition.field);
-            continue;
-        }
-        add(kPosXField);
-        add(kPosYField);
-        if (condition.kind == GoalCondition::Kind::kStand) {
-            add(kOnGroundField);
-        }
-    }
-    std::string text;
-    for (const int field : fields) {
-        text += (text.empty() ? "" : ", ") + std::string(kFields[field].name) + " " +
-                fieldValue(field, row);
-    }
-    return text;
-}
-
-bool goalNamesFrame(const Goal& goal) {
-    for (const GoalCondition& condition : goal.conditions) {
-        if (condition.kind == GoalCondition::Kind::kCompare && condition.field == kFrameField) {
-            return true;
-        }
-    }
-    return false;
-}
-
-int goalFieldIndex(std::string_view name) {
-    return findField(name);
-}
-
-const char* goalFieldName(int field) {
-    return kFields[field].name;
-}
-
-int goalFieldCount() {
-    return kFieldCount;
-}
-
-std::vector<SDL_Rect> objectBoxes(const Level& level) {
-    std::vector<SDL_Rect> boxes;
-    for (const Level::Object& object : level.objects()) {
-        boxes.push_back(object.rect);
-    }
-    return boxes;
 }
