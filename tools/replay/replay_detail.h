@@ -1,0 +1,106 @@
+// One replay, shared by its files: the run prepared (replay_setup.cpp) and the frames played
+// and recorded (replay_play.cpp). Not part of replay-lib's interface.
+#pragma once
+
+#include "buffered_output.h"
+#include "constants.h"
+#include "core.h"
+#include "cores.h"
+#include "csv.h"
+#include "exit_status.h"
+#include "failure.h"
+#include "frame_writer.h"
+#include "frames_folder.h"
+#include "goal.h"
+#include "level.h"
+#include "level_frames.h"
+#include "message.h"
+#include "output_file.h"
+#include "path_picture.h"
+#include "player.h"
+#include "replay_options.h"
+#include "row_writer.h"
+#include "script_file.h"
+#include "script_player.h"
+#include "sprite_sheet.h"
+#include "stop_signal.h"
+#include "trace_compare.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string>
+
+namespace replaying {
+
+// The threads beside the one that plays the frames: --threads less that one, or one for each
+// other core.
+int helperThreads(const Options& options);
+// Those that format the CSV's rows: none when the frames are drawn, since each row is then
+// written as its frame ends, and the helpers encode the frames instead.
+int formattingThreads(const Options& options);
+
+// One replay: the core, the player and every output, made and released together.
+class Replay {
+  public:
+    Replay(const Options& options, const Level* given, const std::vector<KeyRun>& runs,
+           const std::vector<KeyRun>& ghost, const std::vector<CheckLine>& checks,
+           const std::vector<CheckLine>& ghostChecks)
+        : options(options),
+          given(given),
+          runs(runs),
+          ghost(ghost),
+          checks(checks),
+          ghostChecks(ghostChecks),
+          lastFrame(totalFrames(runs)),
+          csv(STDOUT_FILENO),
+          rows(csv, formattingThreads(options)) {}
+
+    int run();
+
+  private:
+    const Options& options;
+    const Level* given;  // null: level one
+    const std::vector<KeyRun>& runs;
+    const std::vector<KeyRun>& ghost;
+    std::vector<CheckLine> checks;  // bound to the level before the first frame
+    std::vector<CheckLine> ghostChecks;
+    const std::int64_t lastFrame;
+    Core core;
+    std::optional<Player> player;
+    BufferedOutput csv;
+    RowWriter rows;  // the CSV's rows, after the header
+    TraceComparison trace;
+    PathPicture picture;
+    OutputFile pngFile;
+    FramesFolder folder;
+    std::optional<FrameWriter> frameWriter;  // --frames' pictures
+
+    std::string scriptName(bool ofGhost) const;
+    int bindCheckLines();
+    int checkFailed(const ScriptPlayer& script, bool ofGhost);
+    int prepare();
+
+    const Level& level() { return given != nullptr ? *given : core.levelOne(); }
+
+    int pathSpan(int& left, int& width);
+    int drawGhost();
+    int csvFailure();
+    int play();
+    int interrupted(std::int64_t frame);
+    int record(const LevelFrames& frames, bool quit);
+    int traceFailure(TraceComparison::Outcome outcome);
+    int report(int verdict);
+    bool saveFrame(std::int64_t frame);
+    int finish();
+};
+
+}  // namespace replaying
