@@ -9,6 +9,9 @@ WEB_PACKAGES=(emscripten chromium node-acorn dpkg-dev nodejs xz-utils)
 # Debian's emscripten looks for acorn through NODE_PATH when run by a node other than Debian's.
 WEB_NODE_PATH=/usr/share/nodejs
 
+# The build of Dear ImGui's sources for the browser.
+WEB_IMGUI_PROJECT=$(cd "$(dirname "${BASH_SOURCE[0]}")/../web/imgui" && pwd)
+
 web_ensure_packages() {
     ensure_packages "${WEB_PACKAGES[@]}"
     # npm may come with a node that is not Debian's; only install Debian's when none is there.
@@ -67,19 +70,21 @@ web_fetch_sources() {
     return "$status"
 }
 
-# Builds SDL2 and SDL2_image for the browser once, keyed by their versions and emscripten's,
+# Builds SDL2, SDL2_image and Dear ImGui (the lab's panel, with its SDL2 and SDL_Renderer
+# backends) for the browser once, keyed by their versions and emscripten's,
 # in the project's cache outside the repository, and prints the prefix. A build that stops half
 # way leaves only a temporary folder with its log, never a prefix that looks complete. The steps
 # and a line of progress every WEB_PROGRESS_SECONDS (20) go to standard error; the output of the
 # tools goes to the log, whose step that failed is shown when the build fails.
 web_sdl_prefix() {
-    local sdl_version image_version emscripten_version
+    local sdl_version image_version imgui_version emscripten_version
     sdl_version=$(web_source_version libsdl2-dev)
     image_version=$(web_source_version libsdl2-image-dev)
+    imgui_version=$(web_source_version libimgui-dev)
     emscripten_version=$(dpkg-query -W -f='${Version}' emscripten)
     local cache
     cache=$(platform_cache)
-    local prefix="$cache/sdl-web_sdl2-${sdl_version}_image-${image_version}_emscripten-${emscripten_version}"
+    local prefix="$cache/sdl-web_sdl2-${sdl_version}_image-${image_version}_imgui-${imgui_version}_emscripten-${emscripten_version}"
     if [ -e "$prefix/complete" ]; then
         echo "$prefix"
         return 0
@@ -91,12 +96,14 @@ web_sdl_prefix() {
         return 1
     fi
     local log=$work/build.log
-    echo "Building SDL2 and SDL2_image for the browser, once (several minutes); log: $log" >&2
+    echo "Building SDL2, SDL2_image and Dear ImGui for the browser, once (several minutes);" \
+        "log: $log" >&2
     # The build's own output goes to the log; the pipe to the progress lines closes when the
     # build ends. Its status is written down, since a pipeline gives only the last one's.
     {
         status=0
-        (web_build_sdl "$work" "$sdl_version" "$image_version") 3>&2 >"$log" 2>&1 || status=$?
+        (web_build_sdl "$work" "$sdl_version" "$image_version" "$imgui_version") 3>&2 \
+            >"$log" 2>&1 || status=$?
         echo "$status" >"$work/status"
     } | web_progress "$log"
     if [ "$(cat "$work/status" 2>/dev/null)" != 0 ]; then
@@ -111,7 +118,7 @@ web_sdl_prefix() {
         return 1
     fi
     rm -rf "$work"
-    echo "Built SDL2 and SDL2_image for the browser in $prefix" >&2
+    echo "Built SDL2, SDL2_image and Dear ImGui for the browser in $prefix" >&2
     echo "$prefix"
 }
 
@@ -161,14 +168,16 @@ web_progress() {
     done
 }
 
-# web_build_sdl WORK SDL_VERSION IMAGE_VERSION: fetches, unpacks and installs into WORK/prefix.
+# web_build_sdl WORK SDL_VERSION IMAGE_VERSION IMGUI_VERSION: fetches, unpacks and installs into
+# WORK/prefix.
 # Each step waits for the one before: the caller tests the status, and there `set -e` would be
 # ignored.
 web_build_sdl() {
-    local work=$1 sdl_version=$2 image_version=$3
+    local work=$1 sdl_version=$2 image_version=$3 imgui_version=$4
     cd "$work" &&
-        web_step "fetching Debian's SDL2 and SDL2_image sources" \
-            web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version" &&
+        web_step "fetching Debian's SDL2, SDL2_image and Dear ImGui sources" \
+            web_fetch_sources "libsdl2=$sdl_version" "libsdl2-image=$image_version" \
+            "imgui=$imgui_version" &&
         web_step "unpacking them" web_unpack_sources || return 1
 
     local jobs
@@ -190,14 +199,22 @@ web_build_sdl() {
         -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
         -DSDL2IMAGE_XV=OFF &&
         web_step "building SDL2_image" cmake --build image-build --parallel "$jobs" &&
-        web_step "installing SDL2_image" cmake --install image-build
+        web_step "installing SDL2_image" cmake --install image-build || return 1
+
+    # ImGui's sources have no build of their own; the project's web/imgui/ is one.
+    web_step "configuring Dear ImGui" emcmake cmake -S "$WEB_IMGUI_PROJECT" -B imgui-build \
+        -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$work/prefix" \
+        -DIMGUI_SOURCE="$work/imgui" -DSDL2_DIR="$work/prefix/lib/cmake/SDL2" &&
+        web_step "building Dear ImGui" cmake --build imgui-build --parallel "$jobs" &&
+        web_step "installing Dear ImGui" cmake --install imgui-build
 }
 
-# Unpacks the fetched sources into sdl2/ and image/.
+# Unpacks the fetched sources into sdl2/, image/ and imgui/.
 web_unpack_sources() {
-    mkdir sdl2 image &&
+    mkdir sdl2 image imgui &&
         tar -xf libsdl2_*.orig.tar.* -C sdl2 --strip-components=1 &&
-        tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1
+        tar -xf libsdl2-image_*.orig.tar.* -C image --strip-components=1 &&
+        tar -xf imgui_*.orig.tar.* -C imgui --strip-components=1
 }
 
 # Configures and builds build-web/ (or the folder given) with the web preset, against the

@@ -1,5 +1,5 @@
-# Settings of the browser build that the game's library needs as well; included by the root
-# CMakeLists.txt once SDL2 and SDL2_image are found.
+# Settings of the browser build that the game's library and the lab need as well; included by
+# the root CMakeLists.txt once SDL2 and SDL2_image are found.
 
 # SDL2_image's package, built static only, names no target without the suffix.
 if(NOT TARGET SDL2_image::SDL2_image)
@@ -7,3 +7,13 @@ if(NOT TARGET SDL2_image::SDL2_image)
     set_target_properties(SDL2_image::SDL2_image PROPERTIES
         INTERFACE_LINK_LIBRARIES SDL2_image::SDL2_image-static)
 endif()
+
+# Dear ImGui, built from Debian's source package into the same prefix as SDL2 (scripts/
+# web-setup.sh): the core, its std::string inputs and its SDL2 and SDL_Renderer backends, all
+# that the lab's imgui-sdlrenderer is on the desktop.
+get_filename_component(web_prefix "${SDL2_DIR}/../../.." ABSOLUTE)
+add_library(imgui-sdlrenderer STATIC IMPORTED)
+set_target_properties(imgui-sdlrenderer PROPERTIES
+    IMPORTED_LOCATION ${web_prefix}/lib/libimgui.a
+    INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include/imgui;${web_prefix}/include/imgui/backends"
+    INTERFACE_LINK_LIBRARIES SDL2::SDL2)

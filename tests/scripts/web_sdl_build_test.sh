@@ -94,7 +94,7 @@ unset -f apt-get
 # A slow build: the log is named, each step is shown, and progress lines come while a step
 # runs. The build of SDL2 waits (a bounded while) for a progress line with its Ninja count.
 web_fetch_sources() { :; }
-web_unpack_sources() { mkdir -p sdl2 image; }
+web_unpack_sources() { mkdir -p sdl2 image imgui; }
 cmake() {
     if [ "$1" = --build ] && [ "$2" = sdl2-build ]; then
         echo "[3/10] Building C object src/SDL.c.o"
@@ -119,8 +119,8 @@ log=$(sed -n 's/.*; log: //p' "$err" | head -n 1)
 if [[ "$log" != "$XDG_CACHE_HOME/platform-test/building."*/build.log ]]; then
     fail "the log is not named: $(cat "$err")"
 fi
-for step in "fetching Debian's SDL2 and SDL2_image sources" "configuring SDL2" "building SDL2" \
-    "installing SDL2_image"; do
+for step in "fetching Debian's SDL2, SDL2_image and Dear ImGui sources" "configuring SDL2" \
+    "building SDL2" "installing SDL2_image" "building Dear ImGui" "installing Dear ImGui"; do
     if ! grep -q "^  $step\$" "$err"; then
         fail "the step '$step' is not shown: $(cat "$err")"
     fi

@@ -1,0 +1,309 @@
+// The lab's entry point in the browser: the same Lab as platform-lab, driven by the same loop,
+// with what the page needs on top. Its files live in emscripten's memory file system: the page
+// writes a shared link's run there before the lab starts, and the files it is given later; it
+// asks, between ticks, for a file to be opened, for the take, its trace or the level to be
+// written there for a download, or for what a link holds; and it is told, after every tick,
+// the frame shown and its state, so that the page and its tests can read them.
+
+#include "csv.h"
+#include "exit_status.h"
+#include "failure.h"
+#include "frame_state.h"
+#include "input_file.h"
+#include "lab.h"
+#include "level_file.h"
+#include "level_writer.h"
+#include "motion.h"
+#include "pacer.h"
+#include "recording_file.h"
+#include "script_file.h"
+#include "sprite_sheet.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+// Where the page puts a shared link's run (web/lab-page.js): the take's script, the level's map
+// when it is not level one, the parameters tried as `NAME VALUE` lines, and where the files
+// for a download are written.
+constexpr const char* kLinkScript = "/link/take.script";
+constexpr const char* kLinkLevel = "/link/level.tmj";
+constexpr const char* kLinkParameters = "/link/parameters.txt";
+constexpr const char* kOutFolder = "/out";
+
+// The page's hooks (lab-page.js).
+EM_JS(void, pageMessage, (const char* text), { Module.onLabMessage(UTF8ToString(text)); });
+EM_JS(void, pageState, (double frame, double total, const char* mode, const char* row), {
+    Module.onLabState(frame, total, UTF8ToString(mode), UTF8ToString(row));
+});
+EM_JS(void, pageDownload, (const char* path, const char* name), {
+    Module.onLabDownload(UTF8ToString(path), UTF8ToString(name));
+});
+EM_JS(void, pageLink,
+      (const char* script, const char* level, const char* levelName, const char* parameters,
+       double frame),
+      {
+          Module.onLabLink(UTF8ToString(script), UTF8ToString(level), UTF8ToString(levelName),
+                           UTF8ToString(parameters), frame);
+      });
+EM_JS(double, linkFrame, (), { return Module.labLink ? Module.labLink.frame : -1; });
+EM_JS(void, linkLevelName, (char* buffer, int size), {
+    stringToUTF8(Module.labLink ? Module.labLink.levelName : "", buffer, size);
+});
+
+namespace {
+
+// What the page asks for, in the order of kRequests in lab-page.js.
+enum class Request { kOpenLevel = 1, kOpenScript, kDownloadScript, kDownloadTrace,
+                     kDownloadLevel, kLink };
+
+struct PageRequest {
+    Request kind;
+    std::string path;  // the file to open
+};
+
+std::vector<PageRequest> pending;  // taken by the loop after each tick
+
+constexpr int kLongestName = 256;  // bytes of a level's name in a link, with its NUL
+
+bool exists(const char* path) {
+    struct stat info {};
+    return stat(path, &info) == 0;
+}
+
+// Sets the parameters `text` names, as `NAME VALUE` lines; false, with `error`, for one that
+// is not a parameter or not a value of it.
+bool setParameters(const std::string& text, MotionParams& params, std::string& error) {
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end;
+        const std::string line = text.substr(start, end - start);
+        start = end + 1;
+        const std::size_t blank = line.find(' ');
+        const MotionParam* param =
+            blank == std::string::npos ? nullptr : findMotionParam(line.substr(0, blank));
+        if (param == nullptr) {
+            error = "no movement parameter in '" + line + "'";
+            return false;
+        }
+        if (!setMotionParam(params, *param, line.substr(blank + 1), error)) {
+            error = std::string(param->name) + " value " + error;
+            return false;
+        }
+    }
+    return true;
+}
+
+// A shared link's run, as the page wrote it: its level and take, the frame shown and the
+// parameters tried there. Whatever cannot be read leaves the lab to start as new, and says so.
+struct LinkRun {
+    std::optional<std::vector<KeyRun>> runs;
+    std::vector<std::string> marks;
+    std::int64_t frame = -1;
+    std::optional<std::string> parameters;  // tried at the frame shown
+};
+
+LinkRun readLink(Lab& lab) {
+    LinkRun link;
+    if (linkFrame() < 0 || !exists(kLinkScript)) {
+        return link;
+    }
+    Failure failure;
+    std::optional<Level> level;
+    std::string parameters;
+    MotionParams checked;
+    std::string error;
+    std::vector<KeyRun> runs;
+    if (exists(kLinkLevel) && !readLevelOption(kLinkLevel, level, failure)) {
+        error = failure.message;
+    } else if (!readScriptFile(kLinkScript, "script", runs, failure, &link.marks)) {
+        error = failure.message;
+    } else if (exists(kLinkParameters) && (!readWholeFile(kLinkParameters, parameters) ||
+                                           !setParameters(parameters, checked, error))) {
+        error = error.empty() ? "its parameters cannot be read" : error;
+    } else {
+        if (level) {
+            char name[kLongestName];
+            linkLevelName(name, kLongestName);
+            lab.givenLevel = std::move(level);
+            lab.levelName = name[0] != '\0' ? name : levelName(kLinkLevel);
+        }
+        link.runs = std::move(runs);
+        link.frame = static_cast<std::int64_t>(linkFrame());
+        link.parameters = parameters;
+        return link;
+    }
+    link.marks.clear();
+    pageMessage(("This link's run cannot be played (" + error + "); the lab starts as new.")
+                    .c_str());
+    return link;
+}
+
+std::string outPath(const std::string& name) {
+    mkdir(kOutFolder, 0777);
+    return std::string(kOutFolder) + "/" + name;
+}
+
+// The level's file name for a download: the name it was opened as, or level one's.
+std::string levelFileName(const Lab& lab) {
+    std::string name = lab.givenLevel ? lab.levelName : "level-one.tmj";
+    const std::size_t slash = name.rfind('/');
+    return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+void reportFailure(Lab& lab, const std::string& error) {
+    fail(kExitFailure, error);
+    lab.message = error;
+    pageMessage(error.c_str());
+}
+
+// The parameters for the next frame that are not the game's, as `NAME VALUE` lines.
+std::string parametersTried(Lab& lab) {
+    const MotionParams& tried = lab.nextMotion();
+    const MotionParams game;
+    std::string lines;
+    for (int i = 0; i < kMotionParamCount; ++i) {
+        const std::string value = motionParamText(tried, kMotionParams[i]);
+        if (value != motionParamText(game, kMotionParams[i])) {
+            lines += std::string(kMotionParams[i].name) + " " + value + "\n";
+        }
+    }
+    return lines;
+}
+
+void serve(Lab& lab, const PageRequest& request) {
+    std::string error;
+    switch (request.kind) {
+        case Request::kOpenLevel:
+            lab.openLevel(request.path);
+            pageMessage(lab.message.c_str());
+            return;
+        case Request::kOpenScript:
+            lab.openRecording(request.path);
+            pageMessage(lab.message.c_str());
+            return;
+        case Request::kDownloadScript: {
+            const std::string path = outPath("platform-lab.script");
+            if (saveScript(lab.recording, path, error)) {
+                pageDownload(path.c_str(), "platform-lab.script");
+            } else {
+                reportFailure(lab, error);
+            }
+            return;
+        }
+        case Request::kDownloadTrace: {
+            // The trace holds every frame of the take, those not played yet too.
+            lab.frames->playRecorded(lab.recording, lab.recording.total(), lab.recording.total());
+            const std::string path = outPath("platform-lab.csv");
+            if (saveTrace(lab.recording, path, error)) {
+                pageDownload(path.c_str(), "platform-lab.csv");
+            } else {
+                reportFailure(lab, error);
+            }
+            return;
+        }
+        case Request::kDownloadLevel: {
+            const std::string name = levelFileName(lab);
+            const std::string path = outPath(name);
+            if (saveLevelFile(lab.level(), path, error)) {
+                pageDownload(path.c_str(), name.c_str());
+            } else {
+                reportFailure(lab, error);
+            }
+            return;
+        }
+        case Request::kLink: {
+            const std::string script = outPath("link.script");
+            const std::string level = lab.givenLevel ? outPath("link.tmj") : std::string();
+            if (!saveScript(lab.recording, script, error) ||
+                (!level.empty() && !saveLevelFile(lab.level(), level, error))) {
+                reportFailure(lab, error);
+                return;
+            }
+            pageLink(script.c_str(), level.c_str(), lab.levelName.c_str(),
+                     parametersTried(lab).c_str(), static_cast<double>(lab.recording.position));
+            return;
+        }
+    }
+}
+
+const char* modeName(Lab::Mode mode) {
+    switch (mode) {
+        case Lab::Mode::kLive:
+            return "live";
+        case Lab::Mode::kPlay:
+            return "play";
+        case Lab::Mode::kPaused:
+            break;
+    }
+    return "paused";
+}
+
+void reportState(const Lab& lab) {
+    const std::int64_t frame = lab.recording.position;
+    char row[kCsvRowCapacity] = "";
+    if (frame > 0) {
+        formatRow(frameRow(frame, lab.recording.keysOf(frame), lab.recording.current()), row);
+    }
+    pageState(static_cast<double>(frame), static_cast<double>(lab.recording.total()),
+              modeName(lab.mode), row);
+}
+
+}  // namespace
+
+// The page's request, taken after the current tick. Called between ticks.
+extern "C" EMSCRIPTEN_KEEPALIVE void labRequest(int kind, const char* path) {
+    pending.push_back({static_cast<Request>(kind), path});
+    // Ends an idle wait for events.
+    SDL_Event wake{};
+    wake.type = SDL_USEREVENT;
+    SDL_PushEvent(&wake);
+}
+
+int main() {
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        pageMessage((std::string("The lab cannot start: ") + SDL_GetError()).c_str());
+        return kExitFailure;
+    }
+    Lab lab;
+    LinkRun link = readLink(lab);
+    lab.core.init();
+    std::string error;
+    if (!lab.start(link.runs, spriteSheetPath(), error, link.marks)) {
+        pageMessage(("The lab cannot start: " + error).c_str());
+        return kExitFailure;
+    }
+    if (link.frame >= 0) {
+        lab.seekTo(link.frame);
+    }
+    FramePacer pacer;
+    while (!lab.quit) {
+        lab.tick();
+        // The parameters tried at the link's frame, once the lab shows it.
+        if (link.parameters && lab.seekTarget < 0 && lab.recording.position == link.frame) {
+            setParameters(*link.parameters, lab.nextMotion(), error);
+            link.parameters.reset();
+        }
+        std::vector<PageRequest> requests;
+        requests.swap(pending);
+        for (const PageRequest& request : requests) {
+            serve(lab, request);
+        }
+        reportState(lab);
+        if (lab.idle()) {
+            lab.waitForChange();
+        } else {
+            pacer.wait();
+        }
+    }
+    lab.stop();
+    lab.core.close();
+    return 0;
+}
