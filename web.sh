@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the game for the browser into build-web/ and serves it on http://127.0.0.1:8000/ until
-# Ctrl+C. The first run also builds SDL2 and SDL2_image for the browser, which takes several
-# minutes; later runs reuse them from ~/.cache/platform-test/. PORT=... picks another port.
+# Builds the game and the lab for the browser into build-web/ and serves them on
+# http://127.0.0.1:8000/ (the lab on lab.html) until Ctrl+C. The first run also builds SDL2,
+# SDL2_image and Dear ImGui for the browser, which takes several minutes; later runs reuse them
+# from ~/.cache/platform-test/. PORT=... picks another port.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/setup.sh

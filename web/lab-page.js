@@ -112,12 +112,19 @@
   const request = (kind, path = '') => window.Module.ccall('labRequest', null,
       ['number', 'string'], [kind, path]);
 
-  let opened = 0;  // files given to the lab, each under a name of its own
+  let opened = 0;  // files given to the lab, each in a folder of its own, under its name
   async function openFile(file) {
     const kind = levelFiles.test(file.name) ? requests.openLevel : requests.openScript;
-    const path = `/in/${++opened}-${file.name.replace(/[^\w.-]/g, '_')}`;
+    const FS = window.Module.FS;
+    const folder = `/in/${++opened}`;
+    const path = `${folder}/${file.name.replace(/[^\w. -]/g, '_')}`;
     try {
-      window.Module.FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+      const bytes = new Uint8Array(await file.arrayBuffer());
+      if (opened === 1) {
+        FS.mkdir('/in');
+      }
+      FS.mkdir(folder);
+      FS.writeFile(path, bytes);
     } catch (error) {
       say(`${file.name} could not be read: ${error.message}`);
       return;
@@ -130,7 +137,8 @@
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     setStatus: (text) => {
-      if (text && document.body.dataset.phase === undefined) {
+      if (text && document.body.dataset.phase === undefined &&
+          window.platformLab.messages.length === 0) {
         statusLine.textContent = text;
       }
     },

@@ -22,10 +22,10 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <sys/stat.h>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -39,12 +39,10 @@ constexpr const char* kOutFolder = "/out";
 
 // The page's hooks (lab-page.js).
 EM_JS(void, pageMessage, (const char* text), { Module.onLabMessage(UTF8ToString(text)); });
-EM_JS(void, pageState, (double frame, double total, const char* mode, const char* row), {
-    Module.onLabState(frame, total, UTF8ToString(mode), UTF8ToString(row));
-});
-EM_JS(void, pageDownload, (const char* path, const char* name), {
-    Module.onLabDownload(UTF8ToString(path), UTF8ToString(name));
-});
+EM_JS(void, pageState, (double frame, double total, const char* mode, const char* row),
+      { Module.onLabState(frame, total, UTF8ToString(mode), UTF8ToString(row)); });
+EM_JS(void, pageDownload, (const char* path, const char* name),
+      { Module.onLabDownload(UTF8ToString(path), UTF8ToString(name)); });
 EM_JS(void, pageLink,
       (const char* script, const char* level, const char* levelName, const char* parameters,
        double frame),
@@ -53,15 +51,20 @@ EM_JS(void, pageLink,
                            UTF8ToString(parameters), frame);
       });
 EM_JS(double, linkFrame, (), { return Module.labLink ? Module.labLink.frame : -1; });
-EM_JS(void, linkLevelName, (char* buffer, int size), {
-    stringToUTF8(Module.labLink ? Module.labLink.levelName : "", buffer, size);
-});
+EM_JS(void, linkLevelName, (char* buffer, int size),
+      { stringToUTF8(Module.labLink ? Module.labLink.levelName : "", buffer, size); });
 
 namespace {
 
-// What the page asks for, in the order of kRequests in lab-page.js.
-enum class Request { kOpenLevel = 1, kOpenScript, kDownloadScript, kDownloadTrace,
-                     kDownloadLevel, kLink };
+// What the page asks for, by the numbers lab-page.js gives them (`requests`).
+enum class Request {
+    kOpenLevel = 1,
+    kOpenScript,
+    kDownloadScript,
+    kDownloadTrace,
+    kDownloadLevel,
+    kLink
+};
 
 struct PageRequest {
     Request kind;
@@ -141,8 +144,8 @@ LinkRun readLink(Lab& lab) {
         return link;
     }
     link.marks.clear();
-    pageMessage(("This link's run cannot be played (" + error + "); the lab starts as new.")
-                    .c_str());
+    pageMessage(
+        ("This link's run cannot be played (" + error + "); the lab starts as new.").c_str());
     return link;
 }
 

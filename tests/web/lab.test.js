@@ -1,0 +1,261 @@
+// The lab's page in headless Chromium: a run shared as a link and opened again, its files in
+// and out against the native platform-replay, the lab's controls in the page, and links that
+// cannot be read.
+'use strict';
+
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const os = require('node:os');
+const path = require('node:path');
+const {after, before, test} = require('node:test');
+const support = require('./support.js');
+
+const testTimeout = 180000;  // ms for one test, launching pages on a loaded machine included
+const stateTimeout = 60000;  // ms for the lab to reach a frame or a mode
+const keyHeld = 100;         // ms a key typed into the panel is held
+const levelFile = path.resolve(__dirname, '../../levels/tile-floor.tmj');
+const goldenScript = path.resolve(__dirname, '../replay/golden/power-up.script');
+const goldenTrace = path.resolve(__dirname, '../replay/golden/power-up.csv');
+
+// Where the lab's panel has its controls, in the canvas's pixels, as the desktop lab's
+// end-to-end tests click them (tests/lab/lab_session_test.cpp).
+const parametersTab = {x: 760, y: 383};
+const gravityField = {x: 700, y: 567};
+const timeline = {x: 900, y: 100};
+
+let browser;
+let server;
+let url;
+
+before(async () => {
+  ({server, url} = await support.startServer());
+  browser = await support.launchBrowser();
+});
+
+after(async () => {
+  await browser?.close();
+  server?.close();
+});
+
+async function openLab(address) {
+  const session = await support.openGame(browser, address,
+      {phase: 'running', viewport: {width: 1280, height: 1100}});
+  await session.page.focus('#canvas');
+  return session;
+}
+
+function labState(page) {
+  return page.evaluate(() => ({...window.platformLab, messages: [...window.platformLab.messages]}));
+}
+
+// Waits until the lab's state passes `check` (a function of it, run in the page).
+function waitForLab(page, check, argument) {
+  return page.waitForFunction(check, argument, {timeout: stateTimeout, polling: 'raf'});
+}
+
+function waitForFrame(page, frame) {
+  return waitForLab(page, (wanted) => window.platformLab.frame >= wanted, frame);
+}
+
+async function pause(page) {
+  await page.keyboard.press('p');
+  await waitForLab(page, () => window.platformLab.mode === 'paused');
+  // The state of the tick after the pause, with no frame played since.
+  await page.waitForTimeout(100);
+  return labState(page);
+}
+
+// Presses a lab key and waits for the frame shown to become `frame`.
+async function pressTo(page, key, frame) {
+  await page.keyboard.press(key);
+  await waitForLab(page, (wanted) => window.platformLab.frame === wanted, frame);
+}
+
+// Clicks the panel at `at`, in the canvas's pixels, as a hand does: over it first, the button
+// held over a few frames. The panel takes the mouse's place and buttons as each frame begins.
+async function clickPanel(page, at) {
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + at.x, box.y + at.y);
+  await page.waitForTimeout(keyHeld);
+  await page.mouse.down();
+  await page.waitForTimeout(keyHeld);
+  await page.mouse.up();
+  await page.waitForTimeout(keyHeld);
+}
+
+async function copyLink(page) {
+  await page.evaluate(() => {
+    document.getElementById('link').value = '';
+  });
+  await page.click('#copy-link');
+  await page.waitForFunction(() => document.getElementById('link').value !== '', null,
+      {timeout: stateTimeout});
+  const link = await page.inputValue('#link');
+  await page.focus('#canvas');
+  return link;
+}
+
+// Downloads one of the lab's files by its button; its name and text.
+async function download(page, button) {
+  const [file] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  const text = fs.readFileSync(await file.path(), 'utf8');
+  await page.focus('#canvas');
+  return {name: file.suggestedFilename(), text};
+}
+
+async function runNative(args, cwd) {
+  const {execFile} = require('node:child_process');
+  const [file, toolArgs] = support.replayCommand('native', args);
+  return new Promise((resolve) => {
+    execFile(file, toolArgs, {cwd, maxBuffer: 64 * 1024 * 1024},
+        (error, stdout, stderr) => resolve({status: error?.code ?? 0, stdout, stderr}));
+  });
+}
+
+test('a run on a level from a file, copied as a link, opens in another page at the same frame ' +
+    'and state; its downloaded trace is platform-replay\'s CSV for its script and level',
+{timeout: testTimeout}, async () => {
+  const first = await openLab(`${url}lab.html`);
+  const page = first.page;
+  await page.setInputFiles('#open', levelFile);
+  await waitForLab(page, () =>
+    window.platformLab.messages.some((text) => text.startsWith('opened the level')));
+  await page.focus('#canvas');
+  // Live from frame 0 on the level: run right, jump, run on; then a few frames back.
+  await page.keyboard.press('p');
+  await page.keyboard.down('ArrowRight');
+  await waitForFrame(page, 40);
+  await page.keyboard.down('Space');
+  await waitForFrame(page, 45);
+  await page.keyboard.up('Space');
+  await waitForFrame(page, 90);
+  await page.keyboard.up('ArrowRight');
+  const paused = await pause(page);
+  for (let back = 1; back <= 5; ++back) {
+    await pressTo(page, 'b', paused.frame - back);
+  }
+  const shown = await labState(page);
+  assert.equal(shown.frame, paused.frame - 5);
+  const link = await copyLink(page);
+  assert.match(link, /\/lab\.html#run=1\.[A-Za-z0-9_-]+$/);
+  support.expectNoErrors(first);
+  await first.context.close();
+
+  const second = await openLab(link);
+  const again = second.page;
+  await waitForLab(again, (wanted) => window.platformLab.frame === wanted.frame &&
+      window.platformLab.mode === 'paused', shown);
+  const opened = await labState(again);
+  assert.equal(opened.row, shown.row, 'the same state at the frame shown');
+  assert.equal(opened.total, shown.total, 'the whole take');
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-lab-files-'));
+  try {
+    const script = await download(again, '#download-script');
+    const level = await download(again, '#download-level');
+    const trace = await download(again, '#download-trace');
+    assert.deepEqual([script.name, level.name, trace.name],
+        ['platform-lab.script', 'tile-floor.tmj', 'platform-lab.csv']);
+    fs.writeFileSync(path.join(dir, script.name), script.text);
+    fs.writeFileSync(path.join(dir, level.name), level.text);
+    const native = await runNative(['--level', level.name, script.name], dir);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(trace.text, native.stdout, 'the trace, byte for byte');
+    assert.equal(trace.text.split('\n')[shown.frame] + '\n', shown.row, 'the row of the frame');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  support.expectNoErrors(second);
+  await second.context.close();
+});
+
+test('a script dropped on the page is opened, read-only at frame 0, and plays as platform-replay',
+    {timeout: testTimeout}, async () => {
+      const session = await openLab(`${url}lab.html`);
+      const {page} = session;
+      const script = fs.readFileSync(goldenScript, 'utf8');
+      await page.evaluate((text) => {
+        const files = new DataTransfer();
+        files.items.add(new File([text], 'power-up.script'));
+        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
+      }, script);
+      await waitForLab(page, () => window.platformLab.mode === 'paused' &&
+          window.platformLab.frame === 0 && window.platformLab.total > 0);
+      const golden = fs.readFileSync(goldenTrace, 'utf8').trim().split('\n');
+      await pressTo(page, 'End', golden.length - 1);
+      assert.equal((await labState(page)).row, `${golden[golden.length - 1]}\n`);
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('the lab\'s controls in the page: pause, step back and forward, seek, a parameter change',
+    {timeout: testTimeout}, async () => {
+      const session = await openLab(`${url}lab.html`);
+      const {page} = session;
+      await waitForFrame(page, 60);
+      const paused = await pause(page);
+      assert.equal(paused.total, paused.frame, 'live to the last frame');
+      await pressTo(page, 'b', paused.frame - 1);
+      await pressTo(page, 'n', paused.frame);
+      await pressTo(page, 'Home', 1);
+      await pressTo(page, 'End', paused.total);
+      // The timeline: a click in its middle shows a frame from the middle of the take.
+      await clickPanel(page, timeline);
+      await waitForLab(page, (total) => window.platformLab.frame > total / 4 &&
+          window.platformLab.frame < 3 * total / 4, paused.total);
+      await pressTo(page, 'End', paused.total);
+
+      // Gravity doubled, then live again from the last frame.
+      await clickPanel(page, parametersTab);
+      await clickPanel(page, gravityField);
+      // Each key held over a few frames and let go as long: the panel sees a key only by what
+      // is held when a frame begins.
+      for (const key of ['End', 'Backspace', 'Backspace', 'Backspace', '1', '6', '0', '0',
+        'Enter']) {
+        await page.keyboard.press(key, {delay: keyHeld});
+        await page.waitForTimeout(keyHeld);
+      }
+      await page.focus('#canvas');
+      await page.keyboard.press('p');
+      await waitForFrame(page, paused.total + 20);
+      await pause(page);
+      const script = await download(page, '#download-script');
+      assert.match(script.text, /\nset gravity 1600\n/, script.text);
+      support.expectNoErrors(session);
+      await session.context.close();
+    });
+
+test('a link cut short, changed or from a newer lab says so in one line and opens a lab that ' +
+    'works', {timeout: testTimeout}, async () => {
+  const session = await openLab(`${url}lab.html`);
+  await waitForFrame(session.page, 30);
+  await pause(session.page);
+  const link = await copyLink(session.page);
+  await session.context.close();
+  const [address, data] = link.split('#run=1.');
+  const middle = Math.floor(data.length / 2);
+  const changed = data.slice(0, middle) + (data[middle] === 'A' ? 'B' : 'A') +
+      data.slice(middle + 1);
+  const cases = [
+    {name: 'cut short', fragment: `#run=1.${data.slice(0, middle)}`,
+      message: 'This link cannot be read: it has been cut short or changed. The lab starts as new.'},
+    {name: 'changed', fragment: `#run=1.${changed}`,
+      message: 'This link cannot be read: it has been cut short or changed. The lab starts as new.'},
+    {name: 'newer', fragment: `#run=2.${data}`,
+      message: 'This link is from a newer lab (its format 2; this one reads 1) and cannot be ' +
+          'read here. The lab starts as new.'},
+  ];
+  for (const {name, fragment, message} of cases) {
+    const opened = await openLab(`${address}${fragment}`);
+    const state = await labState(opened.page);
+    assert.deepEqual(state.messages, [message], name);
+    assert.equal(await opened.page.textContent('#status'), message, name);
+    // A new lab, live: held keys play frames.
+    await opened.page.keyboard.down('ArrowRight');
+    await waitForLab(opened.page, () => window.platformLab.row.split(',')[1] === 'R');
+    await opened.page.keyboard.up('ArrowRight');
+    assert.equal((await labState(opened.page)).mode, 'live', name);
+    support.expectNoErrors(opened);
+    await opened.context.close();
+  }
+});
