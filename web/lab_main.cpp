@@ -224,7 +224,9 @@ void serve(Lab& lab, const PageRequest& request) {
         }
         case Request::kLink: {
             const std::string script = outPath("link.script");
-            const std::string level = lab.givenLevel ? outPath("link.tmj") : std::string();
+            // Level one as the game has it needs no map; edited, it does.
+            const bool levelOne = !lab.givenLevel && lab.editMode.level() == nullptr;
+            const std::string level = levelOne ? std::string() : outPath("link.tmj");
             if (!saveScript(lab.recording, script, error) ||
                 (!level.empty() && !saveLevelFile(lab.level(), level, error))) {
                 reportFailure(lab, error);

@@ -13,6 +13,7 @@ const support = require('./support.js');
 const testTimeout = 180000;  // ms for one test, launching pages on a loaded machine included
 const stateTimeout = 60000;  // ms for the lab to reach a frame or a mode
 const keyHeld = 100;         // ms a key typed into the panel is held
+const settle = 500;          // ms for an edit's re-play of the take to be taken
 const levelFile = path.resolve(__dirname, '../../levels/tile-floor.tmj');
 const goldenScript = path.resolve(__dirname, '../replay/golden/power-up.script');
 const goldenTrace = path.resolve(__dirname, '../replay/golden/power-up.csv');
@@ -22,6 +23,7 @@ const goldenTrace = path.resolve(__dirname, '../replay/golden/power-up.csv');
 const parametersTab = {x: 760, y: 383};
 const gravityField = {x: 700, y: 567};
 const timeline = {x: 900, y: 100};
+const floatingBlock = {x: 360, y: 320};  // level one's, in the game's view at camera 0
 
 let browser;
 let server;
@@ -188,7 +190,8 @@ test('a script dropped on the page is opened, read-only at frame 0, and plays as
       await session.context.close();
     });
 
-test('the lab\'s controls in the page: pause, step back and forward, seek, a parameter change',
+test('the lab\'s controls in the page: pause, step back and forward, seek, a parameter change, ' +
+    'an edit of the level undone',
     {timeout: testTimeout}, async () => {
       const session = await openLab(`${url}lab.html`);
       const {page} = session;
@@ -221,6 +224,23 @@ test('the lab\'s controls in the page: pause, step back and forward, seek, a par
       await pause(page);
       const script = await download(page, '#download-script');
       assert.match(script.text, /\nset gravity 1600\n/, script.text);
+
+      // An edit of the level under the take: edit mode, the floating block selected and
+      // deleted, then the deletion undone.
+      const objects = async () => {
+        const level = JSON.parse((await download(page, '#download-level')).text);
+        return level.layers.flatMap((layer) => layer.objects ?? [])
+            .filter((object) => [object.type, object.class].includes('block')).length;
+      };
+      const blocks = await objects();
+      await page.keyboard.press('e');
+      await clickPanel(page, floatingBlock);
+      await page.keyboard.press('Delete', {delay: keyHeld});
+      await page.waitForTimeout(settle);
+      assert.equal(await objects(), blocks - 1, 'the block deleted');
+      await page.keyboard.press('Control+z', {delay: keyHeld});
+      await page.waitForTimeout(settle);
+      assert.equal(await objects(), blocks, 'the deletion undone');
       support.expectNoErrors(session);
       await session.context.close();
     });
