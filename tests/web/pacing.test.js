@@ -144,7 +144,9 @@ test('in real time on the browser\'s 60 Hz display, one level frame per display 
       assert.ok(median > framePeriod, `the display refreshes every ${median} ms`);
       const shown = await framesPerDisplayFrame(page);
       assert.ok(shown.length >= realFrames - 1, `${shown.length} display frames`);
-      assert.deepEqual(shown, new Array(shown.length).fill(1));
+      // On a failure, the display frames' times say which came early or late.
+      const times = display.slice(-shown.length).map((time) => time.toFixed(1)).join(' ');
+      assert.deepEqual(shown, new Array(shown.length).fill(1), `display frames at ${times}`);
       support.expectNoErrors(session);
       await session.context.close();
     });
