@@ -9,11 +9,12 @@ if(NOT TARGET SDL2_image::SDL2_image)
 endif()
 
 # Dear ImGui, built from Debian's source package into the same prefix as SDL2 (scripts/
-# web-setup.sh): the core, its std::string inputs and its SDL2 and SDL_Renderer backends, all
-# that the lab's imgui-sdlrenderer is on the desktop.
+# web-setup.sh): the core, its std::string inputs and its SDL2 backend, all that the lab's
+# imgui is on the desktop. (Its SDL_Renderer backend is built too, and left unused: the lab
+# paints its panel itself.)
 get_filename_component(web_prefix "${SDL2_DIR}/../../.." ABSOLUTE)
-add_library(imgui-sdlrenderer STATIC IMPORTED)
-set_target_properties(imgui-sdlrenderer PROPERTIES
+add_library(imgui STATIC IMPORTED)
+set_target_properties(imgui PROPERTIES
     IMPORTED_LOCATION ${web_prefix}/lib/libimgui.a
     INTERFACE_INCLUDE_DIRECTORIES "${web_prefix}/include/imgui;${web_prefix}/include/imgui/backends"
     INTERFACE_LINK_LIBRARIES SDL2::SDL2)

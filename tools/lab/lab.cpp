@@ -7,6 +7,7 @@
 #include "level.h"
 #include "level_frames.h"
 #include "panel.h"
+#include "panel_painter.h"
 #include "recording_file.h"
 
 #include <cstdio>
@@ -33,7 +34,9 @@ Lab::Lab()
       renderer(nullptr),
       viewPicture(nullptr),
       viewDrawer(nullptr),
-      view(nullptr),
+      frame(nullptr),
+      canvas(nullptr),
+      canvasDrawer(nullptr),
       camera(0, 0),
       mode(Mode::kLive),
       edit(Edit::kReadWrite),
@@ -66,20 +69,26 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     SDL_SetWindowTitle(core.window, kLabTitle);
     SDL_SetWindowSize(core.window, kLabWidth, kLabHeight);
     SDL_SetWindowPosition(core.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    // The window's own format, so that the game's drawing blends as it does in its window.
+    // The window's own format, so that the game's drawing blends as it does in its window,
+    // unless the panel cannot be painted in it.
     viewPicture = SDL_CreateRGBSurfaceWithFormat(0, core.screenWidth, core.screenHeight, 32,
                                                  SDL_GetWindowPixelFormat(core.window));
+    if (viewPicture != nullptr && !PanelPainter::paints(*viewPicture->format)) {
+        SDL_FreeSurface(viewPicture);
+        viewPicture = SDL_CreateRGBSurfaceWithFormat(0, core.screenWidth, core.screenHeight, 32,
+                                                     SDL_PIXELFORMAT_RGB888);
+    }
     viewDrawer = viewPicture != nullptr ? SDL_CreateSoftwareRenderer(viewPicture) : nullptr;
-    view = viewPicture != nullptr
-               ? SDL_CreateTexture(renderer, viewPicture->format->format,
-                                   SDL_TEXTUREACCESS_STREAMING, core.screenWidth, core.screenHeight)
-               : nullptr;
-    if (view == nullptr || viewDrawer == nullptr) {
-        error = std::string("cannot make the game's view: ") + SDL_GetError();
+    frame = viewPicture != nullptr
+                ? SDL_CreateTexture(renderer, viewPicture->format->format,
+                                    SDL_TEXTUREACCESS_STREAMING, kLabWidth, kLabHeight)
+                : nullptr;
+    if (frame == nullptr || viewDrawer == nullptr) {
+        error = std::string("cannot make the lab's picture: ") + SDL_GetError();
         return false;
     }
-    // Copied as it is: the view is opaque, and blending would only cost time.
-    SDL_SetTextureBlendMode(view, SDL_BLENDMODE_NONE);
+    // Copied as it is: the picture is opaque, and blending would only cost time.
+    SDL_SetTextureBlendMode(frame, SDL_BLENDMODE_NONE);
     {
         // The sheet's texture is made for the renderer that draws the view.
         const DrawTarget drawing(core, viewDrawer);
@@ -125,7 +134,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     // would be drained there unseen. The watch sees each event as SDL queues it, from whichever
     // thread queues it, hence the lock.
     SDL_AddEventWatch(collect, this);
-    startPanel(core.window, renderer);
+    startPanel(core.window);
     return true;
 }
 
@@ -135,9 +144,10 @@ void Lab::stop() {
     stopPanel();
     frames.reset();
     player.reset();
-    if (view != nullptr) {
-        SDL_DestroyTexture(view);
-        view = nullptr;
+    aimCanvas(nullptr, 0);
+    if (frame != nullptr) {
+        SDL_DestroyTexture(frame);
+        frame = nullptr;
     }
     if (viewDrawer != nullptr) {
         SDL_DestroyRenderer(viewDrawer);
@@ -168,23 +178,92 @@ void Lab::render() {
     compose();
 }
 
-void Lab::compose() {
-    setColour(renderer, kPanelColour);
-    SDL_RenderClear(renderer);
-    const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
-    SDL_RenderCopy(renderer, view, nullptr, &whole);
-    overlays.draw(renderer, recording, level(), whole);
-    if (overlays.ghost && ghost.shown() != nullptr) {
-        overlays.drawGhost(renderer, recording, *ghost.shown(), whole);
+bool Lab::aimCanvas(void* pixels, int pitch) {
+    if (canvas != nullptr && canvas->pixels == pixels && canvas->pitch == pitch) {
+        return true;
     }
-    editMode.drawOverlay(renderer, whole, recording.current().cameraX);
-    drawPanel(*this);
+    if (canvasDrawer != nullptr) {
+        SDL_DestroyRenderer(canvasDrawer);
+        canvasDrawer = nullptr;
+    }
+    SDL_FreeSurface(canvas);
+    canvas = nullptr;
+    if (pixels == nullptr) {
+        return false;
+    }
+    canvas = SDL_CreateRGBSurfaceWithFormatFrom(pixels, kLabWidth, kLabHeight, 32, pitch,
+                                                viewPicture->format->format);
+    canvasDrawer = canvas != nullptr ? SDL_CreateSoftwareRenderer(canvas) : nullptr;
+    return canvasDrawer != nullptr;
+}
+
+void* Lab::windowPixels(int& pitch) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || (info.flags & SDL_RENDERER_SOFTWARE) == 0) {
+        return nullptr;
+    }
+    SDL_Surface* surface = SDL_GetWindowSurface(core.window);
+    if (surface == nullptr || surface->w != kLabWidth || surface->h != kLabHeight ||
+        surface->format->format != viewPicture->format->format) {
+        return nullptr;
+    }
+    SDL_RenderFlush(renderer);
+    pitch = surface->pitch;
+    return surface->pixels;
+}
+
+void Lab::compose() {
+    // The software renderer draws into the window's own picture, so the lab's is composed
+    // there, saving a copy of the whole window a frame; any other renderer is handed it in
+    // the frame's texture.
+    int pitch = 0;
+    void* pixels = windowPixels(pitch);
+    const bool inWindow = pixels != nullptr;
+    if (!inWindow && SDL_LockTexture(frame, nullptr, &pixels, &pitch) != 0) {
+        return;
+    }
+    if (aimCanvas(pixels, pitch)) {
+        // Every pixel is drawn afresh: a locked texture need not hold what it held.
+        const std::size_t viewRow = static_cast<std::size_t>(viewPicture->w) * sizeof(Uint32);
+        for (int y = 0; y < viewPicture->h; ++y) {
+            std::memcpy(static_cast<Uint8*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch,
+                        static_cast<const Uint8*>(viewPicture->pixels) +
+                            static_cast<std::ptrdiff_t>(y) * viewPicture->pitch,
+                        viewRow);
+        }
+        const Uint32 panel =
+            SDL_MapRGBA(canvas->format, kPanelColour.r, kPanelColour.g, kPanelColour.b, 255);
+        PanelPainter::fill(*canvas, {viewPicture->w, 0, kLabWidth - viewPicture->w, viewPicture->h},
+                           panel);
+        PanelPainter::fill(*canvas, {0, viewPicture->h, kLabWidth, kLabHeight - viewPicture->h},
+                           panel);
+        const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
+        overlays.draw(canvasDrawer, recording, level(), whole);
+        if (overlays.ghost && ghost.shown() != nullptr) {
+            overlays.drawGhost(canvasDrawer, recording, *ghost.shown(), whole);
+        }
+        editMode.drawOverlay(canvasDrawer, whole, recording.current().cameraX);
+        SDL_RenderFlush(canvasDrawer);
+        drawPanel(*this, *canvas);
+    }
+    if (!inWindow) {
+        SDL_UnlockTexture(frame);
+        int width = 0;
+        int height = 0;
+        if (SDL_GetRendererOutputSize(renderer, &width, &height) == 0 &&
+            (width > kLabWidth || height > kLabHeight)) {
+            setColour(renderer, kPanelColour);
+            SDL_RenderClear(renderer);  // a window made larger than the lab's picture
+        }
+        const SDL_Rect all{0, 0, kLabWidth, kLabHeight};
+        SDL_RenderCopy(renderer, frame, nullptr, &all);
+    }
     SDL_RenderPresent(renderer);
 }
 
 void Lab::drawView() {
-    const std::int64_t frame = recording.position;
-    if (frame == 0) {
+    const std::int64_t shown = recording.position;
+    if (shown == 0) {
         SDL_FillRect(viewPicture, nullptr,
                      SDL_MapRGBA(viewPicture->format, kBackground.r, kBackground.g, kBackground.b,
                                  kBackground.a));
@@ -192,12 +271,11 @@ void Lab::drawView() {
         // The frame is run again from the state before it, this time drawing, so that the view
         // is the game's own picture of it; it ends in the state already recorded.
         Uint8 keys[SDL_NUM_SCANCODES] = {};
-        holdKeys(keys, recording.keysOf(frame));
-        restoreState(recording.states[static_cast<std::size_t>(frame - 1)], *player, camera);
-        player->motion = recording.motionAt(frame);
+        holdKeys(keys, recording.keysOf(shown));
+        restoreState(recording.states[static_cast<std::size_t>(shown - 1)], *player, camera);
+        player->motion = recording.motionAt(shown);
         playFrame(core, viewDrawer, level(), *player, camera, keys);
         restoreState(recording.current(), *player, camera);
     }
-    SDL_UpdateTexture(view, nullptr, viewPicture->pixels, viewPicture->pitch);
-    viewFrame = frame;
+    viewFrame = shown;
 }

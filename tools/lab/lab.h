@@ -60,10 +60,15 @@ class Lab {
     std::string levelName;   // what the panel and the saved scripts call the level
     SDL_Renderer* renderer;  // the window's renderer
     // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
-    // own, whose present shows nothing, and the window shows it through a texture.
+    // own, whose present shows nothing.
     SDL_Surface* viewPicture;
     SDL_Renderer* viewDrawer;
-    SDL_Texture* view;
+    // The whole lab's picture, composed in memory each drawn frame (the view copied in, the
+    // overlays drawn by a software renderer, the panel painted) and shown in one copy, unless
+    // it is composed in the window's own pixels.
+    SDL_Texture* frame;
+    SDL_Surface* canvas;         // the frame's pixels while it is being composed
+    SDL_Renderer* canvasDrawer;  // draws the overlays into them
     std::optional<Player> player;
     Camera camera;
     std::optional<FramePlayer> frames;  // the take's recorded frames, the ghost's, played headless
@@ -191,5 +196,9 @@ class Lab {
     void takeReplaced();
     void collectSave();
     void drawView();
+    // The window's own pixels when the lab's picture can be composed in them; else null.
+    void* windowPixels(int& pitch);
+    // Points the canvas at the pixels composed in; false when it cannot be made.
+    bool aimCanvas(void* pixels, int pitch);
     void compose();
 };

@@ -8,16 +8,17 @@
 #include "key_state.h"
 #include "lab.h"
 #include "motion_panel.h"
+#include "panel_painter.h"
 #include "script.h"
 #include "state_panel.h"
 #include "takes_panel.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
-#include <imgui_impl_sdlrenderer.h>
 
 #include <algorithm>
 #include <cinttypes>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -69,6 +70,54 @@ void markFrame(float plotWidth, std::int64_t first, int count, std::int64_t fram
     const float x =
         left + width * static_cast<float>(frame - first) / static_cast<float>(count - 1);
     ImGui::GetWindowDrawList()->AddLine(ImVec2(x, low.y), ImVec2(x, high.y), kFrameMark);
+}
+
+// Plots `count` values of `valueAt` in a frame of `size`, laid out as ImGui's PlotLines lays
+// it out, with its label right of it and the value under the pointer in a tooltip. The line is
+// drawn as runs of whole pixels, a rectangle each, which cost a fraction of the slanted
+// triangles a line of ImGui's is made of.
+void plotLine(const char* label, float (*valueAt)(void*, int), void* data, int count, ImVec2 size) {
+    ImGui::PlotLines(label, valueAt, data, 0, 0, nullptr, FLT_MAX, FLT_MAX, size);  // no line
+    if (count < 2) {
+        return;
+    }
+    float low = FLT_MAX;
+    float high = -FLT_MAX;
+    for (int i = 0; i < count; ++i) {
+        const float value = valueAt(data, i);
+        low = std::min(low, value);
+        high = std::max(high, value);
+    }
+    const ImVec2 padding = ImGui::GetStyle().FramePadding;
+    const ImVec2 min(ImGui::GetItemRectMin().x + padding.x, ImGui::GetItemRectMin().y + padding.y);
+    const float width = size.x - 2.0f * padding.x;
+    const float height = size.y - 2.0f * padding.y;
+    const float across = width / static_cast<float>(count - 1);
+    const auto xOf = [&](int i) { return std::floor(min.x + across * static_cast<float>(i)); };
+    const auto yOf = [&](int i) {
+        const float share = high > low ? (valueAt(data, i) - low) / (high - low) : 0.5f;
+        return std::floor(min.y + (1.0f - share) * (height - 1.0f));
+    };
+    ImDrawList* draw = ImGui::GetWindowDrawList();
+    const ImU32 colour = ImGui::GetColorU32(ImGuiCol_PlotLines);
+    float x = xOf(0);
+    float y = yOf(0);
+    for (int i = 1; i < count; ++i) {
+        const float nextX = xOf(i);
+        const float nextY = yOf(i);
+        draw->AddRectFilled(ImVec2(x, std::min(y, nextY)),
+                            ImVec2(x + 1.0f, std::max(y, nextY) + 1.0f), colour);
+        if (nextX > x + 1.0f) {
+            draw->AddRectFilled(ImVec2(x + 1.0f, nextY), ImVec2(nextX, nextY + 1.0f), colour);
+        }
+        x = nextX;
+        y = nextY;
+    }
+    if (ImGui::IsItemHovered()) {
+        const float at = (ImGui::GetIO().MousePos.x - min.x) / across;
+        const int index = std::clamp(static_cast<int>(at + 0.5f), 0, count - 1);
+        ImGui::SetTooltip("%d: %8.4g", index, static_cast<double>(valueAt(data, index)));
+    }
 }
 
 void actionButton(Lab& lab, const char* text, Action action) {
@@ -156,13 +205,13 @@ void drawPlots(Lab& lab) {
     const int count = static_cast<int>(last - first + 1);
     const ImVec2 size(ImGui::GetContentRegionAvail().x - kPlotLabelWidth, kPlotHeight);
     PlotSource velX{&recording, first, &FrameState::velX};
-    ImGui::PlotLines("velX", plotFloat, &velX, count, 0, nullptr, FLT_MAX, FLT_MAX, size);
+    plotLine("velX", plotFloat, &velX, count, size);
     markFrame(size.x, first, count, position);
     PlotSource velY{&recording, first, &FrameState::velY};
-    ImGui::PlotLines("velY", plotFloat, &velY, count, 0, nullptr, FLT_MAX, FLT_MAX, size);
+    plotLine("velY", plotFloat, &velY, count, size);
     markFrame(size.x, first, count, position);
     PlotInt posY{&recording, first};
-    ImGui::PlotLines("posY", plotPosY, &posY, count, 0, nullptr, FLT_MAX, FLT_MAX, size);
+    plotLine("posY", plotPosY, &posY, count, size);
     markFrame(size.x, first, count, position);
 }
 
@@ -170,6 +219,8 @@ void drawPlots(Lab& lab) {
 // key pressed and released before one frame would never be seen down: from an event that would
 // undo a change handed over in the same frame, the events wait for the next.
 std::vector<SDL_Event> waiting;
+
+PanelPainter painter;  // ImGui's context is one for the process, and so is what paints it
 
 // A key's scancode, or past the scancodes a mouse button; -1 for any other event.
 int inputOf(const SDL_Event& event, bool& down) {
@@ -212,23 +263,24 @@ void handWaitingEvents() {
 
 }  // namespace
 
-void startPanel(SDL_Window* window, SDL_Renderer* renderer) {
+void startPanel(SDL_Window* window) {
     IMGUI_CHECKVERSION();
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.IniFilename = nullptr;  // the lab stores nothing of its own
     io.LogFilename = nullptr;
     ImGui::StyleColorsDark();
-    // The software renderer would fill ImGui's window backgrounds pixel by pixel as textured
-    // triangles; the window's clear gives the same colour for almost nothing.
+    // The picture's clear gives ImGui's window backgrounds their colour for almost nothing.
     ImGui::GetStyle().Colors[ImGuiCol_WindowBg] = ImVec4(0.0f, 0.0f, 0.0f, 0.0f);
+    // The panel's lines all run along the axes, where smoothing them only blurs them, and
+    // unsmoothed they are rectangles, which cost a fraction of the triangles smoothing makes.
+    ImGui::GetStyle().AntiAliasedLines = false;
     ImGui_ImplSDL2_InitForSDLRenderer(window);
-    ImGui_ImplSDLRenderer_Init(renderer);
+    painter.start();
 }
 
 void stopPanel() {
     if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui_ImplSDLRenderer_Shutdown();
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
@@ -251,9 +303,8 @@ bool panelTakesMouse() {
     return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureMouse;
 }
 
-void drawPanel(Lab& lab) {
+void drawPanel(Lab& lab, SDL_Surface& picture) {
     handWaitingEvents();
-    ImGui_ImplSDLRenderer_NewFrame();
     ImGui_ImplSDL2_NewFrame();
     ImGui::NewFrame();
 
@@ -283,5 +334,5 @@ void drawPanel(Lab& lab) {
     drawViewInputs(lab);
 
     ImGui::Render();
-    ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    painter.paint(*ImGui::GetDrawData(), picture);
 }
