@@ -1,6 +1,7 @@
 #include "panel_painter.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 
@@ -255,27 +256,21 @@ class Painting {
         // The channels and the texture's coordinates, each a plane over the picture: at a
         // centre, p0's value plus the weights of p1's and p2's differences from it.
         const float inverse = static_cast<float>(1.0 / area);
-        const auto of = [](ImU32 colour, int shift) {
-            return static_cast<float>(colour >> shift & 0xFF);
+        // Red, green, blue, alpha, and the texture's coordinates in texels.
+        const auto valuesAt = [this](const Corner& p) {
+            const auto of = [&p](int shift) {
+                return static_cast<float>(p.colour >> shift & 0xFF);
+            };
+            return std::array<float, 6>{of(0),
+                                        of(8),
+                                        of(16),
+                                        of(24),
+                                        p.u * static_cast<float>(texture.width),
+                                        p.v * static_cast<float>(texture.height)};
         };
-        float base[6] = {of(p0.colour, 0),
-                         of(p0.colour, 8),
-                         of(p0.colour, 16),
-                         of(p0.colour, 24),
-                         p0.u * static_cast<float>(texture.width),
-                         p0.v * static_cast<float>(texture.height)};
-        const float ones[6] = {of(p1.colour, 0),
-                               of(p1.colour, 8),
-                               of(p1.colour, 16),
-                               of(p1.colour, 24),
-                               p1.u * static_cast<float>(texture.width),
-                               p1.v * static_cast<float>(texture.height)};
-        const float twos[6] = {of(p2.colour, 0),
-                               of(p2.colour, 8),
-                               of(p2.colour, 16),
-                               of(p2.colour, 24),
-                               p2.u * static_cast<float>(texture.width),
-                               p2.v * static_cast<float>(texture.height)};
+        const std::array<float, 6> base = valuesAt(p0);
+        const std::array<float, 6> ones = valuesAt(p1);
+        const std::array<float, 6> twos = valuesAt(p2);
         float toOne[6];
         float toTwo[6];
         for (int i = 0; i < 6; ++i) {
