@@ -1,6 +1,5 @@
 #include "csv.h"
 
-#include "frame_state.h"
 #include "script.h"
 
 #include <charconv>
@@ -19,25 +18,6 @@ char* putInteger(char* at, char* end, Integer value) {
 }
 
 }  // namespace
-
-FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const Camera& camera) {
-    return frameRow(frame, keys, captureState(player, camera));
-}
-
-FrameRow frameRow(std::int64_t frame, unsigned keys, const FrameState& state) {
-    return FrameRow{frame,
-                    keys,
-                    state.posX,
-                    state.posY,
-                    state.velX,
-                    state.velY,
-                    state.onGround,
-                    state.hitCeiling,
-                    state.sprinting,
-                    state.sprintJump,
-                    state.powerTimer,
-                    state.cameraX};
-}
 
 const std::string& csvHeader() {
     static const std::string header = [] {

@@ -1,16 +1,13 @@
 #pragma once
 
 #include "float_text.h"
+#include "frame_state.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <string>
 #include <string_view>
-
-class Camera;
-class Player;
-struct FrameState;
 
 constexpr std::size_t kCsvRowCapacity = 256;  // bytes, enough for the widest row
 
@@ -65,8 +62,26 @@ constexpr int kCsvColumns = static_cast<int>(std::size(kCsvColumnTable));
 // The header line, with its line end.
 const std::string& csvHeader();
 
-FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player, const Camera& camera);
-FrameRow frameRow(std::int64_t frame, unsigned keys, const FrameState& state);
+// Inline, as captureState: a replay takes every frame's row through them.
+inline FrameRow frameRow(std::int64_t frame, unsigned keys, const FrameState& state) {
+    return FrameRow{frame,
+                    keys,
+                    state.posX,
+                    state.posY,
+                    state.velX,
+                    state.velY,
+                    state.onGround,
+                    state.hitCeiling,
+                    state.sprinting,
+                    state.sprintJump,
+                    state.powerTimer,
+                    state.cameraX};
+}
+
+inline FrameRow frameRow(std::int64_t frame, unsigned keys, const Player& player,
+                         const Camera& camera) {
+    return frameRow(frame, keys, captureState(player, camera));
+}
 
 // Writes the row, its line end and a terminating NUL into `buffer` (kCsvRowCapacity bytes);
 // returns its length without the NUL.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cstdint>
+#include "camera.h"
+#include "player.h"
 
-class Camera;
-class Player;
+#include <cstdint>
 
 // Everything one frame leaves for the next: the player's simulation fields and the camera's
 // position. Restoring it puts level one back exactly where that frame ended.
@@ -30,5 +30,24 @@ static_assert(sizeof(FrameState) <= 48, "a frame's state is a few dozen bytes");
 
 // The state before the first frame: a player still waiting to spawn, the camera at 0.
 FrameState spawnState();
-FrameState captureState(const Player& player, const Camera& camera);
+// Inline: a replay captures every frame's row through it.
+inline FrameState captureState(const Player& player, const Camera& camera) {
+    FrameState state{};
+    state.posX = player.posX;
+    state.posY = player.posY;
+    state.prevX = player.prevX;
+    state.prevY = player.prevY;
+    state.rectX = player.rect.x;
+    state.rectY = player.rect.y;
+    state.powerTimer = player.powerTimer;
+    state.cameraX = camera.posX;
+    state.velX = player.velX;
+    state.velY = player.velY;
+    state.onGround = player.onGround;
+    state.hitCeiling = player.hitCeiling;
+    state.sprinting = player.sprinting;
+    state.sprintJump = player.sprintJump;
+    state.spawnPending = player.spawnPending;
+    return state;
+}
 void restoreState(const FrameState& state, Player& player, Camera& camera);

@@ -69,14 +69,6 @@ bool LevelFrames::drain() {
     return drainQuitRequests();
 }
 
-FrameRow LevelFrames::rowValues() const {
-    return frameRow(frame, held, player, camera);
-}
-
 std::size_t LevelFrames::row(char* buffer) const {
     return formatRow(rowValues(), buffer);
-}
-
-bool LevelFrames::writeRow(RowWriter& rows) const {
-    return rows.add(rowValues());
 }

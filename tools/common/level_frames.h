@@ -2,6 +2,7 @@
 
 #include "camera.h"
 #include "csv.h"
+#include "row_writer.h"
 
 #include <SDL.h>
 
@@ -11,7 +12,6 @@
 class Core;
 class Level;
 class Player;
-class RowWriter;
 
 // Points the core's renderer slot, which the player and the level's objects draw through, at
 // `target` for as long as it lives, then back at what it held. The one way a tool chooses where
@@ -72,9 +72,12 @@ class LevelFrames {
     // it after its last frame, so that no request goes unseen.
     bool drain();
     // The CSV row's values of the frame last run.
-    FrameRow rowValues() const;
+    FrameRow rowValues() const { return frameRow(frame, held, player, camera); }
     // Writes that row into `buffer` (kCsvRowCapacity bytes); returns its length.
     std::size_t row(char* buffer) const;
-    // Appends that row to `rows`; false when the output has failed.
-    bool writeRow(RowWriter& rows) const;
+    // Appends that row to `rows`; false when the output has failed. Inline: a replay writes
+    // every frame's row through it.
+    bool writeRow(RowWriter& rows) const {
+        return rows.put([this] { return rowValues(); });
+    }
 };

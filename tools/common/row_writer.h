@@ -4,48 +4,64 @@
 #include "csv.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <thread>
 #include <vector>
 
 constexpr std::size_t kRowsPerBlock = 2048;  // rows handed to a formatting thread at once
 constexpr int kBlocksPerFormatter = 2;       // blocks in flight per thread: the memory's bound
 constexpr int kMaxFormatters = 8;
-constexpr std::size_t kPrefetchRows = 16;  // more would wait on the frames, not the rows
+// Rows ahead of the one being put whose line is fetched for writing: a block's lines were
+// last read on the core that formatted it, and a frame would otherwise wait for each of them.
+constexpr std::size_t kPrefetchRows = 32;
+
+inline void prefetchForWrite(const void* address) {
+#if defined(__x86_64__) || defined(__i386__)
+    // __builtin_prefetch asks for a line to read unless the target is told of PREFETCHW,
+    // which older processors run as a no-op.
+    __asm__ volatile("prefetchw %0" : : "m"(*static_cast<const char*>(address)));
+#else
+    __builtin_prefetch(address, 1);
+#endif
+}
 
 // The CSV's rows of a run, in the order they are added, after what a buffered output holds.
-// With formatting threads the caller only keeps each row's values; every kRowsPerBlock rows
-// go to the threads as a block, which they format and write in the blocks' order (whichever
-// finishes the block due writes it, and those after it that are ready), so that the frames go
-// on meanwhile. The bytes are the same for any number of threads. The caller waits when every
-// block is in flight, so memory stays bounded.
+// With formatting threads the caller puts each row's values straight into a block of a fixed
+// ring; every kRowsPerBlock rows the block goes to the threads, which format the blocks and
+// write them in their order (whichever finishes the block due writes it, and those after it
+// that are ready), so that the frames go on meanwhile. The bytes are the same for any number
+// of threads. The caller waits when every block of the ring is in flight, so memory stays
+// bounded.
 class RowWriter {
-    // Rows and their text, each block on cache lines of its own: threads format them side by
-    // side.
-    struct alignas(64) Block {
-        std::vector<FrameRow> rows;
-        std::vector<char> text;
-        std::size_t textSize = 0;
-        bool formatted = false;
-    };
-    struct Shared;
-
   public:
+    struct Ring;
+
     // Rows go to `out`, formatted by up to kMaxFormatters threads. With none (or when none can
     // be started) the caller formats every row itself, into `out`'s buffer.
     RowWriter(BufferedOutput& out, int formatters);
-    // Stops the threads; rows not yet written are dropped.
+    // Stops the threads once they have written the blocks handed over; the rows of the block
+    // being filled are dropped.
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
 
     // Adds a row; false once the output has failed (error() says why).
     bool add(const FrameRow& row) {
-        if (!threaded) {
-            return addNow(row);
+        return put([&row] { return row; });
+    }
+    // Adds the row `make` returns, made in its place: a frame's only cost here is its values'
+    // stores, everything else waits for the end of a block.
+    template <typename Make>
+    bool put(Make make) {
+        if (next == end) {
+            return addAtEnd(make());
         }
-        staged.push_back(row);
-        return staged.size() < kRowsPerBlock || handOver();
+        prefetchForWrite(next + kPrefetchRows);
+        new (next) FrameRow(make());
+        ++next;
+        return true;
     }
     // Writes every row added so far, in order, and what the output holds; false on failure.
     bool flush();
@@ -53,19 +69,24 @@ class RowWriter {
     int error() const;
 
   private:
+    // The block being filled: rows go from `next` up to `end`. Both null while none is (before
+    // the first row and after a flush) and while the caller formats the rows itself.
+    FrameRow* next = nullptr;
+    FrameRow* end = nullptr;
     BufferedOutput& out;
     int formatters;
-    // What the threads share, apart from the caller's own fields here, so that no cache line of
-    // the caller's (the player beside this) is written by another thread.
-    std::unique_ptr<Shared> shared;
-    bool threaded;  // false: the caller formats every row
-    // The rows since the last block was handed over. They are copied into the block only
-    // then, in one go: a block's lines were last read on another core, and writing them row
-    // by row between frames would wait for that core's cache at every line.
-    std::vector<FrameRow> staged;
+    // The ring and what the threads share, each counter on a cache line of its own, apart
+    // from the caller's fields here, which no other thread writes.
+    std::unique_ptr<Ring> ring;
+    FrameRow* begin = nullptr;  // the first row of the block being filled, null when none is
+    std::int64_t started = 0;   // blocks begun
     std::vector<std::thread> threads;
 
     bool addNow(const FrameRow& row);
-    // Hands the rows staged over to the threads in a free block.
+    // The block is full, or there is none: hands it over and starts the next.
+    bool addAtEnd(const FrameRow& row);
+    // Hands the block being filled over to the threads, with the rows put into it.
     bool handOver();
+    // Starts the next block, waiting while the whole ring is in flight.
+    bool startBlock();
 };
