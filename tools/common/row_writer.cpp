@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <system_error>
+#include <thread>
 
 // How long a formatting thread with nothing to do looks for the next block before it sleeps:
 // longer than a block's rows take to come while a thread formats faster than the frames run,
@@ -64,26 +65,40 @@ struct RowWriter::Ring {
             if (number < 0) {
                 return;
             }
-            RowBlock& block = at(number);
-            std::size_t size = 0;
-            for (std::size_t i = 0; i < block.count; ++i) {
-                size += formatRow(block.rows[i], block.text.data() + size);
-            }
-            block.textSize = size;
-            block.formatted.store(true);
-            writeDue();
+            formatAndWrite(number);
         }
+    }
+
+    // Formats block `number`, then writes the blocks due.
+    void formatAndWrite(std::int64_t number) {
+        RowBlock& block = at(number);
+        std::size_t size = 0;
+        for (std::size_t i = 0; i < block.count; ++i) {
+            size += formatRow(block.rows[i], block.text.data() + size);
+        }
+        block.textSize = size;
+        block.formatted.store(true);
+        writeDue();
+    }
+
+    // The number of the next block handed over and not yet taken, taken now; -1 if none is.
+    std::int64_t take() {
+        std::int64_t number = claimed.load();
+        while (number < published.load()) {
+            if (claimed.compare_exchange_weak(number, number + 1)) {
+                return number;
+            }
+        }
+        return -1;
     }
 
     // The number of the next block handed over and not yet taken, once there is one; -1 at
     // the end, when every block has been taken.
     std::int64_t claim() {
         for (;;) {
-            std::int64_t number = claimed.load();
-            while (number < published.load()) {
-                if (claimed.compare_exchange_weak(number, number + 1)) {
-                    return number;
-                }
+            const std::int64_t number = take();
+            if (number >= 0) {
+                return number;
             }
             if (!lookFor()) {
                 std::unique_lock<std::mutex> held(lock);
@@ -103,8 +118,12 @@ struct RowWriter::Ring {
         const auto until = std::chrono::steady_clock::now() + kSpinTime;
         for (int turn = 1; !available() && !stopping.load(std::memory_order_relaxed); ++turn) {
             pause();
-            if (turn % kSpinsPerClockRead == 0 && std::chrono::steady_clock::now() > until) {
-                break;
+            if (turn % kSpinsPerClockRead == 0) {
+                if (std::chrono::steady_clock::now() > until) {
+                    break;
+                }
+                // On a busy machine the core goes to whoever else is waiting for it.
+                std::this_thread::yield();
             }
         }
         spinning.fetch_sub(1);
@@ -255,8 +274,17 @@ bool RowWriter::startBlock() {
     if (formatters == 0) {
         return true;
     }
-    if (started >= ring->size) {
-        ring->waitWritten(started - ring->size + 1);
+    // Block `started` takes the place of the block `size` before it, once that is written.
+    const std::int64_t due = started - ring->size + 1;
+    while (ring->written.load() < due) {
+        // Every block is in flight. Rather than wait for threads that a busy machine runs
+        // late, the caller formats one that none has taken yet, or waits if there is none.
+        const std::int64_t number = ring->take();
+        if (number >= 0) {
+            ring->formatAndWrite(number);
+        } else {
+            ring->waitWritten(due);
+        }
     }
     if (ring->error.load() != 0) {
         return false;

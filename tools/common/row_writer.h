@@ -32,8 +32,8 @@ inline void prefetchForWrite(const void* address) {
 // ring; every kRowsPerBlock rows the block goes to the threads, which format the blocks and
 // write them in their order (whichever finishes the block due writes it, and those after it
 // that are ready), so that the frames go on meanwhile. The bytes are the same for any number
-// of threads. The caller waits when every block of the ring is in flight, so memory stays
-// bounded.
+// of threads. When every block of the ring is in flight the caller formats one itself, or
+// waits, so memory stays bounded.
 class RowWriter {
   public:
     struct Ring;
