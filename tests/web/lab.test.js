@@ -7,7 +7,7 @@ const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before, test} = require('node:test');
+const {test} = require('node:test');
 const support = require('./support.js');
 
 const testTimeout = 180000;  // ms for one test, launching pages on a loaded machine included
@@ -25,22 +25,10 @@ const gravityField = {x: 700, y: 567};
 const timeline = {x: 900, y: 100};
 const floatingBlock = {x: 360, y: 320};  // level one's, in the game's view at camera 0
 
-let browser;
-let server;
-let url;
-
-before(async () => {
-  ({server, url} = await support.startServer());
-  browser = await support.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const pages = support.pagesAndBrowser();
 
 async function openLab(address) {
-  const session = await support.openGame(browser, address,
+  const session = await support.openGame(pages.browser, address,
       {phase: 'running', viewport: {width: 1280, height: 1100}});
   await session.page.focus('#canvas');
   return session;
@@ -117,7 +105,7 @@ async function runNative(args, cwd) {
 test('a run on a level from a file, copied as a link, opens in another page at the same frame ' +
     'and state; its downloaded trace is platform-replay\'s CSV for its script and level',
 {timeout: testTimeout}, async () => {
-  const first = await openLab(`${url}lab.html`);
+  const first = await openLab(`${pages.url}lab.html`);
   const page = first.page;
   await page.setInputFiles('#open', levelFile);
   await waitForLab(page, () =>
@@ -173,7 +161,7 @@ test('a run on a level from a file, copied as a link, opens in another page at t
 
 test('a script dropped on the page is opened, read-only at frame 0, and plays as platform-replay',
     {timeout: testTimeout}, async () => {
-      const session = await openLab(`${url}lab.html`);
+      const session = await openLab(`${pages.url}lab.html`);
       const {page} = session;
       const script = fs.readFileSync(goldenScript, 'utf8');
       await page.evaluate((text) => {
@@ -193,7 +181,7 @@ test('a script dropped on the page is opened, read-only at frame 0, and plays as
 test('the lab\'s controls in the page: pause, step back and forward, seek, a parameter change, ' +
     'an edit of the level undone',
     {timeout: testTimeout}, async () => {
-      const session = await openLab(`${url}lab.html`);
+      const session = await openLab(`${pages.url}lab.html`);
       const {page} = session;
       await waitForFrame(page, 60);
       const paused = await pause(page);
@@ -247,7 +235,7 @@ test('the lab\'s controls in the page: pause, step back and forward, seek, a par
 
 test('a link cut short, changed or from a newer lab says so in one line and opens a lab that ' +
     'works', {timeout: testTimeout}, async () => {
-  const session = await openLab(`${url}lab.html`);
+  const session = await openLab(`${pages.url}lab.html`);
   await waitForFrame(session.page, 30);
   await pause(session.page);
   const link = await copyLink(session.page);

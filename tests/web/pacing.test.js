@@ -5,7 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
-const {after, before, test} = require('node:test');
+const {test} = require('node:test');
 const support = require('./support.js');
 
 const testTimeout = 120000;  // ms for one test, launching pages on a loaded machine included
@@ -14,19 +14,7 @@ const steadyFrames = 60;     // frames of the paced run on the test's clock
 const displayRun = 2000;     // ms of the test's clock the level runs on a display of the test's
 const realFrames = 90;       // level frames watched in real time
 
-let browser;
-let server;
-let url;
-
-before(async () => {
-  ({server, url} = await support.startServer());
-  browser = await support.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const pages = support.pagesAndBrowser();
 
 // The page's frame times, in ms of its clock, and the gaps between them.
 async function frameTimes(page) {
@@ -61,7 +49,7 @@ async function startLevelOnClock(page) {
 
 test('the page\'s pacer sleeps to a deadline one period after the last, on a clock the test moves',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url, {clock: true});
+      const session = await support.openGame(pages.browser, pages.url, {clock: true});
       const {page} = session;
       // The page's time passes only as the test says, however busy the machine. Its display
       // refreshes every 16 ms, at 62.5 Hz: every display frame shows a frame.
@@ -100,7 +88,7 @@ test('the page\'s pacer sleeps to a deadline one period after the last, on a clo
 
 test('on a 60 Hz display every display frame shows one level frame, as under vsync',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url, {clock: true, display: 60});
+      const session = await support.openGame(pages.browser, pages.url, {clock: true, display: 60});
       const {page} = session;
       await startLevelOnClock(page);
       await page.clock.runFor(displayRun);
@@ -114,7 +102,7 @@ test('on a 60 Hz display every display frame shows one level frame, as under vsy
 
 test('on a 120 Hz display the level runs 62.5 frames a second, one at most per display frame',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url, {clock: true, display: 120});
+      const session = await support.openGame(pages.browser, pages.url, {clock: true, display: 120});
       const {page} = session;
       await startLevelOnClock(page);
       await page.clock.runFor(displayRun);
@@ -136,7 +124,7 @@ test('on a 120 Hz display the level runs 62.5 frames a second, one at most per d
 // page miss a display frame now and then.
 test('in real time on the browser\'s 60 Hz display, one level frame per display frame',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url, {display: 0});
+      const session = await support.openGame(pages.browser, pages.url, {display: 0});
       const {page} = session;
       await support.startLevel(page);
       await support.waitForFrames(page, realFrames);

@@ -7,7 +7,7 @@ const {execFile} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
-const {after, before, test} = require('node:test');
+const {test} = require('node:test');
 const {promisify} = require('node:util');
 const {serve, servedList} = require('../../web/serve.js');
 const support = require('./support.js');
@@ -31,19 +31,7 @@ const playerSize = 40;  // pixels
 const landedY = 400;    // pixels: the player standing on the left ground strip
 const spawnX = 100;     // pixels
 
-let browser;
-let server;
-let url;
-
-before(async () => {
-  ({server, url} = await support.startServer());
-  browser = await support.launchBrowser();
-});
-
-after(async () => {
-  await browser?.close();
-  server?.close();
-});
+const pages = support.pagesAndBrowser();
 
 function sameColour(actual, expected, where) {
   assert.deepEqual(actual, expected, `colour at ${where}`);
@@ -93,7 +81,7 @@ function spritePixels(picture, x, y) {
 
 test('the page loads with no error and the canvas shows the waiting screen',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url);
+      const session = await support.openGame(pages.browser, pages.url);
       const {page} = session;
       await page.waitForTimeout(300);  // a few waiting-screen frames
       const picture = await support.canvasPicture(page);
@@ -112,7 +100,7 @@ test('the page loads with no error and the canvas shows the waiting screen',
 
 test('the button starts level one, a second press ends it, the page says so and restarts it',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url);
+      const session = await support.openGame(pages.browser, pages.url);
       const {page} = session;
       assert.equal(await page.isDisabled('#restart'), true, 'no restart before the end');
       await support.startLevel(page);
@@ -143,7 +131,7 @@ test('the button starts level one, a second press ends it, the page says so and 
 
 test('arrows and space never scroll the page, during the level or after it',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url, {viewport: {width: 700, height: 300}});
+      const session = await support.openGame(pages.browser, pages.url, {viewport: {width: 700, height: 300}});
       const {page} = session;
       assert.ok(await page.evaluate(() => document.documentElement.scrollHeight > innerHeight),
           'the page is taller than the window');
@@ -176,7 +164,7 @@ test('arrows and space never scroll the page, during the level or after it',
 
 test('with the keyboard only: Tab reaches the button, Enter starts the level, Space ends it',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url);
+      const session = await support.openGame(pages.browser, pages.url);
       const {page} = session;
       const focused = () => page.evaluate(() => document.activeElement.id);
       assert.equal(await focused(), 'canvas');
@@ -206,7 +194,7 @@ test('with the keyboard only: Tab reaches the button, Enter starts the level, Sp
 
 test('held keys move the player along the trajectory platform-replay gives for them, and the ' +
     'downloaded CSV is what platform-replay prints', {timeout: testTimeout}, async () => {
-  const session = await support.openGame(browser, url);
+  const session = await support.openGame(pages.browser, pages.url);
   const {page, context} = session;
   await support.startLevel(page);
   await waitForLanding(page);
@@ -249,7 +237,7 @@ test('held keys move the player along the trajectory platform-replay gives for t
 
 test('a picture of the canvas shows the sprite and the blocks at their places',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, url);
+      const session = await support.openGame(pages.browser, pages.url);
       const {page} = session;
       await support.startLevel(page);
       await waitForLanding(page);
@@ -268,7 +256,7 @@ test('a picture of the canvas shows the sprite and the blocks at their places',
 
 test('a package without the sprite sheet runs with no sprite and gives the game\'s message',
     {timeout: testTimeout}, async () => {
-      const session = await support.openGame(browser, `${url}no-sheet/`);
+      const session = await support.openGame(pages.browser, `${pages.url}no-sheet/`);
       const {page} = session;
       await support.startLevel(page);
       await waitForLanding(page);
@@ -312,7 +300,7 @@ test('a page whose files cannot be loaded, or opened from a file, says why in on
       for (const {file, text} of cases) {
         const copy = await servePageWithout(file);
         try {
-          const session = await support.openGame(browser, copy.url, {phase: 'failed'});
+          const session = await support.openGame(pages.browser, copy.url, {phase: 'failed'});
           assert.equal(await session.page.textContent('#status'), text, file);
           assert.equal(await session.page.isDisabled('#close'), true, file);
           await session.context.close();
@@ -320,7 +308,7 @@ test('a page whose files cannot be loaded, or opened from a file, says why in on
           copy.close();
         }
       }
-      const session = await support.openGame(browser,
+      const session = await support.openGame(pages.browser,
           `file://${path.join(support.webBuild, 'index.html')}`, {phase: 'failed'});
       assert.match(await session.page.textContent('#status'),
           /^This page does not run from a file: .* \(\.\/web\.sh serves it on http:\/\/127\.0\.0\.1:8000\/\)/);

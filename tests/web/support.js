@@ -7,6 +7,7 @@ const {execFile} = require('node:child_process');
 const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
+const {after, before} = require('node:test');
 const {PNG} = require('pngjs');
 const {chromium} = require('playwright-core');
 const {serve} = require('../../web/serve.js');
@@ -81,6 +82,21 @@ function parseRow(row) {
 async function startServer() {
   const server = await serve(webBuild, 0);
   return {server, url: `http://127.0.0.1:${server.address().port}/`};
+}
+
+// The page server and one browser for a file's tests: started before the first and ended
+// after the last; `url` and `browser` are set from then on.
+function pagesAndBrowser() {
+  const pages = {server: null, url: null, browser: null};
+  before(async () => {
+    Object.assign(pages, await startServer());
+    pages.browser = await launchBrowser();
+  });
+  after(async () => {
+    await pages.browser?.close();
+    pages.server?.close();
+  });
+  return pages;
 }
 
 // Chromium with a home of its own: its crash reports, dconf's and Mesa's caches go to a
@@ -237,6 +253,7 @@ module.exports = {
   launchBrowser,
   nativeBuild,
   openGame,
+  pagesAndBrowser,
   parseRow,
   replayCommand,
   rows,
