@@ -166,11 +166,7 @@
     onLabDownload: (path, name) => {
       const bytes = window.Module.FS.readFile(path);
       window.Module.FS.unlink(path);
-      const link = document.createElement('a');
-      link.href = URL.createObjectURL(new Blob([bytes]));
-      link.download = name;
-      link.click();
-      URL.revokeObjectURL(link.href);
+      window.platformDownload(bytes, name);
     },
     onLabLink: (scriptPath, levelPath, levelName, parameters, frame) => {
       const FS = window.Module.FS;

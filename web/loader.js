@@ -1,7 +1,17 @@
 // Starts a page's WebAssembly build (NAME.js, NAME.wasm and, when the build packs files,
 // NAME.data), shared by the game's page and the lab's. Whatever keeps it from starting is said
-// in one line through `fail`: a page opened from a file, or a file that did not come.
+// in one line through `fail`: a page opened from a file, or a file that did not come. And hands
+// the user a file the page made.
 'use strict';
+
+// Offers `contents` (a string or bytes) to the user as a downloaded file called `name`.
+window.platformDownload = (contents, name, type = '') => {
+  const link = document.createElement('a');
+  link.href = URL.createObjectURL(new Blob([contents], {type}));
+  link.download = name;
+  link.click();
+  URL.revokeObjectURL(link.href);
+};
 
 window.platformLoad = (name, module, fail) => {
   if (window.location.protocol === 'file:') {

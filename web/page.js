@@ -65,11 +65,7 @@
   });
   downloadButton.addEventListener('click', () => {
     const text = csvHeader + window.platformFrames.map((entry) => entry.row).join('');
-    const link = document.createElement('a');
-    link.href = URL.createObjectURL(new Blob([text], {type: 'text/csv'}));
-    link.download = 'platform-frames.csv';
-    link.click();
-    URL.revokeObjectURL(link.href);
+    window.platformDownload(text, 'platform-frames.csv', 'text/csv');
   });
   canvas.addEventListener('pointerdown', () => canvas.focus());
 
