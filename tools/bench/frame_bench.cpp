@@ -18,9 +18,7 @@
 
 #include <cstdint>
 
-constexpr int kHopStartX = 20;     // pixels, on the left ground strip
-constexpr int kHopWrapX = 560;     // pixels: back to the start before the gap
-constexpr int kResolutionX = 100;  // pixels, over the left ground strip
+constexpr int kResolutionX = 100;                          // pixels, over the left ground strip
 constexpr int kFallSpeeds[] = {1000, 3000, 10000, 30000};  // pixels per second
 
 namespace {
@@ -58,32 +56,18 @@ void bareFrame(benchmark::State& state) {
     }
 }
 
-// A player running right and jumping whenever it lands, over the pillars, the floating block
-// and the power-up, with no renderer; it is put back at the start before it reaches the gap.
+// The hop on level one with no renderer: the whole frame, or its rules alone.
 void simulation(benchmark::State& state, bool wholeFrame) {
     const DrawTarget headless(scene.core, nullptr);
-    Player start = scene.rightStrip->start;
-    start.posX = kHopStartX;
-    const Camera startCamera(scene.levelWidth, kScreenWidth);
-    Player player = start;
-    Camera camera = startCamera;
-    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
-    keys[SDL_SCANCODE_RIGHT] = 1;
-    keys[SDL_SCANCODE_SPACE] = 1;
-    std::int64_t laps = 0;
-    for (auto _ : state) {
-        if (wholeFrame) {
-            scene.core.levelOneFrame(player, camera, keys.data());
-        } else {
-            scene.core.levelOneStep(player, camera, keys.data());
-        }
-        benchmark::DoNotOptimize(player);
-        if (player.posX >= kHopWrapX) {
-            player = start;
-            camera = startCamera;
-            ++laps;
-        }
-    }
+    const std::int64_t laps =
+        wholeFrame
+            ? hop(state, scene.levelWidth,
+                  [](Player& player, Camera& camera, const Uint8* keys) {
+                      scene.core.levelOneFrame(player, camera, keys);
+                  })
+            : hop(state, scene.levelWidth, [](Player& player, Camera& camera, const Uint8* keys) {
+                  scene.core.levelOneStep(player, camera, keys);
+              });
     state.counters["frames_per_lap"] =
         laps == 0 ? 0.0 : static_cast<double>(state.iterations()) / static_cast<double>(laps);
 }

@@ -36,8 +36,6 @@ constexpr int kRows = 12;                  // tiles down, the window's height
 constexpr int kStretch = 16;               // columns of one stretch of the generated level
 constexpr std::uint32_t kTerrainSeed = 7;  // of the stretches' layouts
 constexpr int kLapFrames = 2000;           // frames before a run starts again from the spawn
-constexpr int kHopStartX = 20;             // pixels: level one's hop, as `headless frame` hops
-constexpr int kHopWrapX = 560;
 
 namespace {
 
@@ -138,24 +136,11 @@ void runRight(benchmark::State& state, const Level& level, SDL_Renderer* target)
 }
 
 // `headless frame`'s hop over level one's pillars, on `level`.
-void hop(benchmark::State& state, const Level& level) {
+void hopOn(benchmark::State& state, const Level& level) {
     const DrawTarget headless(scene.core, nullptr);
-    Player start = scene.rightStrip->start;
-    start.posX = kHopStartX;
-    const Camera startCamera(level.width(), kScreenWidth);
-    Player player = start;
-    Camera camera = startCamera;
-    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
-    keys[SDL_SCANCODE_RIGHT] = 1;
-    keys[SDL_SCANCODE_SPACE] = 1;
-    for (auto _ : state) {
-        scene.core.levelFrame(level, player, camera, keys.data());
-        benchmark::DoNotOptimize(player);
-        if (player.posX >= kHopWrapX) {
-            player = start;
-            camera = startCamera;
-        }
-    }
+    hop(state, level.width(), [&level](Player& player, Camera& camera, const Uint8* keys) {
+        scene.core.levelFrame(level, player, camera, keys);
+    });
 }
 
 void load(benchmark::State& state) {
@@ -215,10 +200,10 @@ void registerLevelBenchmarks(std::vector<std::string>& order) {
     })->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark(kGeneratedLoad, load)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(kFileHeadless, [](benchmark::State& state) {
-        hop(state, *levelOneFile);
+        hopOn(state, *levelOneFile);
     })->Unit(benchmark::kNanosecond);
     benchmark::RegisterBenchmark(kBuiltInHeadless, [](benchmark::State& state) {
-        hop(state, scene.core.levelOne());
+        hopOn(state, scene.core.levelOne());
     })->Unit(benchmark::kNanosecond);
     order.insert(order.end(), {kGeneratedHeadless, kGeneratedDrawn, kGeneratedLoad, kFileHeadless,
                                kBuiltInHeadless});

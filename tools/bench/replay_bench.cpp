@@ -20,7 +20,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-constexpr int kHopWrapX = 560;   // pixels: back to the spawn before the gap
 constexpr int kLapShifts = 400;  // laps of the picture's path, each a pixel right of the last
 
 namespace {

@@ -9,8 +9,10 @@
 #include "player.h"
 
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -43,6 +45,36 @@ struct Scene {
 };
 
 extern Scene scene;
+
+constexpr int kHopStartX = 20;  // pixels, on the left ground strip
+constexpr int kHopWrapX = 560;  // pixels: back to the start before the gap
+
+// `headless frame`'s hop: calls `frame(player, camera, keys)` once an iteration of `state`, a
+// player from the left ground strip holding right and jump, so that it jumps whenever it lands,
+// over the pillars, the floating block and the power-up, and is put back at the start before it
+// reaches the gap. Returns the laps run.
+template <typename Frame>
+std::int64_t hop(benchmark::State& state, int levelWidth, Frame frame) {
+    Player start = scene.rightStrip->start;
+    start.posX = kHopStartX;
+    const Camera startCamera(levelWidth, kScreenWidth);
+    Player player = start;
+    Camera camera = startCamera;
+    std::array<Uint8, SDL_NUM_SCANCODES> keys{};
+    keys[SDL_SCANCODE_RIGHT] = 1;
+    keys[SDL_SCANCODE_SPACE] = 1;
+    std::int64_t laps = 0;
+    for (auto _ : state) {
+        frame(player, camera, keys.data());
+        benchmark::DoNotOptimize(player);
+        if (player.posX >= kHopWrapX) {
+            player = start;
+            camera = startCamera;
+            ++laps;
+        }
+    }
+    return laps;
+}
 
 // Ends the benchmarks with "platform-bench: WHAT".
 [[noreturn]] void stop(const std::string& what);
