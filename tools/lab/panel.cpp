@@ -56,27 +56,12 @@ float plotPosY(void* data, int index) {
         source.recording->states[static_cast<std::size_t>(source.first + index)].posY);
 }
 
-// Marks `frame` on the plot just drawn, `plotWidth` wide, whose values run from `first` over
-// `count` frames.
-void markFrame(float plotWidth, std::int64_t first, int count, std::int64_t frame) {
-    if (count < 2) {
-        return;
-    }
-    const ImVec2 padding = ImGui::GetStyle().FramePadding;
-    const ImVec2 low = ImGui::GetItemRectMin();
-    const ImVec2 high = ImGui::GetItemRectMax();
-    const float left = low.x + padding.x;
-    const float width = plotWidth - 2.0f * padding.x;
-    const float x =
-        left + width * static_cast<float>(frame - first) / static_cast<float>(count - 1);
-    ImGui::GetWindowDrawList()->AddLine(ImVec2(x, low.y), ImVec2(x, high.y), kFrameMark);
-}
-
 // Plots `count` values of `valueAt` in a frame of `size`, laid out as ImGui's PlotLines lays
-// it out, with its label right of it and the value under the pointer in a tooltip. The line is
-// drawn as runs of whole pixels, a rectangle each, which cost a fraction of the slanted
-// triangles a line of ImGui's is made of.
-void plotLine(const char* label, float (*valueAt)(void*, int), void* data, int count, ImVec2 size) {
+// it out, with its label right of it and the value under the pointer in a tooltip, and the
+// value `marked` marked across it. The line is drawn as runs of whole pixels, a rectangle
+// each, which cost a fraction of the slanted triangles a line of ImGui's is made of.
+void plotLine(const char* label, float (*valueAt)(void*, int), void* data, int count, ImVec2 size,
+              int marked) {
     ImGui::PlotLines(label, valueAt, data, 0, 0, nullptr, FLT_MAX, FLT_MAX, size);  // no line
     if (count < 2) {
         return;
@@ -113,6 +98,9 @@ void plotLine(const char* label, float (*valueAt)(void*, int), void* data, int c
         x = nextX;
         y = nextY;
     }
+    const float markX = xOf(marked);
+    draw->AddRectFilled(ImVec2(markX, ImGui::GetItemRectMin().y),
+                        ImVec2(markX + 1.0f, ImGui::GetItemRectMax().y), kFrameMark);
     if (ImGui::IsItemHovered()) {
         const float at = (ImGui::GetIO().MousePos.x - min.x) / across;
         const int index = std::clamp(static_cast<int>(at + 0.5f), 0, count - 1);
@@ -203,16 +191,14 @@ void drawPlots(Lab& lab) {
         std::min(total, std::max(position + kPlotFrames / 4, std::int64_t{kPlotFrames}));
     const std::int64_t first = std::max<std::int64_t>(1, last - kPlotFrames + 1);
     const int count = static_cast<int>(last - first + 1);
+    const int marked = static_cast<int>(position - first);
     const ImVec2 size(ImGui::GetContentRegionAvail().x - kPlotLabelWidth, kPlotHeight);
     PlotSource velX{&recording, first, &FrameState::velX};
-    plotLine("velX", plotFloat, &velX, count, size);
-    markFrame(size.x, first, count, position);
+    plotLine("velX", plotFloat, &velX, count, size, marked);
     PlotSource velY{&recording, first, &FrameState::velY};
-    plotLine("velY", plotFloat, &velY, count, size);
-    markFrame(size.x, first, count, position);
+    plotLine("velY", plotFloat, &velY, count, size, marked);
     PlotInt posY{&recording, first};
-    plotLine("posY", plotPosY, &posY, count, size);
-    markFrame(size.x, first, count, position);
+    plotLine("posY", plotPosY, &posY, count, size, marked);
 }
 
 // The events for ImGui not yet handed to it. This ImGui reads a key's state once a frame, so a
