@@ -56,13 +56,8 @@ class CheckTool : public ::testing::Test {
     }
 
     std::string listing(const fs::path& dir) {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir)) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
         std::string text;
-        for (const std::string& name : names) {
+        for (const std::string& name : support::namesIn(dir)) {
             text += name + " ";
         }
         return text;

@@ -31,15 +31,6 @@ constexpr const char* kText = "written in one piece\n";
 constexpr std::size_t kTempNameLength = 17;  // ".tmp-" and twelve hexadecimal digits
 constexpr std::size_t kLongestName = 255;    // bytes, the file systems' limit
 
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 // Reads everything from the descriptor until its end.
 std::string readToEnd(int fd) {
     std::string text;
@@ -77,13 +68,13 @@ TEST(OutputFile, AFileIsWrittenWholeThroughAnyLinkUnderAShortHiddenName) {
                  {longest, longest}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name.substr(0, 20));
-        const std::vector<std::string> before = namesIn(folder.path);
+        const std::vector<std::string> before = support::namesIn(folder.path);
         std::vector<std::string> during;
         std::string error;
         ASSERT_TRUE(writeOutputFile(
             folder.file(c.name).string(),
             [&](BufferedOutput& out) {
-                during = namesIn(folder.path);
+                during = support::namesIn(folder.path);
                 return writeText(out);
             },
             error))
@@ -95,7 +86,7 @@ TEST(OutputFile, AFileIsWrittenWholeThroughAnyLinkUnderAShortHiddenName) {
         ASSERT_EQ(added.size(), 1u);
         EXPECT_EQ(added[0].rfind(".tmp-", 0), 0u) << added[0];
         EXPECT_EQ(added[0].size(), kTempNameLength);
-        const std::vector<std::string> after = namesIn(folder.path);
+        const std::vector<std::string> after = support::namesIn(folder.path);
         EXPECT_EQ(std::count(after.begin(), after.end(), added[0]), 0);
     }
     EXPECT_TRUE(fs::is_symlink(folder.file("link.txt")));
@@ -134,7 +125,7 @@ TEST(OutputFile, DevicesPipesAndSocketsAreWrittenInPlace) {
     reader.join();
     EXPECT_EQ(received, kText);
     EXPECT_TRUE(fs::is_fifo(fifo));
-    EXPECT_EQ(namesIn(folder.path), (std::vector<std::string>{"fifo", "full", "null"}));
+    EXPECT_EQ(support::namesIn(folder.path), (std::vector<std::string>{"fifo", "full", "null"}));
 
     int pipeEnds[2];
     ASSERT_EQ(pipe2(pipeEnds, O_CLOEXEC), 0);

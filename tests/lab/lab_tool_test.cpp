@@ -54,15 +54,6 @@ ToolRun runLab(const std::vector<std::string>& args, const fs::path& cwd) {
     return runProgram(kLab, args, cwd);
 }
 
-std::vector<std::string> folderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(LabTool, BadCommandLinesAreRefusedWithStatusTwo) {
     support::TempFolder folder;
     const struct {
@@ -100,7 +91,7 @@ TEST(LabTool, ABadScriptIsReportedAsTheReplayToolReportsIt) {
         EXPECT_EQ(run.status, kStatusBadInput) << script;
         EXPECT_EQ(run.err, "platform-lab: bad.script:" + replay.err.substr(prefix.size()));
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"bad.script"});
+        EXPECT_EQ(support::namesIn(folder.path), std::vector<std::string>{"bad.script"});
         // The same as a ghost.
         ASSERT_TRUE(support::writeFile(folder.file("good.script"), "5 R\n"));
         const ToolRun ghost = runLab({"--ghost", "bad.script", "good.script"}, folder.path);
@@ -161,7 +152,7 @@ TEST(LabTool, UnwritableOrClashingOutputsAreReportedBeforeAnyWindow) {
         const ToolRun run = runLab(c.args, folder.path);
         EXPECT_EQ(run.status, c.status) << c.message;
         EXPECT_EQ(run.err, c.message);
-        EXPECT_EQ(folderNames(folder.path),
+        EXPECT_EQ(support::namesIn(folder.path),
                   (std::vector<std::string>{"dir", "link.script", "play.script"}));
         EXPECT_EQ(support::readFile(folder.file("play.script")), "5 R\n");
     }
@@ -176,7 +167,7 @@ TEST(LabTool, TheRecordFileMayBeTheScript) {
         const ToolRun run = runLab({"--record", record, "play.script"}, folder.path);
         EXPECT_EQ(run.status, kStatusFailure) << record;
         EXPECT_NE(run.err.find("platform-lab: needs a display"), std::string::npos) << run.err;
-        EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"play.script"});
+        EXPECT_EQ(support::namesIn(folder.path), std::vector<std::string>{"play.script"});
     }
     // It is still refused as the trace, which would replace the script it plays.
     const ToolRun trace =

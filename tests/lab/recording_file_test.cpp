@@ -26,14 +26,6 @@ Recording recordingOf(const std::vector<unsigned>& keys) {
     return recording;
 }
 
-std::vector<std::string> folderNames(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
-}
-
 TEST(SaveScript, WritesAHeaderAndOneLinePerRunOfKeys) {
     support::TempFolder folder;
     Recording recording = recordingOf(
@@ -50,7 +42,7 @@ TEST(SaveScript, WritesAHeaderAndOneLinePerRunOfKeys) {
               "1 RJ\n"
               "1 LS\n"
               "1 -\n");
-    EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"run.script"});
+    EXPECT_EQ(support::namesIn(folder.path), std::vector<std::string>{"run.script"});
 }
 
 TEST(SaveScript, TheReplayToolReadsBackTheSameKeys) {
@@ -181,9 +173,7 @@ TEST(RecordingFiles, AFailedWriteSaysWhyAndLeavesNothing) {
         EXPECT_EQ(probeOutput(path, error), !c.probeRefuses) << c.name;
         EXPECT_EQ(error, c.probeRefuses ? "cannot write '" + path + "': " + c.reason : "");
     }
-    std::vector<std::string> names = folderNames(folder.path);
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"full", "taken"}));
+    EXPECT_EQ(support::namesIn(folder.path), (std::vector<std::string>{"full", "taken"}));
     EXPECT_TRUE(fs::is_empty(folder.file("taken")));
     EXPECT_TRUE(fs::is_symlink(folder.file("full")));
 }
@@ -195,7 +185,7 @@ TEST(RecordingFiles, AProbeLeavesAnExistingFileAsItWas) {
     EXPECT_TRUE(probeOutput(folder.file("old").string(), error)) << error;
     EXPECT_TRUE(probeOutput(folder.file("new").string(), error)) << error;
     EXPECT_EQ(support::readFile(folder.file("old")), "keep me\n");
-    EXPECT_EQ(folderNames(folder.path), std::vector<std::string>{"old"});
+    EXPECT_EQ(support::namesIn(folder.path), std::vector<std::string>{"old"});
 }
 
 }  // namespace

@@ -53,13 +53,8 @@ class MakeSprite : public ::testing::Test {
 
     // Names of what the working folder holds, in order, hidden ones too.
     std::string listing() {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder.file("work"))) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
         std::string text;
-        for (const std::string& name : names) {
+        for (const std::string& name : support::namesIn(folder.file("work"))) {
             text += name + " ";
         }
         return text;

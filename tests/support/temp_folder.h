@@ -1,9 +1,11 @@
 #pragma once
 
-// A private folder under the system's temporary folder for one test, removed with all it holds.
+// A private folder under the system's temporary folder for one test, removed with all it holds,
+// and what a folder holds.
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace support {
 
@@ -19,5 +21,8 @@ class TempFolder {
 
     std::filesystem::path file(const std::string& name) const { return path / name; }
 };
+
+// The names of what `folder` holds, hidden ones too, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder);
 
 }  // namespace support
