@@ -7,6 +7,7 @@
 #include "level_layout.h"
 #include "picture.h"
 #include "player.h"
+#include "player_state.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -29,24 +30,6 @@ constexpr int kFallenY = 2000;             // pixels: a player this far down fel
 constexpr int kUndrawnFrames = 600;        // frames of the nothing-drawn test
 constexpr Uint32 kSentinel = 0xFF123456;   // ARGB8888, painted before the headless frames
 constexpr int kPowerupFrames = 360;        // frames the power-up lasts
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// Everything that carries from frame to frame, floats as their bits.
-std::string stateOf(const Player& p, const Camera& camera) {
-    std::ostringstream out;
-    out << "pos " << p.posX << "," << p.posY << " prev " << p.prevX << "," << p.prevY << " rect "
-        << p.rect.x << "," << p.rect.y << "," << p.rect.w << "," << p.rect.h << " vel " << std::hex
-        << bitsOf(p.velX) << "," << bitsOf(p.velY) << std::dec << " ground " << p.onGround
-        << " ceiling " << p.hitCeiling << " sprinting " << p.sprinting << " sprintJump "
-        << p.sprintJump << " spawn " << p.spawnPending << " timer " << p.powerTimer << " camera "
-        << camera.posX;
-    return out.str();
-}
 
 // What the random run went through, so that the test knows it covered the level.
 struct Coverage {

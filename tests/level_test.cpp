@@ -7,6 +7,7 @@
 #include "keyboard.h"
 #include "level_layout.h"
 #include "player.h"
+#include "player_state.h"
 #include "render_fixture.h"
 
 #include <SDL.h>
@@ -86,23 +87,6 @@ constexpr int kDrawnFrames = 400;          // frames of the drawn comparison
 constexpr std::uint32_t kSeed = 20260101;  // of the random levels and keys
 constexpr int kFarAway =
     (1 << 24) + 12345;  // pixels: beyond where a float holds every whole number
-
-std::uint32_t bitsOf(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
-
-// Everything that carries from frame to frame, floats as their bits.
-std::string stateOf(const Player& p, const Camera& camera) {
-    std::ostringstream out;
-    out << "pos " << p.posX << "," << p.posY << " prev " << p.prevX << "," << p.prevY << " rect "
-        << p.rect.x << "," << p.rect.y << " vel " << std::hex << bitsOf(p.velX) << ","
-        << bitsOf(p.velY) << std::dec << " ground " << p.onGround << " ceiling " << p.hitCeiling
-        << " sprinting " << p.sprinting << " sprintJump " << p.sprintJump << " timer "
-        << p.powerTimer << " camera " << camera.posX;
-    return out.str();
-}
 
 // A random level of the kinds of layout that meet the player in many ways at once: a tile
 // floor with seams and gaps, stacked tiles, thin ledges, overlapping and one-pixel blocks,

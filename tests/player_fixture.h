@@ -2,6 +2,7 @@
 
 #include "keyboard.h"
 #include "player.h"
+#include "player_state.h"
 #include "render_fixture.h"
 
 #include <SDL.h>
@@ -24,12 +25,6 @@ class PlayerTest : public ::testing::Test {
 // A keyboard state array with the keys named by letters held: L left, R right, S left shift,
 // J space (jump).
 using Keys = support::KeyboardState;
-
-inline std::uint32_t floatBits(float value) {
-    std::uint32_t bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 // For EXPECT_PRED_FORMAT2: the two floats are the same bit for bit (so 0 and -0 differ), and a
 // mismatch is shown as hex floats.
