@@ -1,4 +1,5 @@
-// The movement parameters as --help and the README list them, and set values read exactly.
+// The movement parameters as --help and the replay tool's page list them, and set values read
+// exactly.
 #include "motion.h"
 #include "script.h"
 
@@ -11,9 +12,9 @@
 
 namespace {
 
-TEST(ReplayParameters, HelpAndReadmeListEachOnALineOfItsOwn) {
+TEST(ReplayParameters, HelpAndTheReplayPageListEachOnALineOfItsOwn) {
     const std::string help = "\n" + motionParamLines();
-    const std::string readme = support::readFile(REPLAY_README);
+    const std::string page = support::readFile(REPLAY_PAGE);
     const MotionParams game;
     for (int i = 0; i < kMotionParamCount; ++i) {
         const MotionParam& param = kMotionParams[i];
@@ -27,8 +28,8 @@ TEST(ReplayParameters, HelpAndReadmeListEachOnALineOfItsOwn) {
         line += range;
         line.resize(54, ' ');
         EXPECT_NE(help.find("\n" + line + param.unit + "\n"), std::string::npos) << help;
-        EXPECT_NE(readme.find(std::string("| `") + param.name + "` | " + value + " | " + range +
-                              " | " + param.unit + " |\n"),
+        EXPECT_NE(page.find(std::string("| `") + param.name + "` | " + value + " | " + range +
+                            " | " + param.unit + " |\n"),
                   std::string::npos);
     }
 }

@@ -69,7 +69,7 @@ class SolveTool : public ::testing::Test {
 };
 
 // Falling from the spawn the player cannot sprint, and running right moves it 21 pixels in 16
-// frames and 3 a frame after that (the model's table in the README): 30 pixels take 19 frames.
+// frames and 3 a frame after that (the model's tables): 30 pixels take 19 frames.
 TEST_F(SolveTool, FindsTheFewestFramesAndProvesIt) {
     const ToolRun found = solve("--goal 'posX >= 130' --threads 2");
     EXPECT_EQ(found.status, 0) << found.err;
@@ -134,7 +134,7 @@ TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
     EXPECT_LE(std::stoi(row[3]), 380);
 
     // The fall from the spawn reaches the ground in frame 41 at twice the gravity (the model's
-    // figure in the README), wherever the player steers.
+    // figure on the replay tool's page), wherever the player steers.
     const ToolRun gravity = solve("--goal 'posY >= 400' --set gravity=1600");
     EXPECT_TRUE(startsWith(gravity.err, "optimal: 41 frames")) << gravity.err;
     EXPECT_TRUE(startsWith(gravity.out, "# platform-solve")) << gravity.out;
@@ -208,14 +208,14 @@ TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {
     }
 }
 
-// --help and the README give the goal grammar as the parser has it.
-TEST_F(SolveTool, HelpAndReadmeHaveTheGoalGrammar) {
+// --help and the replay tool's page (its check lines) give the goal grammar as the parser has it.
+TEST_F(SolveTool, HelpAndTheReplayPageHaveTheGoalGrammar) {
     const ToolRun help = solve("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find(kGoalGrammar), std::string::npos);
     EXPECT_NE(help.out.find("Exit status: 0 found"), std::string::npos);
-    const std::string readme = support::readFile(SOLVE_README);
-    EXPECT_NE(readme.find(std::string("```text\n") + kGoalGrammar + "```\n"), std::string::npos);
+    const std::string page = support::readFile(GOAL_GRAMMAR_PAGE);
+    EXPECT_NE(page.find(std::string("```text\n") + kGoalGrammar + "```\n"), std::string::npos);
 }
 
 }  // namespace
