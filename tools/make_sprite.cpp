@@ -1,6 +1,7 @@
 // Draws the player's sprite sheet, textures/player.png: three 40 × 40 frames side by side,
 // normal, overlay (a glow and speed lines on a transparent ground, drawn over the others) and
 // powered.
+#include "command_line.h"
 #include "constants.h"
 #include "exit_status.h"
 #include "failure.h"
@@ -9,8 +10,6 @@
 
 #include <SDL.h>
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 constexpr int kSheetFrames = 3;  // normal, overlay, powered, side by side
@@ -103,27 +102,32 @@ void drawSheet(SDL_Surface* sheet) {
     drawEmblem(sheet, 2 * kFrame, Colour{255, 255, 255, 255});
 }
 
-void printUsage(std::FILE* stream) {
-    std::fprintf(stream,
-                 "usage: make-sprite [FILE]\n"
-                 "Draws the player's sprite sheet (normal, overlay and powered frames, %d x %d "
-                 "each) into FILE, %s when omitted.\n",
-                 kPlayerSize, kPlayerSize, kSpriteSheet);
+constexpr OptionEntry kOptions[] = {kHelpOption, kVersionOption};
+
+std::string usage() {
+    return "Usage: make-sprite [OPTION]... [FILE]\n"
+           "\n"
+           "Draws the player's sprite sheet (normal, overlay and powered frames, " +
+           std::to_string(kPlayerSize) + " x " + std::to_string(kPlayerSize) +
+           " each) into FILE,\n" + kSpriteSheet + " when omitted.\n\n" + optionLines(kOptions);
 }
 
 int makeSprite(int argc, char** argv) {
-    if (argc > 1 && std::strcmp(argv[1], "--help") == 0) {
-        printUsage(stdout);
-        return 0;
+    Options options;
+    std::string error;
+    if (!parseOptions(argc, argv, kOptions, options, error)) {
+        return fail(kExitBadInput, error + " (see --help)");
     }
-    // An argument starting with '-' is taken for a mistyped option, not for a file name.
-    if (argc > 2 || (argc == 2 && argv[1][0] == '-')) {
-        fail(kExitBadInput,
-             argc == 2 ? std::string("unknown option ") + argv[1] : "one file name at most");
-        printUsage(stderr);
-        return kExitBadInput;
+    if (options.help) {
+        return printHelp(usage());
     }
-    const std::string path = argc == 2 ? argv[1] : kSpriteSheet;
+    if (options.version) {
+        return printVersion();
+    }
+    if (options.script == "-") {
+        return fail(kExitBadInput, "the sheet is written to a file, not to standard output (-)");
+    }
+    const std::string path = options.script.empty() ? kSpriteSheet : options.script;
     SDL_Surface* sheet = SDL_CreateRGBSurfaceWithFormat(0, kSheetFrames * kPlayerSize, kPlayerSize,
                                                         32, SDL_PIXELFORMAT_RGBA32);
     if (sheet == nullptr) {

@@ -68,11 +68,12 @@ TEST_F(MakeSprite, HelpAndMistypedOptionsWriteNothing) {
         const char* message;  // expected on stderr, or on stdout for --help
     };
     const Case cases[] = {
-        {{"--help"}, 0, "usage: make-sprite [FILE]"},
-        {{"-h"}, 2, "make-sprite: unknown option -h"},
-        {{"--out=sheet.png"}, 2, "make-sprite: unknown option --out=sheet.png"},
-        {{"-"}, 2, "make-sprite: unknown option -"},
-        {{"a.png", "b.png"}, 2, "make-sprite: one file name at most"},
+        {{"--help"}, 0, "Usage: make-sprite [OPTION]... [FILE]"},
+        {{"-h"}, 0, "Usage: make-sprite [OPTION]... [FILE]"},
+        {{"--out=sheet.png"}, 2, "make-sprite: unknown option '--out=sheet.png' (see --help)"},
+        {{"-x"}, 2, "make-sprite: unknown option '-x' (see --help)"},
+        {{"-"}, 2, "make-sprite: the sheet is written to a file, not to standard output (-)"},
+        {{"a.png", "b.png"}, 2, "make-sprite: more than one script: 'a.png' and 'b.png'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());
@@ -81,7 +82,7 @@ TEST_F(MakeSprite, HelpAndMistypedOptionsWriteNothing) {
         const std::string& shown = c.status == 0 ? result.out : result.err;
         EXPECT_EQ(shown.rfind(c.message, 0), 0u) << shown;
         if (c.status != 0) {
-            EXPECT_NE(result.err.find("usage: make-sprite [FILE]"), std::string::npos);
+            EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << "one line";
             EXPECT_EQ(result.out, "");
         }
         EXPECT_EQ(listing(), "");

@@ -95,6 +95,9 @@ int checkMain(int argc, char** argv) {
     if (options.help) {
         return printHelp(checkUsage());
     }
+    if (options.version) {
+        return printVersion();
+    }
     std::optional<Level> level;
     Failure failure;
     if (!readLevelOption(options.level, level, failure)) {

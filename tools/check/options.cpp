@@ -32,8 +32,8 @@ constexpr OptionEntry kOptions[] = {
     {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "DIR",
      "write each finding's shrunk script as DIR/PROPERTY-N.script and a picture\n"
      "of its last frames as DIR/PROPERTY-N.svg"},
-    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
-     "print this help"},
+    kHelpOption,
+    kVersionOption,
 };
 
 }  // namespace
@@ -62,6 +62,7 @@ bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string
         options.properties |= propertyBit(property);
     }
     options.help = given.help;
+    options.version = given.version;
     options.level = given.level;
     options.sets = given.sets;
     options.out = given.out;

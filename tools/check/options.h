@@ -9,6 +9,7 @@
 // What platform-check's command line asks for.
 struct CheckOptions {
     bool help = false;
+    bool version = false;
     std::string level;         // empty: level one; else a map drawn in Tiled
     std::vector<KeyRun> sets;  // --set, in their order
     unsigned properties = 0;   // property bits; every property when none is named

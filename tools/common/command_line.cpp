@@ -3,6 +3,7 @@
 #include "exit_status.h"
 #include "failure.h"
 #include "message.h"
+#include "version.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -189,4 +190,9 @@ int printHelp(const std::string& text) {
                     std::string("cannot write standard output: ") + std::strerror(errno));
     }
     return kExitDone;
+}
+
+int printVersion() {
+    const char* name = programName();
+    return printHelp(std::string(name != nullptr ? name : "platform-test") + " " + kVersion + "\n");
 }

@@ -11,6 +11,7 @@
 // others stay as they are here.
 struct Options {
     bool help = false;
+    bool version = false;
     std::string script;        // empty: none given; "-": standard input
     std::string ghost;         // empty: no ghost script
     std::vector<KeyRun> sets;  // --set, in their order, played before the script's first line
@@ -71,6 +72,13 @@ constexpr OptionEntry kLevelOption = {
     "FILE",
     "play the level drawn in Tiled in FILE (a .tmj map) instead of level one"};
 
+// --help and --version, the same in every tool.
+constexpr OptionEntry kHelpOption = {"--help", "-h",    OptionKind::kFlag, &Options::help,
+                                     nullptr,  nullptr, nullptr,           "print this help"};
+constexpr OptionEntry kVersionOption = {
+    "--version", nullptr, OptionKind::kFlag, &Options::version,
+    nullptr,     nullptr, nullptr,           "print the tool's name and version"};
+
 // A tool's options, in the order --help lists them.
 struct OptionTable {
     const OptionEntry* first;
@@ -92,3 +100,5 @@ std::string optionLines(OptionTable table);
 
 // Prints the help on standard output; returns the exit status.
 int printHelp(const std::string& text);
+// Prints "PROGRAM VERSION" on standard output; returns the exit status.
+int printVersion();

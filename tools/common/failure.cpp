@@ -4,19 +4,23 @@
 
 namespace {
 
-const char* programName = nullptr;
+const char* givenName = nullptr;
 
 }  // namespace
 
 void setProgramName(const char* name) {
-    if (programName == nullptr) {
-        programName = name;
+    if (givenName == nullptr) {
+        givenName = name;
     }
 }
 
+const char* programName() {
+    return givenName;
+}
+
 int fail(int status, const std::string& message) {
-    if (programName != nullptr) {
-        std::fprintf(stderr, "%s: %s\n", programName, message.c_str());
+    if (givenName != nullptr) {
+        std::fprintf(stderr, "%s: %s\n", givenName, message.c_str());
     } else {
         std::fprintf(stderr, "%s\n", message.c_str());
     }

@@ -12,6 +12,8 @@ struct Failure {
 // before anything can fail, and a part that belongs to one program (the lab) gives that
 // program's name for when it runs inside another, a test or a benchmark.
 void setProgramName(const char* name);
+// The name setProgramName gave, or null before it.
+const char* programName();
 
 // Writes "PROGRAM: MESSAGE" and a line end to standard error; returns `status`.
 int fail(int status, const std::string& message);

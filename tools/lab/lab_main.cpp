@@ -96,6 +96,9 @@ int labMain(int argc, char** argv) {
     if (options.help) {
         return printHelp(labUsage());
     }
+    if (options.version) {
+        return printVersion();
+    }
     std::optional<std::vector<KeyRun>> runs;
     std::vector<std::string> marks;
     std::vector<CheckLine> checks;

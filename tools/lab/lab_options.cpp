@@ -36,8 +36,8 @@ constexpr OptionEntry kOptions[] = {
      "write the recording's CSV, as platform-replay prints it, on close"},
     {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
      "play SCRIPT's own run as a ghost to compare with, frame for frame"},
-    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
-     "print this help"},
+    kHelpOption,
+    kVersionOption,
 };
 
 constexpr const char* kUsageTail =

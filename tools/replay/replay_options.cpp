@@ -33,8 +33,8 @@ constexpr OptionEntry kOptions[] = {
      "rows or encode --frames' pictures; by default one for each core; the\n"
      "bytes and the pixels are the same",
      nullptr, "threads", kMaxThreads},
-    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
-     "print this help"},
+    kHelpOption,
+    kVersionOption,
 };
 
 bool checkCombinations(const Options& options, std::string& error) {

@@ -30,9 +30,9 @@ int readOptions(int argc, char** argv, Options& options, bool& done) {
     if (!parseReplayOptions(argc, argv, options, error)) {
         return fail(kExitBadInput, error + " (see --help)");
     }
-    if (options.help) {
+    if (options.help || options.version) {
         done = true;
-        return printHelp(usage());
+        return options.help ? printHelp(usage()) : printVersion();
     }
     return 0;
 }

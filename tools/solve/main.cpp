@@ -18,6 +18,9 @@ int solveMain(int argc, char** argv) {
     if (options.help) {
         return printHelp(solveUsage());
     }
+    if (options.version) {
+        return printVersion();
+    }
     return runSolve(options);
 }
 

@@ -31,8 +31,8 @@ constexpr OptionEntry kOptions[] = {
      "play on N threads (default one a core); the answer is the same for any N"},
     {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "FILE",
      "write the script to FILE instead of standard output"},
-    {"--help", "-h", OptionKind::kFlag, &Options::help, nullptr, nullptr, nullptr,
-     "print this help"},
+    kHelpOption,
+    kVersionOption,
 };
 
 }  // namespace
@@ -82,7 +82,7 @@ bool parseSolveOptions(int argc, char** argv, Options& options, std::string& err
         return false;
     }
     std::uint64_t bytes = 0;
-    if (options.help) {
+    if (options.help || options.version) {
         return true;
     }
     if (!options.script.empty()) {
