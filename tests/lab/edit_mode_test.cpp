@@ -175,6 +175,36 @@ TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
     EXPECT_EQ(lab.level().objects()[0].rect.x, 320) << "one undo takes the drag back";
 }
 
+// At frame 172 the camera follows the player, who stands on the floating block: each step of
+// the drag moves the block, the re-played run's camera with it. The block still moves exactly
+// as far as the pointer, measured in the view as it was when the drag began, on the grid too.
+TEST_F(EditingLab, ADragMovesTheBlockAsFarAsThePointerWhileTheCameraFollows) {
+    constexpr std::int64_t kFrame = 172;
+    constexpr int kCameraAtFrame = 68;  // pixels, the camera of the golden run at kFrame
+    constexpr int kMoves = 10;
+    constexpr int kStep = 4;  // pixels a move
+    startGolden(kFrame);
+    ASSERT_EQ(lab.recording.current().cameraX, kCameraAtFrame);
+    lab.perform(Action::kEditLevel);
+    for (const bool snap : {false, true}) {
+        SCOPED_TRACE(snap ? "on the grid" : "by whole pixels");
+        lab.editMode.editor->snap = snap;
+        const int x = 330 - kCameraAtFrame;
+        mouse(SDL_MOUSEBUTTONDOWN, x, 300);
+        lab.tick();
+        for (int i = 1; i <= kMoves; ++i) {
+            mouse(SDL_MOUSEMOTION, x + i * kStep, 300);
+            lab.tick();
+        }
+        EXPECT_NE(lab.recording.current().cameraX, kCameraAtFrame) << "the camera followed";
+        mouse(SDL_MOUSEBUTTONUP, x + kMoves * kStep, 300);
+        lab.tick();
+        EXPECT_EQ(lab.level().objects()[0].rect.x, 320 + kMoves * kStep);
+        control(SDLK_z);
+        ASSERT_EQ(lab.recording.current().cameraX, kCameraAtFrame);
+    }
+}
+
 TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
     startScript("20 -\nset gravity 400\n80 -\n", 50);
     lab.editMode.wholeRecording = true;

@@ -177,10 +177,6 @@ bool EditMode::leaveLevel(Lab& lab, const std::string& path, std::string& note) 
     return true;
 }
 
-SDL_Point EditMode::worldAt(const Lab& lab, int x, int y) const {
-    return SDL_Point{x + lab.recording.current().cameraX, y};
-}
-
 bool EditMode::event(Lab& lab, const SDL_Event& event) {
     if (event.type == SDL_KEYDOWN && (event.key.keysym.mod & KMOD_CTRL) != 0 && !panelTakesText()) {
         const bool shift = (event.key.keysym.mod & KMOD_SHIFT) != 0;
@@ -212,16 +208,17 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
     }
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
         event.button.x < lab.core.screenWidth && event.button.y < lab.core.screenHeight) {
-        editor->press(worldAt(lab, event.button.x, event.button.y));
+        dragCameraX = lab.recording.current().cameraX;
+        editor->press(worldAt(event.button.x, event.button.y));
         return true;
     }
     if (event.type == SDL_MOUSEMOTION && editor->dragging()) {
-        editor->drag(worldAt(lab, event.motion.x, event.motion.y));
+        editor->drag(worldAt(event.motion.x, event.motion.y));
         return true;
     }
     if (event.type == SDL_MOUSEBUTTONUP && event.button.button == SDL_BUTTON_LEFT &&
         editor->dragging()) {
-        editor->release(worldAt(lab, event.button.x, event.button.y));
+        editor->release(worldAt(event.button.x, event.button.y));
         return true;
     }
     return false;

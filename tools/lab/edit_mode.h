@@ -102,6 +102,9 @@ class EditMode {
     bool completing = false;     // the take's frames not played yet are to be, on the level shown
     bool runningCompletes = false;  // the re-play busy is of the level shown, not of an edit
     std::uint64_t changes = 0;
+    // The camera of the frame shown when the drag began: each step of a drag re-plays the take,
+    // which can move the camera, and the object is to move as far as the pointer does.
+    int dragCameraX = 0;
 
     void begin(Lab& lab);
     void startReplay(Lab& lab);
@@ -110,6 +113,6 @@ class EditMode {
     void applyMotion(Lab& lab);
     // The level's file is `path` from now on, and the take's saves name it.
     void named(Lab& lab, const std::string& path);
-    // The mouse's position over the view as a world position at the frame shown.
-    SDL_Point worldAt(const Lab& lab, int x, int y) const;
+    // The mouse's position over the view as a world position, in the view as the drag found it.
+    SDL_Point worldAt(int x, int y) const { return SDL_Point{x + dragCameraX, y}; }
 };
