@@ -10,6 +10,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -141,6 +142,36 @@ TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
     EXPECT_TRUE(gravity.out.find("\nset gravity 1600\n") != std::string::npos) << gravity.out;
 }
 
+// The search starts where the whole --from script ends, and what it writes replays to the
+// goal: a check line that stops the script is refused in the replay tool's words.
+TEST_F(SolveTool, AFromScriptIsPlayedWholeOrRefused) {
+    const fs::path out = folder.file("out.script");
+    const fs::path failing = write("failing.script", "10 R\ncheck posX >= 999\n20 L\n");
+    const ToolRun refused = solve("--goal 'posX >= 130' --max-frames 60 --from " +
+                                  quote(failing.string()) + " --out " + quote(out.string()));
+    EXPECT_EQ(refused.status, 2) << refused.err;
+    const ToolRun replayed = run(REPLAY_BINARY, "--last " + quote(failing.string()));
+    EXPECT_EQ(replayed.status, 1);
+    const std::string words = failing.string() + ":2: check posX >= 999 failed at frame 10: ";
+    ASSERT_TRUE(startsWith(replayed.err, "platform-replay: " + words)) << replayed.err;
+    EXPECT_EQ(refused.err, "platform-solve: " + replayed.err.substr(strlen("platform-replay: ")));
+    EXPECT_FALSE(fs::exists(out));
+
+    // 43 frames from where the whole script ends (x 105, running left), where the check above
+    // cut the script at frame 10.
+    for (const std::string from : {"10 R\n20 L\n", "10 R\ncheck posX >= 100\n20 L\n"}) {
+        const ToolRun found =
+            solve("--goal 'posX >= 130' --max-frames 60 --from " +
+                  quote(write("from.script", from).string()) + " --out " + quote(out.string()));
+        EXPECT_EQ(found.status, 0) << found.err;
+        EXPECT_TRUE(startsWith(found.err, "optimal: 43 frames — ")) << from << found.err;
+        const std::vector<std::string> row = lastRow(support::readFile(out));
+        ASSERT_EQ(row.size(), 12u) << from;
+        EXPECT_EQ(row[0], "73") << from;
+        EXPECT_GE(std::stoi(row[2]), 130) << from;
+    }
+}
+
 TEST_F(SolveTool, EachObjectsFewestFramesOrItsProof) {
     const fs::path png = folder.file("each.png");
     const ToolRun each = solve("--each --max-frames 52 --png " + quote(png.string()));
@@ -196,6 +227,10 @@ TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {
          "one with --from (see --help)\n"},
         {"--goal 'posX > 1' --level " + quote(missing.string()),
          "platform-solve: " + missing.string() + ": No such file or directory\n"},
+        {"--goal 'posX > 1' --from " +
+             quote(write("touch.script", "1 -\ncheck touch 9\n").string()),
+         "platform-solve: " + folder.file("touch.script").string() +
+             ":2: check: touch needs an object number from 1 to 6, not '9'\n"},
         {"--goal 'posX > 1' --from " + quote(missing.string()),
          "platform-solve: cannot open script '" + missing.string() +
              "': No such file or directory\n"},

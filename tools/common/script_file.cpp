@@ -22,6 +22,11 @@ bool interrupted(const std::string& what, Failure& failure) {
 
 }  // namespace
 
+std::string scriptLineMessage(const std::string& name, std::int64_t line,
+                              const std::string& reason) {
+    return name + ":" + std::to_string(line) + ": " + reason;
+}
+
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
                     Failure& failure, std::vector<std::string>* marks,
                     std::vector<CheckLine>* checks) {
@@ -72,7 +77,7 @@ bool parseScriptText(const std::string& text, const std::string& name, std::vect
                      std::vector<CheckLine>* checks) {
     ScriptError bad{};
     if (!parseScript(text, runs, bad, marks, checks)) {
-        error = name + ":" + std::to_string(bad.line) + ": " + bad.message;
+        error = scriptLineMessage(name, bad.line, bad.message);
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "failure.h"
 #include "script.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,10 @@
 // for it.
 constexpr const char* kStdinName = "standard input";
 constexpr const char* kStdinArgument = "-";
+
+// A message about one line of a script, `name` already safe to print: "a.script:2: reason".
+std::string scriptLineMessage(const std::string& name, std::int64_t line,
+                              const std::string& reason);
 
 // Reads and checks the whole script in the file `path`; `what` names it in a message
 // ("script", "ghost script"). On failure the status is kExitFailure for a file that cannot be

@@ -68,12 +68,10 @@ int Replay::bindCheckLines() {
     const std::vector<SDL_Rect> boxes = objectBoxes(level());
     ScriptError bad{};
     if (!bindChecks(checks, boxes, bad)) {
-        return fail(kExitBadInput,
-                    scriptName(false) + ":" + std::to_string(bad.line) + ": " + bad.message);
+        return fail(kExitBadInput, scriptLineMessage(scriptName(false), bad.line, bad.message));
     }
     if (!bindChecks(ghostChecks, boxes, bad)) {
-        return fail(kExitBadInput,
-                    scriptName(true) + ":" + std::to_string(bad.line) + ": " + bad.message);
+        return fail(kExitBadInput, scriptLineMessage(scriptName(true), bad.line, bad.message));
     }
     return 0;
 }
@@ -84,8 +82,8 @@ int Replay::checkFailed(const ScriptPlayer& script, bool ofGhost) {
     if (failure == nullptr) {
         return 0;
     }
-    return fail(kExitFailure, scriptName(ofGhost) + ":" + std::to_string(failure->line) + ": " +
-                                  failure->message);
+    return fail(kExitFailure,
+                scriptLineMessage(scriptName(ofGhost), failure->line, failure->message));
 }
 
 int Replay::prepare() {

@@ -20,7 +20,7 @@ constexpr OptionEntry kOptions[] = {
     {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
      "with --each, also draw the level with each object's frames and fastest path"},
     {"--from", nullptr, OptionKind::kPath, nullptr, &Options::from, nullptr, "SCRIPT",
-     "start from the state SCRIPT ends in, with the parameters its set lines leave"},
+     "start where all of SCRIPT ends (its check lines holding), with its parameters"},
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "play with a movement parameter changed from the first frame on; repeatable"},
     {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::maxFrames, "N",

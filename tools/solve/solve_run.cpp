@@ -126,6 +126,10 @@ int Solve::readStart(const Level& level) {
         // A script that cannot be read is bad input here: 1 says no input reaches the goal.
         return fail(kExitBadInput, failure.message);
     }
+    ScriptError bad{};
+    if (!bindChecks(fromChecks, objectBoxes(level), bad)) {
+        return fail(kExitBadInput, scriptLineMessage(echoed(options.from), bad.line, bad.message));
+    }
     Player player = *prototype;
     LevelFrames frames(core, level, player);
     ScriptPlayer script(fromRuns, &fromChecks);
@@ -135,6 +139,12 @@ int Solve::readStart(const Level& level) {
             return fail(kExitInterrupted,
                         "interrupted while playing " + inQuotes(options.from, kFieldEchoLimit));
         }
+    }
+    // The search starts where the whole script ends, and the script written replays it whole:
+    // a check that stops it is bad input, as the replay tool says it.
+    if (const CheckFailure* failed = script.failure()) {
+        return fail(kExitBadInput,
+                    scriptLineMessage(echoed(options.from), failed->line, failed->message));
     }
     prototype->motion = player.motion;
     start = snapshot(player, level.spawn());
