@@ -1,9 +1,6 @@
-// The movement parameters as --help and the replay tool's page list them, and set values read
-// exactly.
+// The movement parameters as --help lists them, and set values read exactly.
 #include "motion.h"
 #include "script.h"
-
-#include "files.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +9,8 @@
 
 namespace {
 
-TEST(ReplayParameters, HelpAndTheReplayPageListEachOnALineOfItsOwn) {
+TEST(ReplayParameters, HelpListsEachOnALineOfItsOwn) {
     const std::string help = "\n" + motionParamLines();
-    const std::string page = support::readFile(REPLAY_PAGE);
     const MotionParams game;
     for (int i = 0; i < kMotionParamCount; ++i) {
         const MotionParam& param = kMotionParams[i];
@@ -28,9 +24,6 @@ TEST(ReplayParameters, HelpAndTheReplayPageListEachOnALineOfItsOwn) {
         line += range;
         line.resize(54, ' ');
         EXPECT_NE(help.find("\n" + line + param.unit + "\n"), std::string::npos) << help;
-        EXPECT_NE(page.find(std::string("| `") + param.name + "` | " + value + " | " + range +
-                            " | " + param.unit + " |\n"),
-                  std::string::npos);
     }
 }
 

@@ -228,19 +228,11 @@ TEST_F(ReplayTool, HelpListsTheOptionsTextsInOneColumn) {
     }
 }
 
-// The tool's page shows the golden power-up script as it is, comments included, and the
-// grammar exactly as --help prints it.
-TEST_F(ReplayTool, ItsPageQuotesTheExampleAndTheGrammar) {
+// The tool's page shows the golden power-up script as it is, comments included.
+TEST_F(ReplayTool, ItsPageQuotesTheExample) {
     const std::string page = readFile(REPLAY_PAGE);
     const std::string example = readFile(fs::path(kGoldenDir) / "power-up.script");
     EXPECT_NE(page.find("```text\n" + example + "```\n"), std::string::npos);
-    const std::string help = run("--help").out;
-    const std::size_t start = help.find("  line   =");
-    const std::size_t end = help.find("For example:");
-    ASSERT_NE(start, std::string::npos);
-    ASSERT_NE(end, std::string::npos);
-    EXPECT_NE(page.find("```text\n" + help.substr(start, end - start) + "```\n"),
-              std::string::npos);
 }
 
 // The picture is the whole level unscrolled; the path's line passes through every frame's

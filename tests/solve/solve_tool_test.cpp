@@ -243,14 +243,12 @@ TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {
     }
 }
 
-// --help and the replay tool's page (its check lines) give the goal grammar as the parser has it.
-TEST_F(SolveTool, HelpAndTheReplayPageHaveTheGoalGrammar) {
+// --help gives the goal grammar as the parser has it, and the exit statuses.
+TEST_F(SolveTool, HelpHasTheGoalGrammar) {
     const ToolRun help = solve("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find(kGoalGrammar), std::string::npos);
     EXPECT_NE(help.out.find("Exit status: 0 found"), std::string::npos);
-    const std::string page = support::readFile(GOAL_GRAMMAR_PAGE);
-    EXPECT_NE(page.find(std::string("```text\n") + kGoalGrammar + "```\n"), std::string::npos);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ class Level;
 // Goals: conditions on the state at the end of a frame, shared by platform-solve's --goal and
 // the scripts' check lines.
 
-// What the parser accepts, as printed by --help and quoted on the replay tool's page.
+// What the parser accepts, as --help prints it.
 constexpr const char* kGoalGrammar =
     "  goal      = condition [and condition]...\n"
     "  condition = FIELD OP NUMBER   a field of the CSV: frame posX posY velX velY onGround\n"

@@ -18,7 +18,7 @@ constexpr unsigned kAllKeys = kKeyLeft | kKeyRight | kKeyJump | kKeySprint;
 
 constexpr std::int64_t kMaxRunFrames = 100000000;  // frames on one script line
 
-// What the parser accepts, as printed by --help and quoted on the replay tool's page.
+// What the parser accepts, as --help prints it.
 constexpr const char* kScriptGrammar =
     "  line   = [blanks] count blanks keys [blanks] [# comment]   (or a blank line)\n"
     "  count  = decimal digits, 1 to 100000000; leading zeros are allowed (007 is 7)\n"
