@@ -7,6 +7,7 @@
 #include "files.h"
 #include "level.h"
 #include "level_file.h"
+#include "same_level.h"
 #include "temp_folder.h"
 
 #include <SDL.h>
@@ -18,22 +19,6 @@
 
 namespace {
 
-void expectSameLevel(const Level& read, const Level& written) {
-    EXPECT_EQ(read.width(), written.width());
-    EXPECT_EQ(read.spawn().x, written.spawn().x);
-    EXPECT_EQ(read.spawn().y, written.spawn().y);
-    ASSERT_EQ(read.objects().size(), written.objects().size());
-    for (std::size_t i = 0; i < read.objects().size(); ++i) {
-        const Level::Object& a = read.objects()[i];
-        const Level::Object& b = written.objects()[i];
-        EXPECT_EQ(a.kind, b.kind) << "object " << i;
-        EXPECT_EQ(a.rect.x, b.rect.x) << "object " << i;
-        EXPECT_EQ(a.rect.y, b.rect.y) << "object " << i;
-        EXPECT_EQ(a.rect.w, b.rect.w) << "object " << i;
-        EXPECT_EQ(a.rect.h, b.rect.h) << "object " << i;
-    }
-}
-
 // Writes the level to a file, reads it back with the game's reader and compares.
 void roundTrip(const Level& level) {
     support::TempFolder folder;
@@ -43,7 +28,7 @@ void roundTrip(const Level& level) {
     Failure failure;
     const std::optional<Level> back = readLevelFile(path, failure);
     ASSERT_TRUE(back.has_value()) << failure.message << "\n" << support::readFile(path);
-    expectSameLevel(*back, level);
+    support::expectSameLevel(*back, level);
 }
 
 TEST(LevelWriter, EveryLevelInTheLevelsFolderReadsBackAsItself) {

@@ -654,7 +654,7 @@ TEST_F(LabSession, TheLevelEditedWithTheMouseAndSavedReplaysToTheLabsOwnTrace) {
 
     const std::string level = support::readFile(folder.file("level.tmj"));
     // The floating block first in the order, moved and resized; the block dragged out gone.
-    const std::size_t first = level.find("\"class\":");
+    const std::size_t first = level.find('{', level.find("\"objects\":["));
     ASSERT_NE(first, std::string::npos) << level;
     const std::string floating = level.substr(first, level.find('}', first) - first);
     for (const char* field : {"\"x\":360", "\"y\":280", "\"width\":120", "\"height\":120"}) {

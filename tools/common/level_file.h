@@ -13,7 +13,7 @@
 #include <string>
 #include <string_view>
 
-// The classes (Tiled 1.9 and later; the type in 1.8) of the objects a level is made of.
+// The types of the objects a level is made of (Tiled 1.8 and 1.10 on; the class in 1.9).
 constexpr const char* kBlockClass = "block";
 constexpr const char* kPowerupClass = "powerup";
 constexpr const char* kSpawnClass = "spawn";

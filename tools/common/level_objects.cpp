@@ -181,7 +181,7 @@ void MapReader::finishObject(const std::string& path) {
         return;
     }
     if (!className.empty()) {
-        kind = className;  // Tiled 1.9 and later write the class where 1.8 wrote the type
+        kind = className;  // Tiled 1.9 wrote the class where 1.8 and 1.10 on write the type
     }
     if (kind != kBlockClass && kind != kPowerupClass && kind != kSpawnClass) {
         return;

@@ -41,18 +41,18 @@ bool writeObject(BufferedOutput& out, int id, const char* type, const SDL_Rect& 
     }
     const int length = std::snprintf(at, kObjectTextBytes,
                                      "    {\n"
-                                     "     \"class\":\"%s\",\n"
                                      "     \"height\":%d,\n"
                                      "     \"id\":%d,\n"
                                      "     \"name\":\"\",\n"
                                      "%s"
                                      "     \"rotation\":0,\n"
+                                     "     \"type\":\"%s\",\n"
                                      "     \"visible\":true,\n"
                                      "     \"width\":%d,\n"
                                      "     \"x\":%d,\n"
                                      "     \"y\":%d\n"
                                      "    }%s\n",
-                                     type, r.h, id, point ? "     \"point\":true,\n" : "", r.w, r.x,
+                                     r.h, id, point ? "     \"point\":true,\n" : "", type, r.w, r.x,
                                      r.y, last ? "" : ",");
     out.advance(static_cast<std::size_t>(length));
     return true;
