@@ -102,7 +102,8 @@ void drawSheet(SDL_Surface* sheet) {
     drawEmblem(sheet, 2 * kFrame, Colour{255, 255, 255, 255});
 }
 
-constexpr OptionEntry kOptions[] = {kHelpOption, kVersionOption};
+constexpr OptionEntry<SharedOptions> kOptions[] = {kHelpOption<SharedOptions>,
+                                                   kVersionOption<SharedOptions>};
 
 std::string usage() {
     return "Usage: make-sprite [OPTION]... [FILE]\n"
@@ -113,7 +114,7 @@ std::string usage() {
 }
 
 int makeSprite(int argc, char** argv) {
-    Options options;
+    SharedOptions options;
     std::string error;
     if (!parseOptions(argc, argv, kOptions, options, error)) {
         return fail(kExitBadInput, error + " (see --help)");

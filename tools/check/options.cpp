@@ -12,34 +12,45 @@ constexpr std::int64_t kMostThreads = 1024;
 
 namespace {
 
-constexpr OptionEntry kOptions[] = {
-    kLevelOption,
+// The command line as given, before the names and numbers become the check's plan.
+struct CheckArguments : SharedOptions {
+    std::vector<std::string> properties;  // --property, in their order
+    std::int64_t runs = 0;                // 0: the check's default, as for those below
+    std::int64_t framesPerRun = 0;
+    std::int64_t seed = 0;
+    std::int64_t exhaustive = 0;
+    std::string out;
+};
+
+constexpr OptionEntry<CheckArguments> kOptions[] = {
+    kLevelOption<CheckArguments>,
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "check with a movement parameter changed (platform-replay --help lists\n"
      "them); repeatable"},
     {"--property", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "NAME",
-     "check this property; repeatable (default: every one)", &Options::properties},
-    {"--runs", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::runs, "N",
+     "check this property; repeatable (default: every one)", &CheckArguments::properties},
+    {"--runs", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::runs, "N",
      "random scripts to play", nullptr, "runs"},
-    {"--frames", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::framesPerRun, "N",
+    {"--frames", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::framesPerRun, "N",
      "frames of each script", nullptr, "frames", kMaxRunFrames},
-    {"--seed", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::seed, "S",
+    {"--seed", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::seed, "S",
      "the seed the scripts are drawn from", nullptr, nullptr},
-    {"--exhaustive", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::exhaustive, "D",
-     "also play every input for D frames from a state of each run", nullptr, "frames", kMostDepth},
-    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::threads, "N",
+    {"--exhaustive", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::exhaustive,
+     "D", "also play every input for D frames from a state of each run", nullptr, "frames",
+     kMostDepth},
+    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::threads, "N",
      "threads to play on (default: one per core)", nullptr, "threads", kMostThreads},
-    {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "DIR",
+    {"--out", nullptr, OptionKind::kPath, nullptr, &CheckArguments::out, nullptr, "DIR",
      "write each finding's shrunk script as DIR/PROPERTY-N.script and a picture\n"
      "of its last frames as DIR/PROPERTY-N.svg"},
-    kHelpOption,
-    kVersionOption,
+    kHelpOption<CheckArguments>,
+    kVersionOption<CheckArguments>,
 };
 
 }  // namespace
 
 bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error) {
-    Options given;
+    CheckArguments given;
     if (!parseOptions(argc, argv, kOptions, given, error)) {
         return false;
     }
@@ -61,10 +72,7 @@ bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string
         }
         options.properties |= propertyBit(property);
     }
-    options.help = given.help;
-    options.version = given.version;
-    options.level = given.level;
-    options.sets = given.sets;
+    static_cast<SharedOptions&>(options) = given;
     options.out = given.out;
     CheckPlan& plan = options.plan;
     const auto take = [](std::int64_t value, auto& field) {

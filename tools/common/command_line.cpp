@@ -12,8 +12,8 @@
 
 namespace {
 
-const OptionEntry* findOption(OptionTable table, const std::string& name) {
-    for (const OptionEntry& option : table) {
+const BoundOption* findOption(const std::vector<BoundOption>& table, const std::string& name) {
+    for (const BoundOption& option : table) {
         if (name == option.name || (option.shortName != nullptr && name == option.shortName)) {
             return &option;
         }
@@ -41,7 +41,7 @@ bool parseCount(const std::string& text, std::int64_t most, std::int64_t& value)
 }
 
 // The option's names and value as --help shows them: "-h, --help", "--png FILE".
-std::string helpNames(const OptionEntry& option) {
+std::string helpNames(const BoundOption& option) {
     std::string names = option.name;
     if (option.shortName != nullptr) {
         names = std::string(option.shortName) + ", " + names;
@@ -53,8 +53,8 @@ std::string helpNames(const OptionEntry& option) {
 }
 
 // Applies one option; `value` is what followed '=', or null when there was no '='.
-bool applyOption(const OptionEntry& option, const char* value, int argc, char** argv, int& i,
-                 Options& options, std::string& error) {
+bool applyOption(const BoundOption& option, const char* value, int argc, char** argv, int& i,
+                 SharedOptions& options, std::string& error) {
     const std::string name = option.name;
     std::string text;
     if (option.kind == OptionKind::kFlag) {
@@ -76,25 +76,25 @@ bool applyOption(const OptionEntry& option, const char* value, int argc, char** 
     }
     switch (option.kind) {
         case OptionKind::kFlag:
-            if (options.*option.flag) {
+            if (*option.flag) {
                 error = name + " given twice";
                 return false;
             }
-            options.*option.flag = true;
+            *option.flag = true;
             return true;
         case OptionKind::kPath:
-            if (!(options.*option.path).empty()) {
+            if (!(*option.path).empty()) {
                 error = name + " given twice";
                 return false;
             }
-            options.*option.path = text;
+            *option.path = text;
             return true;
         case OptionKind::kCount:
-            if (options.*option.count != 0) {
+            if (*option.count != 0) {
                 error = name + " given twice";
                 return false;
             }
-            if (!parseCount(text, option.most, options.*option.count)) {
+            if (!parseCount(text, option.most, *option.count)) {
                 const std::string counted =
                     option.counted != nullptr ? std::string(" of ") + option.counted : "";
                 error = name + " needs a whole number" + counted + " from 1 to " +
@@ -103,7 +103,7 @@ bool applyOption(const OptionEntry& option, const char* value, int argc, char** 
             }
             return true;
         case OptionKind::kList:
-            (options.*option.list).push_back(text);
+            (*option.list).push_back(text);
             return true;
         case OptionKind::kSet: {
             const std::size_t equals = text.find('=');
@@ -127,7 +127,8 @@ bool applyOption(const OptionEntry& option, const char* value, int argc, char** 
 
 }  // namespace
 
-bool parseOptions(int argc, char** argv, OptionTable table, Options& options, std::string& error) {
+bool parseBoundOptions(int argc, char** argv, const std::vector<BoundOption>& table,
+                       SharedOptions& options, std::string& error) {
     bool optionsEnded = false;
     bool scriptGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -148,7 +149,7 @@ bool parseOptions(int argc, char** argv, OptionTable table, Options& options, st
             continue;
         }
         const std::size_t equals = argument.find('=');
-        const OptionEntry* option = findOption(table, argument.substr(0, equals));
+        const BoundOption* option = findOption(table, argument.substr(0, equals));
         if (option == nullptr) {
             error = "unknown option " + inQuotes(argument, kFieldEchoLimit);
             return false;
@@ -161,15 +162,15 @@ bool parseOptions(int argc, char** argv, OptionTable table, Options& options, st
     return true;
 }
 
-std::string optionLines(OptionTable table) {
+std::string boundOptionLines(const std::vector<BoundOption>& table) {
     // One column for the names, as wide as the widest; the help's own lines start under it.
     std::size_t width = 0;
-    for (const OptionEntry& option : table) {
+    for (const BoundOption& option : table) {
         width = std::max(width, helpNames(option).size());
     }
     const std::string indent(2 + width + 2, ' ');
     std::string text;
-    for (const OptionEntry& option : table) {
+    for (const BoundOption& option : table) {
         std::string names = helpNames(option);
         names.resize(width, ' ');
         text += "  " + names + "  ";

@@ -5,98 +5,113 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
-// What a tool's command line asks for. Each tool's table names the options it takes; the
-// others stay as they are here.
-struct Options {
+// What every tool's command line may give; each tool's options derive from it, adding their
+// own fields, which only that tool's table names.
+struct SharedOptions {
     bool help = false;
     bool version = false;
-    std::string script;        // empty: none given; "-": standard input
-    std::string ghost;         // empty: no ghost script
+    std::string script;        // the argument that is no option; empty: none; "-": standard input
     std::vector<KeyRun> sets;  // --set, in their order, played before the script's first line
     std::string level;         // empty: level one; else a level drawn in Tiled
-    // The replay tool's outputs and selection.
-    std::string png;         // empty: no picture
-    std::string frames;      // empty: no frames
-    std::string expect;      // empty: print the CSV instead of comparing it
-    std::int64_t every = 0;  // 0: every frame
-    bool last = false;
-    // The lab's outputs.
-    std::string record;  // empty: not asked for
-    std::string trace;
-    bool noBranches = false;  // the recording saved without its branches beside it
-    // The property check's plan and findings; 0: the check's default.
-    std::int64_t runs = 0;
-    std::int64_t framesPerRun = 0;
-    std::int64_t seed = 0;
-    std::int64_t exhaustive = 0;
-    std::int64_t threads = 0;
-    std::vector<std::string> properties;  // --property, in their order
-    std::string out;                      // empty: not asked for
-    // The solver's goal, start and bounds; its threads and out are the check's fields above.
-    std::string goal;
-    bool each = false;
-    std::string from;            // empty: from the spawn
-    std::int64_t maxFrames = 0;  // 0: the solver's default
-    std::string maxMemory;       // empty: half the machine's memory
+    std::int64_t threads = 0;  // 0: not given
 };
 
 enum class OptionKind { kFlag, kPath, kCount, kSet, kList };
 
 constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
 
-// One option: its names, what it takes, where its value goes and its line in --help.
+// One option of a tool whose options are `Fields`: its names, what it takes, where its value
+// goes and its line in --help. A kSet option's values go to `sets`.
+template <class Fields>
 struct OptionEntry {
     const char* name;
     const char* shortName;  // or null
     OptionKind kind;
-    bool Options::*flag;
-    std::string Options::*path;
-    std::int64_t Options::*count;
+    bool Fields::*flag;
+    std::string Fields::*path;
+    std::int64_t Fields::*count;
     const char* valueName;
     const char* help;  // its lines after the first start under the first by themselves
-    std::vector<std::string> Options::*list = nullptr;  // kList: every value, in order
-    const char* counted = "frames";                     // kCount: what it counts, or null
-    std::int64_t most = kMaxCount;                      // kCount: the largest value taken
+    std::vector<std::string> Fields::*list = nullptr;  // kList: every value, in order
+    const char* counted = "frames";                    // kCount: what it counts, or null
+    std::int64_t most = kMaxCount;                     // kCount: the largest value taken
 };
 
 // --level, the same in every tool that plays a level.
-constexpr OptionEntry kLevelOption = {
+template <class Fields>
+constexpr OptionEntry<Fields> kLevelOption = {
     "--level",
     nullptr,
     OptionKind::kPath,
     nullptr,
-    &Options::level,
+    &SharedOptions::level,
     nullptr,
     "FILE",
     "play the level drawn in Tiled in FILE (a .tmj map) instead of level one"};
 
 // --help and --version, the same in every tool.
-constexpr OptionEntry kHelpOption = {"--help", "-h",    OptionKind::kFlag, &Options::help,
-                                     nullptr,  nullptr, nullptr,           "print this help"};
-constexpr OptionEntry kVersionOption = {
-    "--version", nullptr, OptionKind::kFlag, &Options::version,
+template <class Fields>
+constexpr OptionEntry<Fields> kHelpOption = {
+    "--help", "-h",    OptionKind::kFlag, &SharedOptions::help,
+    nullptr,  nullptr, nullptr,           "print this help"};
+template <class Fields>
+constexpr OptionEntry<Fields> kVersionOption = {
+    "--version", nullptr, OptionKind::kFlag, &SharedOptions::version,
     nullptr,     nullptr, nullptr,           "print the tool's name and version"};
 
-// A tool's options, in the order --help lists them.
-struct OptionTable {
-    const OptionEntry* first;
-    std::size_t size;
-
-    template <std::size_t N>
-    constexpr OptionTable(const OptionEntry (&entries)[N]) : first(entries), size(N) {}
-    const OptionEntry* begin() const { return first; }
-    const OptionEntry* end() const { return first + size; }
+// An option as the parser reads it: its entry's text, and where in one tool's options its value
+// goes (nowhere, for --help's lines alone).
+struct BoundOption {
+    const char* name;
+    const char* shortName;
+    OptionKind kind;
+    const char* valueName;
+    const char* help;
+    const char* counted;
+    std::int64_t most;
+    bool* flag;
+    std::string* path;
+    std::int64_t* count;
+    std::vector<std::string>* list;
 };
+
+// A tool's table, in the order --help lists its options, bound to `options` (or to nothing).
+template <class Fields, std::size_t N>
+std::vector<BoundOption> bindOptions(const OptionEntry<Fields> (&table)[N], Fields* options) {
+    static_assert(std::is_base_of_v<SharedOptions, Fields>,
+                  "a tool's options hold the shared ones");
+    std::vector<BoundOption> bound;
+    for (const OptionEntry<Fields>& entry : table) {
+        const auto where = [options](auto field) {
+            return options != nullptr && field != nullptr ? &(options->*field) : nullptr;
+        };
+        bound.push_back({entry.name, entry.shortName, entry.kind, entry.valueName, entry.help,
+                         entry.counted, entry.most, where(entry.flag), where(entry.path),
+                         where(entry.count), where(entry.list)});
+    }
+    return bound;
+}
 
 // Reads the arguments after the program's name into `options`: the options of `table` (as
 // --name VALUE or --name=VALUE; -- ends them) and at most one script. False with `error` set
 // for an unknown, repeated or malformed option or a second script.
-bool parseOptions(int argc, char** argv, OptionTable table, Options& options, std::string& error);
+bool parseBoundOptions(int argc, char** argv, const std::vector<BoundOption>& table,
+                       SharedOptions& options, std::string& error);
+template <class Fields, std::size_t N>
+bool parseOptions(int argc, char** argv, const OptionEntry<Fields> (&table)[N], Fields& options,
+                  std::string& error) {
+    return parseBoundOptions(argc, argv, bindOptions(table, &options), options, error);
+}
 
 // The table's lines for --help.
-std::string optionLines(OptionTable table);
+std::string boundOptionLines(const std::vector<BoundOption>& table);
+template <class Fields, std::size_t N>
+std::string optionLines(const OptionEntry<Fields> (&table)[N]) {
+    return boundOptionLines(bindOptions(table, static_cast<Fields*>(nullptr)));
+}
 
 // Prints the help on standard output; returns the exit status.
 int printHelp(const std::string& text);

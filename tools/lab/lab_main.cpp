@@ -58,7 +58,7 @@ bool keepEditedLevel(Lab& lab) {
 // Writes what closing the lab owes: the take where its saves go (with its branches beside
 // it) when --record asked for it, and the trace, every frame of the take played for it. Each
 // failure is reported.
-int writeOutputs(Lab& lab, const Options& options) {
+int writeOutputs(Lab& lab, const LabOptions& options) {
     int status = 0;
     lab.editMode.finish(lab);
     if (!keepEditedLevel(lab)) {
@@ -88,7 +88,7 @@ int writeOutputs(Lab& lab, const Options& options) {
 }  // namespace
 
 int labMain(int argc, char** argv) {
-    Options options;
+    LabOptions options;
     std::string error;
     if (!parseLabOptions(argc, argv, options, error)) {
         return fail(kExitBadInput, error + " (see --help)");

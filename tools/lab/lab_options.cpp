@@ -25,19 +25,19 @@ constexpr const char* kUsageHead =
     "--record's FILE when it is given.\n"
     "\n";
 
-constexpr OptionEntry kOptions[] = {
-    kLevelOption,
-    {"--record", nullptr, OptionKind::kPath, nullptr, &Options::record, nullptr, "FILE",
+constexpr OptionEntry<LabOptions> kOptions[] = {
+    kLevelOption<LabOptions>,
+    {"--record", nullptr, OptionKind::kPath, nullptr, &LabOptions::record, nullptr, "FILE",
      "write the recording as a key script on save and when the lab closes, each branch\n"
      "beside it as FILE's name.branch-N.script; FILE may be SCRIPT"},
-    {"--no-branches", nullptr, OptionKind::kFlag, &Options::noBranches, nullptr, nullptr, nullptr,
-     "save the recording without its branches"},
-    {"--trace", nullptr, OptionKind::kPath, nullptr, &Options::trace, nullptr, "FILE",
+    {"--no-branches", nullptr, OptionKind::kFlag, &LabOptions::noBranches, nullptr, nullptr,
+     nullptr, "save the recording without its branches"},
+    {"--trace", nullptr, OptionKind::kPath, nullptr, &LabOptions::trace, nullptr, "FILE",
      "write the recording's CSV, as platform-replay prints it, on close"},
-    {"--ghost", nullptr, OptionKind::kPath, nullptr, &Options::ghost, nullptr, "SCRIPT",
+    {"--ghost", nullptr, OptionKind::kPath, nullptr, &LabOptions::ghost, nullptr, "SCRIPT",
      "play SCRIPT's own run as a ghost to compare with, frame for frame"},
-    kHelpOption,
-    kVersionOption,
+    kHelpOption<LabOptions>,
+    kVersionOption<LabOptions>,
 };
 
 constexpr const char* kUsageTail =
@@ -70,7 +70,7 @@ std::string labUsage() {
     return usage + kUsageTail;
 }
 
-bool recordsTheScript(const Options& options) {
+bool recordsTheScript(const LabOptions& options) {
     FileIdentity record{};
     FileIdentity script{};
     return !options.record.empty() && !options.script.empty() && options.script != kStdinArgument &&
@@ -78,11 +78,11 @@ bool recordsTheScript(const Options& options) {
            script.exists && sameFile(record, script);
 }
 
-bool parseLabOptions(int argc, char** argv, Options& options, std::string& error) {
+bool parseLabOptions(int argc, char** argv, LabOptions& options, std::string& error) {
     return parseOptions(argc, argv, kOptions, options, error);
 }
 
-bool checkLabOutputs(const Options& options, Failure& failure) {
+bool checkLabOutputs(const LabOptions& options, Failure& failure) {
     std::vector<NamedFile> inputs;
     if (options.script == kStdinArgument) {
         addStandardInput(inputs, "the script (standard input)");

@@ -1,9 +1,9 @@
-#include "command_line.h"
 #include "exit_status.h"
 #include "failure.h"
 #include "goal.h"
 #include "level.h"
 #include "replay.h"
+#include "replay_options.h"
 #include "script.h"
 #include "steps.h"
 #include "stop_signal.h"
@@ -19,7 +19,7 @@ int replayMain(int argc, char** argv) {
     if (status != 0) {
         return status;
     }
-    Options options;
+    ReplayOptions options;
     bool done = false;
     status = readOptions(argc, argv, options, done);
     if (status != 0 || done) {

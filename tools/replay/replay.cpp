@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-int runReplay(const Options& options, const Level* level, const std::vector<KeyRun>& runs,
+int runReplay(const ReplayOptions& options, const Level* level, const std::vector<KeyRun>& runs,
               const std::vector<KeyRun>& ghost, const std::vector<CheckLine>& checks,
               const std::vector<CheckLine>& ghostChecks) {
     // Chosen here, over anything in the environment: the tool never shows a window.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
 #include "goal.h"
+#include "replay_options.h"
 #include "script.h"
 
 #include <vector>
@@ -13,6 +13,6 @@ class Level;
 // picture, the frames. The ghost's runs, when there are any, are played first with a player and a
 // camera of their own, headless, and their path drawn into the picture. Each script's check
 // lines check its frames. Returns the exit status.
-int runReplay(const Options& options, const Level* level, const std::vector<KeyRun>& runs,
+int runReplay(const ReplayOptions& options, const Level* level, const std::vector<KeyRun>& runs,
               const std::vector<KeyRun>& ghost = {}, const std::vector<CheckLine>& checks = {},
               const std::vector<CheckLine>& ghostChecks = {});

@@ -43,15 +43,15 @@ namespace replaying {
 
 // The threads beside the one that plays the frames: --threads less that one, or one for each
 // other core.
-int helperThreads(const Options& options);
+int helperThreads(const ReplayOptions& options);
 // Those that format the CSV's rows: none when the frames are drawn, since each row is then
 // written as its frame ends, and the helpers encode the frames instead.
-int formattingThreads(const Options& options);
+int formattingThreads(const ReplayOptions& options);
 
 // One replay: the core, the player and every output, made and released together.
 class Replay {
   public:
-    Replay(const Options& options, const Level* given, const std::vector<KeyRun>& runs,
+    Replay(const ReplayOptions& options, const Level* given, const std::vector<KeyRun>& runs,
            const std::vector<KeyRun>& ghost, const std::vector<CheckLine>& checks,
            const std::vector<CheckLine>& ghostChecks)
         : options(options),
@@ -67,7 +67,7 @@ class Replay {
     int run();
 
   private:
-    const Options& options;
+    const ReplayOptions& options;
     const Level* given;  // null: level one
     const std::vector<KeyRun>& runs;
     const std::vector<KeyRun>& ghost;

@@ -47,7 +47,7 @@ namespace replaying {
 namespace {
 
 // Whether the frame's row goes into the CSV.
-bool printsRow(const Options& options, std::int64_t frame, std::int64_t lastFrame) {
+bool printsRow(const ReplayOptions& options, std::int64_t frame, std::int64_t lastFrame) {
     if (frame == lastFrame) {
         return true;
     }

@@ -43,14 +43,14 @@ namespace replaying {
 
 // The threads beside the one that plays the frames: --threads less that one, or one for each
 // other core.
-int helperThreads(const Options& options) {
+int helperThreads(const ReplayOptions& options) {
     const std::int64_t threads = options.threads != 0 ? options.threads : availableCores();
     return static_cast<int>(threads - 1);
 }
 
 // Those that format the CSV's rows: none when the frames are drawn, since each row is then
 // written as its frame ends, and the helpers encode the frames instead.
-int formattingThreads(const Options& options) {
+int formattingThreads(const ReplayOptions& options) {
     return drawsFrames(options) ? 0 : helperThreads(options);
 }
 

@@ -24,7 +24,7 @@ int checkStandardStreams() {
     return 0;
 }
 
-int readOptions(int argc, char** argv, Options& options, bool& done) {
+int readOptions(int argc, char** argv, ReplayOptions& options, bool& done) {
     std::string error;
     done = false;
     if (!parseReplayOptions(argc, argv, options, error)) {
@@ -37,13 +37,15 @@ int readOptions(int argc, char** argv, Options& options, bool& done) {
     return 0;
 }
 
-int readScript(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks) {
+int readScript(const ReplayOptions& options, std::vector<KeyRun>& runs,
+               std::vector<CheckLine>& checks) {
     Failure failure;
     const std::string path = scriptFromStandardInput(options) ? kStdinArgument : options.script;
     return readScriptArgument(path, runs, failure, nullptr, &checks) ? 0 : fail(failure);
 }
 
-int readGhost(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks) {
+int readGhost(const ReplayOptions& options, std::vector<KeyRun>& runs,
+              std::vector<CheckLine>& checks) {
     if (options.ghost.empty()) {
         return 0;
     }
@@ -53,12 +55,12 @@ int readGhost(const Options& options, std::vector<KeyRun>& runs, std::vector<Che
                : fail(failure);
 }
 
-int readLevel(const Options& options, std::optional<Level>& level) {
+int readLevel(const ReplayOptions& options, std::optional<Level>& level) {
     Failure failure;
     return readLevelOption(options.level, level, failure) ? 0 : fail(failure);
 }
 
-int checkOutputs(const Options& options) {
+int checkOutputs(const ReplayOptions& options) {
     if (!options.frames.empty()) {
         // Refused before the run starts; FramesFolder::open checks again when it begins.
         struct stat info {};

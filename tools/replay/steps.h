@@ -1,8 +1,8 @@
 #pragma once
 
-#include "command_line.h"
 #include "goal.h"
 #include "level.h"
+#include "replay_options.h"
 #include "script.h"
 
 #include <optional>
@@ -15,12 +15,14 @@
 // take its place (startTool has held standard error's).
 int checkStandardStreams();
 // Reads the options; --help is printed here.
-int readOptions(int argc, char** argv, Options& options, bool& done);
+int readOptions(int argc, char** argv, ReplayOptions& options, bool& done);
 // Reads and checks the whole script, from its file or from standard input.
-int readScript(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks);
+int readScript(const ReplayOptions& options, std::vector<KeyRun>& runs,
+               std::vector<CheckLine>& checks);
 // Reads and checks the ghost's script, when --ghost gives one.
-int readGhost(const Options& options, std::vector<KeyRun>& runs, std::vector<CheckLine>& checks);
+int readGhost(const ReplayOptions& options, std::vector<KeyRun>& runs,
+              std::vector<CheckLine>& checks);
 // Reads and checks the level --level gives; none for level one.
-int readLevel(const Options& options, std::optional<Level>& level);
+int readLevel(const ReplayOptions& options, std::optional<Level>& level);
 // Refuses outputs that cannot be made, or that name an input or each other.
-int checkOutputs(const Options& options);
+int checkOutputs(const ReplayOptions& options);

@@ -10,7 +10,7 @@
 namespace {
 
 int solveMain(int argc, char** argv) {
-    Options options;
+    SolveOptions options;
     std::string error;
     if (!parseSolveOptions(argc, argv, options, error)) {
         return fail(kExitBadInput, error + " (see --help)");

@@ -2,7 +2,7 @@
 
 #include "solve_detail.h"
 
-int runSolve(const Options& options) {
+int runSolve(const SolveOptions& options) {
     solving::Solve solve(options);
     return solve.run();
 }

@@ -49,12 +49,12 @@ std::string runLines(const std::vector<unsigned>& keys);
 
 class Solve {
   public:
-    explicit Solve(const Options& options) : options(options) {}
+    explicit Solve(const SolveOptions& options) : options(options) {}
 
     int run();
 
   private:
-    const Options& options;
+    const SolveOptions& options;
     Core core;
     std::optional<Level> fileLevel;
     std::vector<Goal> goals;

@@ -11,28 +11,28 @@ constexpr int kMaxSearchFrames = 1000000;  // frames; the depth a search may be 
 
 namespace {
 
-constexpr OptionEntry kOptions[] = {
-    {"--goal", nullptr, OptionKind::kPath, nullptr, &Options::goal, nullptr, "GOAL",
+constexpr OptionEntry<SolveOptions> kOptions[] = {
+    {"--goal", nullptr, OptionKind::kPath, nullptr, &SolveOptions::goal, nullptr, "GOAL",
      "the condition to reach at the end of a frame (grammar below)"},
-    {"--each", nullptr, OptionKind::kFlag, &Options::each, nullptr, nullptr, nullptr,
+    {"--each", nullptr, OptionKind::kFlag, &SolveOptions::each, nullptr, nullptr, nullptr,
      "instead of --goal: the fewest frames to touch each object of the level, as a table"},
-    kLevelOption,
-    {"--png", nullptr, OptionKind::kPath, nullptr, &Options::png, nullptr, "FILE",
+    kLevelOption<SolveOptions>,
+    {"--png", nullptr, OptionKind::kPath, nullptr, &SolveOptions::png, nullptr, "FILE",
      "with --each, also draw the level with each object's frames and fastest path"},
-    {"--from", nullptr, OptionKind::kPath, nullptr, &Options::from, nullptr, "SCRIPT",
+    {"--from", nullptr, OptionKind::kPath, nullptr, &SolveOptions::from, nullptr, "SCRIPT",
      "start where all of SCRIPT ends (its check lines holding), with its parameters"},
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "play with a movement parameter changed from the first frame on; repeatable"},
-    {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::maxFrames, "N",
+    {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &SolveOptions::maxFrames, "N",
      "search at most N frames (default 3600, up to 1000000)"},
-    {"--max-memory", nullptr, OptionKind::kPath, nullptr, &Options::maxMemory, nullptr, "SIZE",
+    {"--max-memory", nullptr, OptionKind::kPath, nullptr, &SolveOptions::maxMemory, nullptr, "SIZE",
      "use at most SIZE bytes for states: 512M, 4G, ... (default half the machine's)"},
-    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &Options::threads, "N",
+    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &SolveOptions::threads, "N",
      "play on N threads (default one a core); the answer is the same for any N"},
-    {"--out", nullptr, OptionKind::kPath, nullptr, &Options::out, nullptr, "FILE",
+    {"--out", nullptr, OptionKind::kPath, nullptr, &SolveOptions::out, nullptr, "FILE",
      "write the script to FILE instead of standard output"},
-    kHelpOption,
-    kVersionOption,
+    kHelpOption<SolveOptions>,
+    kVersionOption<SolveOptions>,
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ std::uint64_t defaultMaxMemory() {
     return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
 }
 
-bool parseSolveOptions(int argc, char** argv, Options& options, std::string& error) {
+bool parseSolveOptions(int argc, char** argv, SolveOptions& options, std::string& error) {
     if (!parseOptions(argc, argv, kOptions, options, error)) {
         return false;
     }

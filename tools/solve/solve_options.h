@@ -12,8 +12,19 @@ constexpr int kExitNoneWithin = 1;   // proven: no input reaches the goal within
 constexpr int kExitGaveUp = 3;       // the memory ran short before a proof
 constexpr int kExitCannotWrite = 4;  // the script could not be written
 
+// What platform-solve's command line asks for beside the shared options.
+struct SolveOptions : SharedOptions {
+    std::string goal;  // empty: --each
+    bool each = false;
+    std::string png;             // empty: no picture
+    std::string from;            // empty: from the spawn
+    std::int64_t maxFrames = 0;  // 0: the solver's default
+    std::string maxMemory;       // empty: half the machine's memory
+    std::string out;             // empty: the script to standard output
+};
+
 // Reads the solver's arguments; false with `error` set.
-bool parseSolveOptions(int argc, char** argv, Options& options, std::string& error);
+bool parseSolveOptions(int argc, char** argv, SolveOptions& options, std::string& error);
 // Reads a size such as 512M, 4G or 1000000 (bytes; K, M, G and T count in 1024s).
 bool parseByteSize(const std::string& text, std::uint64_t& bytes);
 // Half the machine's memory, in bytes.
