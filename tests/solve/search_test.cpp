@@ -1,4 +1,5 @@
 #include "search.h"
+#include "beam.h"
 #include "camera.h"
 #include "core.h"
 #include "csv.h"
@@ -96,9 +97,8 @@ class BruteForce {
     }
 };
 
-SearchResult searchFor(HeadlessCore& headless, const Level& level, const Player& start,
-                       const std::vector<Goal>& goals, int maxFrames, int threads,
-                       bool prune = true) {
+SearchSetup setupFor(HeadlessCore& headless, const Level& level, const Player& start,
+                     const std::vector<Goal>& goals, int maxFrames, int threads) {
     SearchSetup setup;
     setup.core = &headless.core;
     setup.level = &level;
@@ -108,6 +108,13 @@ SearchResult searchFor(HeadlessCore& headless, const Level& level, const Player&
     setup.maxFrames = maxFrames;
     setup.maxBytes = kTestMemory;
     setup.threads = threads;
+    return setup;
+}
+
+SearchResult searchFor(HeadlessCore& headless, const Level& level, const Player& start,
+                       const std::vector<Goal>& goals, int maxFrames, int threads,
+                       bool prune = true) {
+    SearchSetup setup = setupFor(headless, level, start, goals, maxFrames, threads);
     setup.prune = prune;
     return search(setup);
 }
@@ -187,6 +194,51 @@ TEST(Search, FindsWhatEveryInputSequenceFinds) {
     // The cases mean something only if some goals are reached and some are not.
     EXPECT_GT(reached, 30);
     EXPECT_LT(reached, static_cast<int>(std::size(kStarts) * kGoals.size()));
+}
+
+// The quick search's scripts play to their goal at their last frame, are never shorter than
+// the fewest, and are the same for any number of threads; the proof bounded by them gives the
+// same first script as the search without them.
+TEST(Search, AQuickScriptChangesNothingTheProofGives) {
+    HeadlessCore headless;
+    const Level level = smallRoom();
+    const std::vector<Goal> goals = goalsFor(level, kGoals);
+    int quick = 0;
+    for (const Start& start : kStarts) {
+        const Player player = startPlayer(*headless.player, start);
+        SearchSetup setup = setupFor(headless, level, player, goals, start.depth + 2, 3);
+        const SearchResult full = search(setup);
+        const std::vector<GoalAnswer> found = beamSearch(setup, nullptr, nullptr);
+        setup.threads = 1;
+        const std::vector<GoalAnswer> alone = beamSearch(setup, nullptr, nullptr);
+        for (std::size_t g = 0; g < goals.size(); ++g) {
+            const std::string name = std::string(start.name) + ": " + kGoals[g];
+            EXPECT_EQ(found[g].keys, alone[g].keys) << name;
+            setup.goalFrames.push_back(static_cast<int>(found[g].keys.size()));
+            if (!found[g].found) {
+                continue;
+            }
+            ++quick;
+            ASSERT_TRUE(full.answers[g].found) << name;
+            EXPECT_GE(found[g].keys.size(), full.answers[g].keys.size()) << name;
+            StateStep step(headless.core, level, player);
+            ExactState state = setup.start;
+            for (std::size_t frame = 0; frame < found[g].keys.size(); ++frame) {
+                step.play(state, found[g].keys[frame]);
+                state = snapshot(step.player, level.spawn());
+                const FrameRow row = frameRow(static_cast<std::int64_t>(frame + 1),
+                                              found[g].keys[frame], step.player, step.camera);
+                EXPECT_EQ(goalHolds(goals[g], row), frame + 1 == found[g].keys.size()) << name;
+            }
+        }
+        setup.threads = 2;
+        const SearchResult bounded = search(setup);
+        for (std::size_t g = 0; g < goals.size(); ++g) {
+            EXPECT_EQ(bounded.answers[g].keys, full.answers[g].keys)
+                << start.name << ": " << kGoals[g];
+        }
+    }
+    EXPECT_GT(quick, 30);
 }
 
 // The lower bound only drops states that cannot reach a goal in time: the same answers with

@@ -39,6 +39,12 @@ bool startsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
 }
 
+// The statement of what was proven: standard error's last line, after the scripts found.
+std::string statement(const std::string& err) {
+    const std::vector<std::string> lines = support::lines(err);
+    return lines.empty() ? std::string() : lines.back();
+}
+
 class SolveTool : public ::testing::Test {
   protected:
     support::TempFolder folder{"solve-test"};
@@ -74,7 +80,9 @@ class SolveTool : public ::testing::Test {
 TEST_F(SolveTool, FindsTheFewestFramesAndProvesIt) {
     const ToolRun found = solve("--goal 'posX >= 130' --threads 2");
     EXPECT_EQ(found.status, 0) << found.err;
-    EXPECT_TRUE(startsWith(found.err, "optimal: 19 frames — no input reaches the goal in 18; "))
+    EXPECT_TRUE(startsWith(found.err, "found: 19 frames\n")) << found.err;
+    EXPECT_TRUE(
+        startsWith(statement(found.err), "optimal: 19 frames — no input reaches the goal in 18; "))
         << found.err;
     EXPECT_TRUE(found.out.find("\n19 R\ncheck posX >= 130\n") != std::string::npos) << found.out;
     const std::vector<std::string> row = lastRow(found.out);
@@ -83,7 +91,7 @@ TEST_F(SolveTool, FindsTheFewestFramesAndProvesIt) {
     EXPECT_EQ(row[2], "130");
 
     const ToolRun file = solve("--goal 'posX >= 130' --level " LEVELS_DIR "/level-one.tmj");
-    EXPECT_TRUE(startsWith(file.err, "optimal: 19 frames — ")) << file.err;
+    EXPECT_TRUE(startsWith(statement(file.err), "optimal: 19 frames — ")) << file.err;
     EXPECT_TRUE(startsWith(file.out, "# platform-solve --level " LEVELS_DIR "/level-one.tmj"))
         << file.out;
 
@@ -94,28 +102,51 @@ TEST_F(SolveTool, FindsTheFewestFramesAndProvesIt) {
     EXPECT_EQ(none.out, "");
 }
 
-TEST_F(SolveTool, ARunCutByMemoryNeverSaysOptimal) {
-    const ToolRun cut = solve("--goal 'touch 6' --max-memory 2M --threads 2");
+// A run cut short says the script it found and how far the proof got, never `optimal`, and
+// writes that script, which plays to the goal at exactly its frames.
+TEST_F(SolveTool, ARunCutByMemoryGivesTheScriptFoundNeverOptimal) {
+    const ToolRun cut = solve("--goal 'touch 6' --max-memory 8M --threads 2");
     EXPECT_EQ(cut.status, 3);
-    EXPECT_TRUE(startsWith(cut.err, "gave up at frame ")) << cut.err;
-    EXPECT_TRUE(cut.err.find("no solution shorter than") != std::string::npos) << cut.err;
+    EXPECT_TRUE(startsWith(cut.err, "found: ")) << cut.err;
+    const std::string said = statement(cut.err);
+    EXPECT_TRUE(startsWith(said, "gave up at frame ")) << cut.err;
+    EXPECT_NE(said.find("no solution shorter than"), std::string::npos) << cut.err;
     EXPECT_EQ(cut.err.find("optimal"), std::string::npos);
-    EXPECT_EQ(cut.out, "");
+    const std::size_t frames = said.find("; found one of ");
+    ASSERT_NE(frames, std::string::npos) << cut.err;
+    const int found = std::stoi(said.substr(frames + 15));
+    EXPECT_NE(cut.out.find(" frames from the spawn, found; none shorter than "), std::string::npos)
+        << cut.out;
+    const std::vector<std::string> row = lastRow(cut.out);
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(row[0], std::to_string(found));
 }
 
-// SIGTERM (as Ctrl+C) ends the search within about a second, saying what it has proven.
+// SIGTERM (as Ctrl+C) ends the search within about a second, saying what it has proven; the
+// script found, written to --out as soon as it was found, stays.
 TEST_F(SolveTool, AStopSignalSaysHowFarTheProofGot) {
+    const fs::path out = folder.file("found.script");
     support::Child solver;
     ASSERT_TRUE(
-        solver.start({SOLVE_BINARY, "--goal", "touch 6", "--threads", "2"}, {}, folder.path));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        solver.start({SOLVE_BINARY, "--goal", "touch 6", "--threads", "2", "--out", out.string()},
+                     {}, folder.path));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(out) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(fs::exists(out));
     solver.signal(SIGTERM);
     const std::optional<int> status = solver.waitExit(support::Millis(20000));
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << solver.err();
-    EXPECT_TRUE(startsWith(solver.err(), "interrupted at frame ")) << solver.err();
-    EXPECT_NE(solver.err().find("no solution shorter than"), std::string::npos) << solver.err();
+    const std::string said = statement(solver.err());
+    EXPECT_TRUE(startsWith(said, "interrupted at frame ")) << solver.err();
+    EXPECT_NE(said.find("no solution shorter than"), std::string::npos) << solver.err();
+    EXPECT_NE(said.find("; found one of "), std::string::npos) << solver.err();
     EXPECT_EQ(solver.out(), "");
+    const std::vector<std::string> row = lastRow(support::readFile(out));
+    ASSERT_EQ(row.size(), 12u);
+    EXPECT_EQ(row[0], std::to_string(std::stoi(said.substr(said.find("; found one of ") + 15))));
 }
 
 TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
@@ -124,7 +155,7 @@ TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
                                 " --out " + quote(folder.file("out.script").string()));
     EXPECT_EQ(found.status, 0) << found.err;
     // The higher jump rises 11 pixels in its first frame, the game's 8: two frames either way.
-    EXPECT_TRUE(startsWith(found.err, "optimal: 2 frames — ")) << found.err;
+    EXPECT_TRUE(startsWith(statement(found.err), "optimal: 2 frames — ")) << found.err;
     const std::string script = support::readFile(folder.file("out.script"));
     EXPECT_TRUE(script.find("set jumpSpeed 700\n60 -\n# the solution from here on\n") !=
                 std::string::npos)
@@ -137,7 +168,7 @@ TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
     // The fall from the spawn reaches the ground in frame 41 at twice the gravity (the model's
     // figure on the replay tool's page), wherever the player steers.
     const ToolRun gravity = solve("--goal 'posY >= 400' --set gravity=1600");
-    EXPECT_TRUE(startsWith(gravity.err, "optimal: 41 frames")) << gravity.err;
+    EXPECT_TRUE(startsWith(statement(gravity.err), "optimal: 41 frames")) << gravity.err;
     EXPECT_TRUE(startsWith(gravity.out, "# platform-solve")) << gravity.out;
     EXPECT_TRUE(gravity.out.find("\nset gravity 1600\n") != std::string::npos) << gravity.out;
 }
@@ -183,7 +214,8 @@ TEST_F(SolveTool, EachObjectsFewestFramesOrItsProof) {
     EXPECT_EQ(rows[2], "     2  block      160   360    40    80  51");
     EXPECT_EQ(rows[3], "     3  block      240   360    40    80  51");
     EXPECT_EQ(rows[4], "     4  block        0   440   640    40  not within 52 frames (proven)");
-    EXPECT_TRUE(startsWith(each.err, "each object: 2 reached, 4 not within 52 frames (proven); "))
+    EXPECT_TRUE(startsWith(statement(each.err),
+                           "each object: 2 reached, 4 not within 52 frames (proven); "))
         << each.err;
     // The picture: the frames above each object, 18 pixels up: the top row of the 5 of "51"
     // over the left pillar, the bar of "-" over the floating block.

@@ -48,13 +48,6 @@ int framesFor(double distance, double perFrame) {
     return frames >= kUnreachable ? kUnreachable : static_cast<int>(frames);
 }
 
-bool raises(GoalOp op) {
-    return op == GoalOp::kGreater || op == GoalOp::kGreaterEqual || op == GoalOp::kEqual;
-}
-bool lowers(GoalOp op) {
-    return op == GoalOp::kLess || op == GoalOp::kLessEqual || op == GoalOp::kEqual;
-}
-
 int velXFrames(const GoalCondition& condition, float velX, const MotionParams& motion) {
     const double top = std::max(motion.topSpeed, motion.poweredTopSpeed);
     const double change =
@@ -62,10 +55,10 @@ int velXFrames(const GoalCondition& condition, float velX, const MotionParams& m
     const double v = velX;
     const double c = condition.number;
     const double perFrame = change + kStoreSlack * (top + std::fabs(v) + std::fabs(c) + 1.0);
-    if (raises(condition.op) && c > std::max(v, 0.0)) {
+    if (raisesTo(condition.op) && c > std::max(v, 0.0)) {
         return framesFor(c - std::max(v, 0.0), perFrame);
     }
-    if (lowers(condition.op) && c < std::min(v, 0.0)) {
+    if (lowersTo(condition.op) && c < std::min(v, 0.0)) {
         return framesFor(std::min(v, 0.0) - c, perFrame);
     }
     return 0;
@@ -82,12 +75,12 @@ int velYFrames(const GoalCondition& condition, float velY, const MotionParams& m
                                     static_cast<double>(motion.poweredJumpSpeed)});
     const double highest = std::max({v, 0.0, static_cast<double>(motion.jumpSpeed),
                                      static_cast<double>(motion.poweredJumpSpeed)});
-    if (lowers(condition.op) && c < lowest) {
+    if (lowersTo(condition.op) && c < lowest) {
         const double perFrame =
             fall + kStoreSlack * (std::fabs(lowest) + std::fabs(c) + fall + 1.0);
         return framesFor(lowest - c, perFrame);
     }
-    if (raises(condition.op) && c > highest) {
+    if (raisesTo(condition.op) && c > highest) {
         return kUnreachable;
     }
     return 0;
@@ -97,7 +90,7 @@ int timerFrames(const GoalCondition& condition, std::int32_t timer, const Motion
     const double c = condition.number;
     // The timer is a whole number: the highest that satisfies a lowering test, the lowest a
     // raising one.
-    if (lowers(condition.op)) {
+    if (lowersTo(condition.op)) {
         const double highest = condition.op == GoalOp::kLess ? std::ceil(c) - 1 : std::floor(c);
         if (highest < 0) {
             return kUnreachable;
@@ -106,7 +99,7 @@ int timerFrames(const GoalCondition& condition, std::int32_t timer, const Motion
             return static_cast<int>(std::min<double>(timer - highest, kUnreachable));
         }
     }
-    if (raises(condition.op)) {
+    if (raisesTo(condition.op)) {
         const double lowest = condition.op == GoalOp::kGreater ? std::floor(c) + 1 : std::ceil(c);
         if (lowest > std::max(timer, motion.powerupFrames)) {
             return kUnreachable;
@@ -116,6 +109,13 @@ int timerFrames(const GoalCondition& condition, std::int32_t timer, const Motion
 }
 
 }  // namespace
+
+bool raisesTo(GoalOp op) {
+    return op == GoalOp::kGreater || op == GoalOp::kGreaterEqual || op == GoalOp::kEqual;
+}
+bool lowersTo(GoalOp op) {
+    return op == GoalOp::kLess || op == GoalOp::kLessEqual || op == GoalOp::kEqual;
+}
 
 int framesNeeded(const GoalCondition& condition, const ExactState& state,
                  const MotionParams& motion) {

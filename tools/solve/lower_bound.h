@@ -12,3 +12,7 @@ constexpr int kUnreachable = 1 << 30;  // frames: the goal cannot hold after any
 int framesNeeded(const Goal& goal, const ExactState& state, const MotionParams& motion);
 int framesNeeded(const GoalCondition& condition, const ExactState& state,
                  const MotionParams& motion);
+
+// Whether a comparison holds only above some value (> >= ==), or only below one (< <= ==).
+bool raisesTo(GoalOp op);
+bool lowersTo(GoalOp op);

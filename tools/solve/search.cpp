@@ -111,6 +111,12 @@ class Search {
         }
     }
 
+    int framesFor(std::size_t goal) const {
+        return goal < setup.goalFrames.size() && setup.goalFrames[goal] != 0
+                   ? std::min(setup.goalFrames[goal], setup.maxFrames)
+                   : setup.maxFrames;
+    }
+
     bool stopped() const {
         return setup.stop != nullptr && setup.stop->load(std::memory_order_relaxed);
     }
@@ -220,7 +226,7 @@ class Search {
                         }
                     } else if (keeps && !useful) {
                         useful = !setup.prune ||
-                                 frame + framesNeeded(goal, reached, motion) <= setup.maxFrames;
+                                 frame + framesNeeded(goal, reached, motion) <= framesFor(g);
                     }
                 }
                 if (useful && !allReachedNow()) {

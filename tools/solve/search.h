@@ -34,6 +34,10 @@ struct SearchSetup {
     std::int64_t startFrame = 0;  // frames played before the start, for the goals' frame field
     std::vector<Goal> goals;      // none may name the frame
     int maxFrames = 0;
+    // Per goal, the most frames a script to it may take, where that is fewer than maxFrames:
+    // one frame less than a script already known, to prove none shorter, or as many, to find
+    // the first of that length. Empty, or 0 for a goal: maxFrames.
+    std::vector<int> goalFrames;
     std::uint64_t maxBytes = 0;
     int threads = 1;
     bool prune = true;  // drop states the lower bound shows cannot reach a goal in time

@@ -2,6 +2,7 @@
 // (solve_report.cpp). Not part of solve-lib's interface.
 #pragma once
 
+#include "beam.h"
 #include "core.h"
 #include "csv.h"
 #include "exit_status.h"
@@ -69,6 +70,8 @@ class Solve {
     bool showsProgress = false;
     std::uint64_t maxBytes = 0;
     int threads = 1;
+    // Per goal, the shortest script the quick search found, not proven the fewest.
+    std::vector<GoalAnswer> quick;
 
     int solve();
     int readGoals(const Level& level);
@@ -76,6 +79,10 @@ class Solve {
     std::string lineText(const KeyRun& run) const;
     int checkOutput();
     void progress(const SearchProgress& at);
+    void quickProgress(const BeamProgress& at);
+    void foundQuick(std::size_t goal, const GoalAnswer& answer);
+    // The goal's proven answer, else the quick search's.
+    const GoalAnswer& best(const SearchResult& result, std::size_t goal) const;
     SearchResult searchFrom(const Level& level);
     std::string effort(const SearchResult& result) const;
     int limitReached(const SearchResult& result, const std::string& what);
@@ -83,7 +90,9 @@ class Solve {
     int reportEach(const Level& level, const SearchResult& result);
     int drawEach(const Level& level, const SearchResult& result);
     static bool writeAll(const std::string& text);
-    int writeScript(const std::vector<unsigned>& keys, int frames);
+    // `shortest` 0: the script's frames are proven the fewest; 1: nothing is proven; else no
+    // script shorter than `shortest` frames exists.
+    int writeScript(const std::vector<unsigned>& keys, int frames, int shortest = 0);
 };
 
 }  // namespace solving

@@ -111,11 +111,15 @@ std::string solveUsage() {
         "       platform-solve --each [--png FILE] [OPTION]...\n"
         "\n"
         "Finds the fewest frames from the spawn (or from where --from's script ends) to a frame\n"
-        "at whose end GOAL holds, by trying every input of every frame, breadth first over the\n"
-        "player's exact states with those seen before dropped, and proves it: no input reaches\n"
-        "the goal in one frame less. The script goes to standard output, in platform-replay's\n"
-        "grammar, ending with `check GOAL`; one statement of what was proven goes to standard\n"
-        "error, after a line of progress each second when that is a terminal.\n"
+        "at whose end GOAL holds, and proves it: no input reaches the goal in one frame less.\n"
+        "First a quick search, keeping only the states of each frame that look nearest the goal,\n"
+        "finds a script (`found: N frames`, written to --out at once); then the proof tries every\n"
+        "input of every frame, breadth first over the player's exact states with those seen\n"
+        "before dropped, as well as those that cannot reach the goal in fewer frames than the\n"
+        "script found. The script goes to standard output, in platform-replay's grammar, ending\n"
+        "with `check GOAL`: the first of the fewest frames when proven, else the one found. One\n"
+        "statement of what was proven goes to standard error, after a line of progress each\n"
+        "second when that is a terminal.\n"
         "\n";
     text += optionLines(kOptions);
     text +=
@@ -136,7 +140,8 @@ std::string solveUsage() {
         "\n"
         "Exit status: 0 found, with its proof; 1 proven that no input reaches the goal within\n"
         "--max-frames; 2 bad options, goal or script; 3 gave up when --max-memory ran short,\n"
-        "having proven only that no shorter script exists; 4 the script could not be written;\n"
-        "130 stopped by SIGINT or SIGTERM.\n";
+        "having proven only that no shorter script exists (the script found, if any, is\n"
+        "written); 4 the script could not be written; 130 stopped by SIGINT or SIGTERM (the\n"
+        "script found, if any, is written).\n";
     return text;
 }

@@ -92,9 +92,11 @@ std::string Solve::effort(const SearchResult& result) const {
 
 int Solve::limitReached(const SearchResult& result, const std::string& what) {
     const int frame = result.proven + 1;
-    const std::string known = " at frame " + std::to_string(frame) + " after " +
-                              grouped(result.states) + " states: no solution shorter than " +
-                              framesText(frame) + what;
+    std::string known = " at frame " + std::to_string(frame) + " after " + grouped(result.states) +
+                        " states: no solution shorter than " + framesText(frame) + what;
+    if (!options.each && quick[0].found) {
+        known += "; found one of " + framesText(static_cast<int>(quick[0].keys.size()));
+    }
     if (result.end == SearchEnd::kStopped) {
         std::fprintf(stderr, "interrupted%s\n", known.c_str());
         return kExitInterrupted;
@@ -125,7 +127,13 @@ int Solve::reportGoal(const SearchResult& result) {
                      effort(result).c_str());
         return kExitNoneWithin;
     }
-    return limitReached(result, "");
+    const int status = limitReached(result, "");
+    if (!quick[0].found) {
+        return status;
+    }
+    const int written =
+        writeScript(quick[0].keys, static_cast<int>(quick[0].keys.size()), result.proven + 1);
+    return written == kExitDone ? status : written;
 }
 
 int Solve::reportEach(const Level& level, const SearchResult& result) {
@@ -143,9 +151,13 @@ int Solve::reportEach(const Level& level, const SearchResult& result) {
             table += std::to_string(answer.keys.size()) + "\n";
         } else {
             ++open;
-            table += result.end == SearchEnd::kBound || result.end == SearchEnd::kExhausted
-                         ? "not within " + framesText(result.proven) + " (proven)\n"
-                         : "none shorter than " + framesText(result.proven + 1) + "\n";
+            if (result.end == SearchEnd::kBound || result.end == SearchEnd::kExhausted) {
+                table += "not within " + framesText(result.proven) + " (proven)\n";
+            } else {
+                table += quick[i].found ? "found " + std::to_string(quick[i].keys.size()) + ", "
+                                        : std::string();
+                table += "none shorter than " + framesText(result.proven + 1) + "\n";
+            }
         }
     }
     if (!writeAll(table)) {
@@ -178,7 +190,8 @@ int Solve::drawEach(const Level& level, const SearchResult& result) {
     if (made) {
         picture.drawLevel(level);
         StateStep step(core, level, *prototype);
-        for (const GoalAnswer& answer : result.answers) {
+        for (std::size_t i = 0; i < goals.size(); ++i) {
+            const GoalAnswer& answer = best(result, i);
             picture.startPath(kMainPathColour, false);
             ExactState state = start;
             picture.add(state.posX, state.posY);
@@ -190,7 +203,7 @@ int Solve::drawEach(const Level& level, const SearchResult& result) {
         }
         for (std::size_t i = 0; i < goals.size(); ++i) {
             const SDL_Rect& box = level.objects()[i].rect;
-            const GoalAnswer& answer = result.answers[i];
+            const GoalAnswer& answer = best(result, i);
             picture.label(box.x + 2, std::max(0, box.y - kLabelHeight),
                           answer.found ? std::to_string(answer.keys.size()) : "-");
         }
@@ -211,12 +224,20 @@ bool Solve::writeAll(const std::string& text) {
            std::fflush(stdout) == 0;
 }
 
-int Solve::writeScript(const std::vector<unsigned>& keys, int frames) {
+int Solve::writeScript(const std::vector<unsigned>& keys, int frames, int shortest) {
     std::string text = "# platform-solve" +
                        (options.level.empty() ? std::string() : " --level " + options.level) +
-                       " --goal " + options.goal + "\n# the fewest frames";
-    text += options.from.empty() ? " from the spawn" : " from where the script below ends";
-    text += ": " + framesText(frames) + ", proven\n";
+                       " --goal " + options.goal + "\n";
+    const std::string from =
+        options.from.empty() ? " from the spawn" : " from where the script below ends";
+    if (shortest == 0) {
+        text += "# the fewest frames" + from + ": " + framesText(frames) + ", proven\n";
+    } else if (shortest == 1) {
+        text += "# " + framesText(frames) + from + ", found, not proven the fewest\n";
+    } else {
+        text += "# " + framesText(frames) + from + ", found; none shorter than " +
+                framesText(shortest) + ", proven\n";
+    }
     for (const KeyRun& set : options.sets) {
         text += lineText(set) + "\n";
     }

@@ -194,10 +194,54 @@ void Solve::progress(const SearchProgress& at) {
     if (!showsProgress) {
         return;
     }
+    std::string found;
+    if (goals.size() == 1) {
+        found = quick[0].found ? "found " + std::to_string(quick[0].keys.size()) + " — " : "";
+    } else {
+        const auto count = std::count_if(quick.begin(), quick.end(),
+                                         [](const GoalAnswer& answer) { return answer.found; });
+        found = "found " + std::to_string(count) + " of " + std::to_string(goals.size()) + " — ";
+    }
     const double rate = at.seconds > 0 ? static_cast<double>(at.states) / at.seconds : 0;
-    std::fprintf(stderr, "\rframe %d: %s states, %s states/s, %s\x1b[K", at.frame,
-                 grouped(at.states).c_str(), grouped(static_cast<std::uint64_t>(rate)).c_str(),
-                 gibibytes(at.bytes).c_str());
+    std::fprintf(stderr, "\r%snone shorter than %d proven — %s states, %s states/s, %s\x1b[K",
+                 found.c_str(), at.frame, grouped(at.states).c_str(),
+                 grouped(static_cast<std::uint64_t>(rate)).c_str(), gibibytes(at.bytes).c_str());
+}
+
+void Solve::quickProgress(const BeamProgress& at) {
+    if (stopRequested()) {
+        stop = true;
+    }
+    if (!showsProgress) {
+        return;
+    }
+    const std::string found =
+        at.best != 0 ? ", found " + std::to_string(at.best) : std::string(", none found yet");
+    std::fprintf(stderr, "\rquick search%s: %s states a frame, frame %d%s\x1b[K",
+                 goals.size() == 1 ? "" : (" for object " + std::to_string(at.goal + 1)).c_str(),
+                 grouped(at.width).c_str(), at.frame, found.c_str());
+}
+
+void Solve::foundQuick(std::size_t goal, const GoalAnswer& answer) {
+    quick[goal] = answer;
+    const int frames = static_cast<int>(answer.keys.size());
+    if (showsProgress) {
+        std::fputs("\r\x1b[K", stderr);
+    }
+    if (options.each) {
+        std::fprintf(stderr, "found: object %zu in %s\n", goal + 1, framesText(frames).c_str());
+        return;
+    }
+    std::fprintf(stderr, "found: %s\n", framesText(frames).c_str());
+    // A file gets the script at once, replaced whole by a shorter one; standard output gets
+    // one script, at the end.
+    if (!options.out.empty()) {
+        writeScript(answer.keys, frames, 1);
+    }
+}
+
+const GoalAnswer& Solve::best(const SearchResult& result, std::size_t goal) const {
+    return result.answers[goal].found ? result.answers[goal] : quick[goal];
 }
 
 SearchResult Solve::searchFrom(const Level& level) {
@@ -216,8 +260,21 @@ SearchResult Solve::searchFrom(const Level& level) {
     }
     maxBytes = setup.maxBytes;
     setup.threads = threads;
-    setup.progress = [this](const SearchProgress& at) { progress(at); };
     setup.stop = &stop;
+    quick.assign(goals.size(), GoalAnswer{});
+    beamSearch(
+        setup, [this](std::size_t goal, const GoalAnswer& answer) { foundQuick(goal, answer); },
+        [this](const BeamProgress& at) { quickProgress(at); });
+    // The proof then keeps only states that can reach a goal within its script's frames, and
+    // so finds the first script of the fewest frames, as a search without them would.
+    int deepest = 0;
+    for (const GoalAnswer& answer : quick) {
+        const int frames = static_cast<int>(answer.keys.size());
+        setup.goalFrames.push_back(answer.found ? frames : 0);
+        deepest = answer.found ? std::max(deepest, frames) : setup.maxFrames;
+    }
+    setup.maxFrames = std::min(setup.maxFrames, std::max(1, deepest));
+    setup.progress = [this](const SearchProgress& at) { progress(at); };
     const SearchResult result = search(setup);
     if (showsProgress) {
         std::fputs("\r\x1b[K", stderr);
