@@ -14,6 +14,7 @@
 #include "level.h"
 #include "level_file.h"
 #include "motion_cases.h"
+#include "panel.h"
 #include "script_file.h"
 #include "temp_folder.h"
 
@@ -29,6 +30,7 @@ namespace {
 
 constexpr const char* kGoldenScript = REPLAY_GOLDEN_DIR "/power-up.script";
 constexpr std::int64_t kGoldenFrames = 211;
+constexpr int kMostTicks = 100;  // lab frames to take every event queued
 
 class EditingLab : public ::testing::Test {
   protected:
@@ -84,7 +86,14 @@ class EditingLab : public ::testing::Test {
         mouse(SDL_MOUSEMOTION, (fromX + toX) / 2, (fromY + toY) / 2);
         mouse(SDL_MOUSEMOTION, toX, toY);
         mouse(SDL_MOUSEBUTTONUP, toX, toY);
+        settle();
+    }
+    // Lab frames until the lab and the panel have taken every event queued.
+    void settle() {
         lab.tick();
+        for (int i = 0; i < kMostTicks && panelBehind(); ++i) {
+            lab.tick();
+        }
     }
     void control(SDL_Keycode key) {
         SDL_Event event{};
@@ -93,7 +102,7 @@ class EditingLab : public ::testing::Test {
         event.key.keysym.mod = KMOD_LCTRL;
         event.key.state = SDL_PRESSED;
         SDL_PushEvent(&event);
-        lab.tick();
+        settle();
     }
 };
 
@@ -167,7 +176,7 @@ TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
         lab.tick();
     }
     mouse(SDL_MOUSEBUTTONUP, 370, 300);
-    lab.tick();
+    settle();
     for (std::size_t i = 0; i < before.size(); ++i) {
         EXPECT_TRUE(sameState(lab.ghost.beforeEdit.states[i], before[i])) << "frame " << i;
     }
@@ -198,7 +207,7 @@ TEST_F(EditingLab, ADragMovesTheBlockAsFarAsThePointerWhileTheCameraFollows) {
         }
         EXPECT_NE(lab.recording.current().cameraX, kCameraAtFrame) << "the camera followed";
         mouse(SDL_MOUSEBUTTONUP, x + kMoves * kStep, 300);
-        lab.tick();
+        settle();
         EXPECT_EQ(lab.level().objects()[0].rect.x, 320 + kMoves * kStep);
         control(SDLK_z);
         ASSERT_EQ(lab.recording.current().cameraX, kCameraAtFrame);

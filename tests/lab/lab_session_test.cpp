@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -678,6 +679,109 @@ TEST_F(LabSession, TheLevelEditedWithTheMouseAndSavedReplaysToTheLabsOwnTrace) {
     const std::optional<int> differs = unedited.waitExit(kExitTimeout);
     EXPECT_TRUE(differs && WIFEXITED(*differs) && WEXITSTATUS(*differs) == 1)
         << "on level one as built in, the trace differs: " << unedited.out();
+}
+
+// The panel's tabs, by the pixels of each in the window: where a click takes it, and a spot of
+// its face without text, which shows whether it is the tab open.
+struct PanelTab {
+    const char* name;
+    int x;
+    int y;
+    int faceX;
+    int faceY;
+};
+constexpr PanelTab kTake{"Take", 665, 383, 652, 378};
+constexpr PanelTab kTabs[] = {
+    kTake,
+    {"Movement parameters", 760, 383, 693, 378},
+    {"Ghost", 856, 383, 838, 378},
+    {"Level", 903, 383, 887, 378},
+    {"Keys", 948, 383, 934, 378},
+};
+constexpr const PanelTab& kLevelTab = kTabs[3];
+constexpr std::uint32_t kOpenTab = 0x3369AD;  // ImGui's dark style: the open tab's face
+constexpr Millis kSwitchTimeout{3000};
+// Pixels in the window: the "Collision box" checkbox, where the pointer rests off the tabs (a
+// tab under it shows as hovered, not as open) and still over one of the panel's items.
+constexpr int kRestX = 657;
+constexpr int kRestY = 337;
+
+void restPointer(Display* display, Window window) {
+    XWarpPointer(display, None, window, 0, 0, 0, 0, kRestX, kRestY);
+    XSync(display, False);
+}
+
+// A click on a tab switches to it, whichever tab the pointer rested on before: the tab takes a
+// press only on what the panel's frame before had under the pointer.
+TEST_F(LabSession, EveryClickOnATabOpensIt) {
+    startLab({kGolden});
+    for (const int tab : {3, 2, 4, 0, 1, 3, 0, 4, 1, 2, 0, 3}) {
+        const PanelTab& clicked = kTabs[tab];
+        support::click(x.display(), window, clicked.x, clicked.y);
+        std::this_thread::sleep_for(kSettle);
+        restPointer(x.display(), window);
+        EXPECT_TRUE(support::pollUntil(kSwitchTimeout, [&] {
+            return shows(clicked.faceX, clicked.faceY, kOpenTab);
+        })) << clicked.name;
+    }
+    closeLab();
+}
+
+// The first press on the game's view after a click on the panel is edit mode's, as every
+// other is: the floating block dragged right at once after the Level tab was opened.
+TEST_F(LabSession, TheFirstDragAfterAClickOnThePanelMovesTheBlock) {
+    startLab({kGolden});
+    tap(XK_Home);
+    tap(XK_e);
+    ASSERT_TRUE(support::pollUntil(kExitTimeout, [&] { return shows(320, 300, kOutline); }));
+    support::click(x.display(), window, kLevelTab.x, kLevelTab.y);
+    std::this_thread::sleep_for(kSettle);
+    restPointer(x.display(), window);
+    ASSERT_TRUE(support::pollUntil(
+        kSwitchTimeout, [&] { return shows(kLevelTab.faceX, kLevelTab.faceY, kOpenTab); }));
+    std::this_thread::sleep_for(kSettle);
+    support::drag(x.display(), window, 330, 300, 370, 300);
+    EXPECT_TRUE(support::pollUntil(kSwitchTimeout, [&] { return shows(360, 300, kSelected); }))
+        << "the block was not moved";
+    closeLab();
+}
+
+// Pixels in the window: the Take tab's marker name input.
+constexpr int kMarkerFieldX = 750;
+constexpr int kMarkerFieldY = 469;
+
+// Typing right after a hundred quick steps: the click on the marker input comes to the panel
+// behind the steps' keys, and the letters typed after it are the input's, never the lab's (M
+// marks, P plays). The one marker is the typed name's, at the frame the steps reached.
+TEST_F(LabSession, LettersTypedRightAfterQuickStepsAreTextInTheInput) {
+    constexpr int kSteps = 100;
+    constexpr Millis kQuickTap{6};  // a press and a release 12 ms apart
+    constexpr int kHomeFrame = 1;
+    startLab({"--record", "marked.script", kGolden});
+    tap(XK_Home);
+    for (int i = 0; i < kSteps; ++i) {
+        support::setKey(x.display(), XK_n, true);
+        std::this_thread::sleep_for(kQuickTap);
+        support::setKey(x.display(), XK_n, false);
+        std::this_thread::sleep_for(kQuickTap);
+    }
+    support::click(x.display(), window, kMarkerFieldX, kMarkerFieldY);
+    type({XK_u, XK_m, XK_p, XK_Return});
+    closeLab();
+
+    std::vector<std::string> marks;
+    std::int64_t frames = 0;
+    std::int64_t markedAt = -1;
+    for (const std::string& line : lines(support::readFile(folder.file("marked.script")))) {
+        if (line.rfind("mark ", 0) == 0) {
+            marks.push_back(line);
+            markedAt = frames;
+        } else if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0]))) {
+            frames += std::stoll(line);
+        }
+    }
+    EXPECT_EQ(marks, std::vector<std::string>{"mark ump"});
+    EXPECT_EQ(markedAt, kHomeFrame + kSteps);
 }
 
 // Edits not saved when the lab closes are kept in a new file, and the message says where.

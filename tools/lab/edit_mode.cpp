@@ -203,7 +203,9 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
                 return false;
         }
     }
-    if (!on || panelTakesMouse()) {
+    // The panel's windows lie beside and below the view, never over it: a press on the view
+    // is edit mode's, whatever the panel's last frame had under the pointer.
+    if (!on) {
         return false;
     }
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&

@@ -36,8 +36,7 @@ void Lab::takeEvents() {
     }
     // A step taken below plays the keys held now, those pressed with it included.
     liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
-    for (const SDL_Event& event : taken) {
-        panelEvent(event);
+    for (const SDL_Event& event : panelEvents(taken)) {
         if (editMode.event(*this, event)) {
             continue;
         }

@@ -8,6 +8,7 @@
 #include "key_state.h"
 #include "lab.h"
 #include "motion_panel.h"
+#include "panel_input.h"
 #include "panel_painter.h"
 #include "script.h"
 #include "state_panel.h"
@@ -20,7 +21,6 @@
 #include <cinttypes>
 #include <cmath>
 #include <cstddef>
-#include <utility>
 #include <vector>
 
 constexpr float kPanelX = static_cast<float>(kScreenWidth);   // beside the game's view
@@ -201,51 +201,7 @@ void drawPlots(Lab& lab) {
     plotLine("posY", plotPosY, &posY, count, size, marked);
 }
 
-// The events for ImGui not yet handed to it. This ImGui reads a key's state once a frame, so a
-// key pressed and released before one frame would never be seen down: from an event that would
-// undo a change handed over in the same frame, the events wait for the next.
-std::vector<SDL_Event> waiting;
-
 PanelPainter painter;  // ImGui's context is one for the process, and so is what paints it
-
-// A key's scancode, or past the scancodes a mouse button; -1 for any other event.
-int inputOf(const SDL_Event& event, bool& down) {
-    switch (event.type) {
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            down = event.type == SDL_KEYDOWN;
-            return event.key.keysym.scancode;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            down = event.type == SDL_MOUSEBUTTONDOWN;
-            return SDL_NUM_SCANCODES + event.button.button;
-        default:
-            return -1;
-    }
-}
-
-// Hands ImGui the events waiting, in order, up to one that would undo a key's or a button's
-// change it has not yet seen in a frame.
-void handWaitingEvents() {
-    std::vector<std::pair<int, bool>> changed;  // this frame's, each input once
-    std::size_t handed = 0;
-    for (; handed < waiting.size(); ++handed) {
-        const SDL_Event& event = waiting[handed];
-        bool down = false;
-        const int input = inputOf(event, down);
-        if (input >= 0) {
-            const auto seen = std::find_if(changed.begin(), changed.end(),
-                                           [input](const auto& c) { return c.first == input; });
-            if (seen == changed.end()) {
-                changed.emplace_back(input, down);
-            } else if (seen->second != down) {
-                break;
-            }
-        }
-        ImGui_ImplSDL2_ProcessEvent(&event);
-    }
-    waiting.erase(waiting.begin(), waiting.begin() + static_cast<std::ptrdiff_t>(handed));
-}
 
 }  // namespace
 
@@ -270,28 +226,11 @@ void stopPanel() {
         ImGui_ImplSDL2_Shutdown();
         ImGui::DestroyContext();
     }
-    waiting.clear();
-}
-
-void panelEvent(const SDL_Event& event) {
-    waiting.push_back(event);
-}
-
-bool panelBehind() {
-    return !waiting.empty();
-}
-
-bool panelTakesText() {
-    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantTextInput;
-}
-
-bool panelTakesMouse() {
-    return ImGui::GetCurrentContext() != nullptr && ImGui::GetIO().WantCaptureMouse;
+    forgetPanelInput();
 }
 
 void drawPanel(Lab& lab, SDL_Surface& picture) {
-    handWaitingEvents();
-    ImGui_ImplSDL2_NewFrame();
+    handPanelInput();
     ImGui::NewFrame();
 
     const float width = static_cast<float>(kLabWidth) - kPanelX;

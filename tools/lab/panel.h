@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 class Lab;
 
 constexpr SDL_Color kPanelColour{15, 15, 15, 255};  // ImGui's dark window colour
@@ -12,15 +14,14 @@ constexpr int kPlotFrames = 240;  // frames shown by the plots
 // is painted: ImGui draws no backgrounds of its own.
 void startPanel(SDL_Window* window);
 void stopPanel();
-// Gives ImGui one of the window's events, which it sees with the next drawn panel, or later
-// when it would undo a key's or a mouse button's change the panel has not yet drawn with.
-void panelEvent(const SDL_Event& event);
+// Gives the panel the window's events, in order, and hands back those its next drawn frame is
+// to see, in order: the lab acts on each as the panel sees it, so that a key is a command or
+// text as the panel has it then. The rest wait for the frames after.
+std::vector<SDL_Event> panelEvents(const std::vector<SDL_Event>& events);
 // Whether events wait for a drawn panel.
 bool panelBehind();
 // Whether one of the panel's inputs is being typed in, so that the lab's keys are text there.
 bool panelTakesText();
-// Whether the mouse is over one of the panel's windows, so that its clicks are the panel's.
-bool panelTakesMouse();
 
 // The panel beside the game's view and the plots below it, drawn with ImGui and painted into
 // `picture`, the lab's whole picture; its buttons act on the lab at once.
