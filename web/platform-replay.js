@@ -1,4 +1,10 @@
-// The replay tool under Node: node platform-replay.js [OPTION]... [SCRIPT], as the native tool.
+#!/bin/sh
+':' //; exec env PLATFORM_REPLAY_IGNORED="$(sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status)" node "$0" "$@"
+// The replay tool under Node: platform-replay.js [OPTION]... [SCRIPT], as the native tool (or
+// node platform-replay.js ...). The line above, run by the shell when this file is started as a
+// program, notes the signals ignored at the start for the launcher: Node puts every signal back to
+// its default as it starts, so a program started with `cmd &` by a script, or under nohup, could
+// not keep them ignored otherwise.
 // The tool itself, platform-replay-module.js and .wasm beside this file, runs in a worker thread,
 // so that this thread stays free to take Ctrl+C, SIGTERM and SIGHUP while it plays: they set a
 // flag the tool reads after every frame (stop_signal.cpp), and the tool ends as the native one
@@ -8,6 +14,7 @@
 'use strict';
 
 const fs = require('fs');
+const os = require('os');
 const path = require('path');
 const {Worker, isMainThread, parentPort, workerData} = require('worker_threads');
 
@@ -33,6 +40,19 @@ function closedAtStart() {
       return false;  // nothing to learn about it: the tool looks at it itself
     }
   });
+}
+
+// The stop signals that were ignored when the launcher was started as a program, from the mask
+// of /proc/PID/status that its shell line passes on; none when it was started by node itself.
+function ignoredAtStart() {
+  const mask = process.env.PLATFORM_REPLAY_IGNORED ?? '';
+  delete process.env.PLATFORM_REPLAY_IGNORED;
+  if (!/^[0-9a-f]+$/i.test(mask)) {
+    return [];
+  }
+  const bits = BigInt(`0x${mask}`);
+  return stopSignals.filter(
+      (signal) => ((bits >> BigInt(os.constants.signals[signal] - 1)) & 1n) !== 0n);
 }
 
 // Answers the tool's reads of standard input from a stream read here, one chunk at a time.
@@ -115,8 +135,11 @@ function runTool() {
   for (const [stream, fd] of [[worker.stdout, 1], [worker.stderr, 2]]) {
     stream.on('data', (chunk) => fs.writeSync(fd, chunk));
   }
+  const ignored = ignoredAtStart();
   for (const signal of stopSignals) {
-    process.on(signal, () => {
+    // An ignored signal stays ignored, as the native tool keeps it: a listener that does
+    // nothing is the nearest Node has to SIG_IGN.
+    process.on(signal, ignored.includes(signal) ? () => {} : () => {
       Atomics.store(control, stopWord, 1);
       Atomics.notify(control, stateWord);
     });

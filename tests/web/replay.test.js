@@ -216,6 +216,57 @@ test('a stop while the script is awaited on standard input ends the tool as nati
       }
     });
 
+test('a stop signal ignored at the start stays ignored, as natively, when the tool is ' +
+    'started with `cmd &` by a script', {timeout: testTimeout}, async (t) => {
+  // The launcher started as a program, as a script would start it; `node launcher` cannot
+  // keep a signal ignored, since Node puts them all back to their defaults as it starts.
+  const programs = {native: path.join(support.nativeBuild, 'platform-replay'),
+    node: path.join(support.webBuild, 'platform-replay.js')};
+  // The shell ignores SIGINT (and SIGQUIT) for a command it starts in the background, and
+  // nothing else; the script comes on descriptor 3, since such a command's standard input is
+  // /dev/null.
+  const cases = [{signal: 'SIGINT', status: 0}, {signal: 'SIGTERM', status: 130}];
+  for (const [kind, program] of Object.entries(programs)) {
+    for (const {signal, status} of cases) {
+      await t.test(`${kind}, ${signal}`, async () => {
+        const shell = spawn('/bin/sh', ['-c', '"$0" --last - <&3 & echo $!; wait $!', program],
+            {stdio: ['ignore', 'pipe', 'pipe', 'pipe']});
+        let stdout = '';
+        let stderr = '';
+        shell.stdout.on('data', (chunk) => {
+          stdout += chunk;
+        });
+        shell.stderr.on('data', (chunk) => {
+          stderr += chunk;
+        });
+        const started = Date.now();
+        await new Promise((resolve, reject) => {
+          const poll = setInterval(() => {
+            const pid = Number.parseInt(stdout, 10);
+            if (stdout.includes('\n') && waitsOnInput(pid)) {
+              clearInterval(poll);
+              process.kill(pid, signal);
+              // The script once the signal has had time to land.
+              setTimeout(() => shell.stdio[3].end('60 -\n30 R\n'), 200);
+              resolve();
+            } else if (shell.exitCode !== null || Date.now() - started > testTimeout / 2) {
+              clearInterval(poll);
+              reject(new Error(`the tool never waited for its script: ${stderr}`));
+            }
+          }, 20);
+        });
+        const code = await new Promise((resolve) => shell.on('close', resolve));
+        assert.equal(code, status, stderr);
+        if (status === 0) {
+          assert.match(stdout, /^90,R,/m, 'the run finished');
+        } else {
+          assert.equal(stderr, 'platform-replay: interrupted while reading standard input\n');
+        }
+      });
+    }
+  }
+});
+
 test('a closed standard output, or input for the script, is an error as natively',
     {timeout: testTimeout}, async () => {
       const script = path.join(goldenDir, 'power-up.script');
