@@ -28,6 +28,16 @@ window.platformLoad = (name, module, fail) => {
       fail(text);
     }
   };
+  // Every file's failure in one form, with what the server answered.
+  const notLoaded = (file, answer) =>
+    failOnce(`${file} could not be loaded (${answer}), so the page cannot start.`);
+  const answerOf = (response) => `${response.status} ${response.statusText}`.trim();
+  const noAnswer = 'the server did not answer';
+  // A file whose loader does not say what the server answered (the script, the packed files)
+  // is asked for again; `said` is the loader's own word, for a second answer that is fine.
+  const askAgain = (file, said) => fetch(file, {method: 'HEAD', cache: 'no-store'}).then(
+      (response) => notLoaded(file, response.ok ? said : answerOf(response)),
+      () => notLoaded(file, noAnswer));
 
   // The files the build asks for, by their names: its packed files' loader reports a failure
   // only by throwing an error that names the file.
@@ -42,9 +52,11 @@ window.platformLoad = (name, module, fail) => {
     if (file !== undefined && !module.platformStarted) {
       event.preventDefault();
       // The loader's error is "STATUS TEXT : URL" or "NetworkError for: NAME".
-      const reason = text.startsWith('NetworkError') ? 'the server did not answer' :
-          text.split(' : ')[0] || 'no answer';
-      failOnce(`${file} could not be loaded (${reason}), so the page cannot start.`);
+      if (text.startsWith('NetworkError')) {
+        notLoaded(file, noAnswer);
+      } else {
+        askAgain(file, text.split(' : ')[0] || 'no answer');
+      }
     }
   });
 
@@ -53,16 +65,15 @@ window.platformLoad = (name, module, fail) => {
     const file = `${name}.wasm`;
     fetch(file, {credentials: 'same-origin'}).then((response) => {
       if (!response.ok) {
-        throw new Error(`${response.status} ${response.statusText}`.trim());
+        throw new Error(answerOf(response));
       }
       return response.arrayBuffer();
     }, () => {
-      throw new Error('the server did not answer');
+      throw new Error(noAnswer);
     }).then((bytes) => WebAssembly.instantiate(bytes, imports).then(
         (result) => receive(result.instance),
         (error) => failOnce(`${file} is not a module this browser can run (${error.message}).`)),
-    (error) => failOnce(`${file} could not be loaded (${error.message}), so the page cannot ` +
-        'start.'));
+    (error) => notLoaded(file, error.message));
     return {};
   };
   const onRuntimeInitialized = module.onRuntimeInitialized;
@@ -75,6 +86,6 @@ window.platformLoad = (name, module, fail) => {
   window.Module = module;
   const script = document.createElement('script');
   script.src = `${name}.js`;
-  script.onerror = () => failOnce(`${name}.js could not be loaded, so the page cannot start.`);
+  script.onerror = () => askAgain(`${name}.js`, 'no answer');
   document.body.append(script);
 };

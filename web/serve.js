@@ -9,7 +9,9 @@ const http = require('http');
 const path = require('path');
 
 const servedList = 'served-files.txt';
-const longestUrl = 4096;  // bytes of a request's path: longer is 414, whatever it names
+// Bytes of a request line (the method, the path with its query and the version, not its line
+// end): a longer one is answered 414, whatever it names and however long it is.
+const longestRequestLine = 4096;
 
 const types = {
   '.html': 'text/html; charset=utf-8',
@@ -26,6 +28,41 @@ function servedNames(root) {
   return new Set(text.split('\n').filter((line) => line !== '').map((name) => `/${name}`));
 }
 
+const answered = Symbol('answered');  // a connection answered before Node's parser had read it
+
+// Answers a connection in HTTP's own words, and closes it once that is sent.
+function answerRaw(socket, status) {
+  socket[answered] = true;
+  socket.end(`HTTP/1.1 ${status} ${http.STATUS_CODES[status]}\r\nConnection: close\r\n` +
+      'Content-Length: 0\r\n\r\n');
+}
+
+// Measures a connection's request line as it arrives, ahead of Node's parser, whose own bound
+// on a whole request head (16 KB) would answer a longer line 431. Every connection carries one
+// request (maxRequestsPerSocket), so this sees every request line.
+function boundRequestLine(socket) {
+  let length = 0;
+  const watch = (chunk) => {
+    const end = chunk.indexOf(0x0a);
+    const counted = end === -1 ? chunk.length : end;
+    length += counted;
+    // The line's CR is not counted; a chunk may end on it.
+    const line = counted > 0 && chunk[counted - 1] === 0x0d ? length - 1 : length;
+    if (line > longestRequestLine) {
+      // Node's parser is given none of the rest.
+      socket.removeAllListeners('data');
+      answerRaw(socket, 414);
+    } else if (end !== -1) {
+      socket.removeListener('data', watch);
+    }
+  };
+  socket.prependListener('data', watch);
+}
+
+// The statuses Node gives the requests its parser refuses; any other is 400.
+const parserStatuses = {HPE_HEADER_OVERFLOW: 431, HPE_CHUNK_EXTENSIONS_OVERFLOW: 413,
+  ERR_HTTP_REQUEST_TIMEOUT: 408};
+
 // Starts serving the files listed in `root`; resolves to the listening server.
 function serve(root, port) {
   const base = path.resolve(root);
@@ -36,8 +73,7 @@ function serve(root, port) {
     return Promise.reject(new Error(`no list of the files to serve (${error.message})`));
   }
   const server = http.createServer((request, response) => {
-    if (request.url.length > longestUrl) {
-      response.writeHead(414).end();
+    if (request.socket[answered]) {
       return;
     }
     let urlPath;
@@ -81,6 +117,18 @@ function serve(root, port) {
       });
       response.end(request.method === 'HEAD' ? undefined : body);
     });
+  });
+  server.maxRequestsPerSocket = 1;
+  server.on('connection', boundRequestLine);
+  server.on('clientError', (error, socket) => {
+    if (socket[answered]) {
+      return;
+    }
+    if (!socket.writable || error.code === 'ECONNRESET') {
+      socket.destroy();
+      return;
+    }
+    answerRaw(socket, parserStatuses[error.code] ?? 400);
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

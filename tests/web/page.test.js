@@ -290,13 +290,9 @@ async function servePageWithout(file) {
 
 test('a page whose files cannot be loaded, or opened from a file, says why in one line',
     {timeout: testTimeout}, async () => {
-      const cases = [
-        {file: 'index.data', text: 'index.data could not be loaded (Not Found), so the page ' +
-            'cannot start.'},
-        {file: 'index.wasm', text: 'index.wasm could not be loaded (404 Not Found), so the ' +
-            'page cannot start.'},
-        {file: 'index.js', text: 'index.js could not be loaded, so the page cannot start.'},
-      ];
+      // One form for each of them, with the server's answer.
+      const cases = ['index.data', 'index.wasm', 'index.js'].map((file) => ({file,
+        text: `${file} could not be loaded (404 Not Found), so the page cannot start.`}));
       for (const {file, text} of cases) {
         const copy = await servePageWithout(file);
         try {

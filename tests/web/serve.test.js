@@ -35,10 +35,10 @@ after(() => {
 });
 
 // Sends the raw path as written, without the client normalizing it first.
-function get(rawPath, {method = 'GET', to = server} = {}) {
+function get(rawPath, {method = 'GET', to = server, headers = {}} = {}) {
   return new Promise((resolve, reject) => {
     const request = http.request({host: '127.0.0.1', port: to.address().port, path: rawPath,
-      method}, (response) => {
+      method, headers}, (response) => {
       const chunks = [];
       response.on('data', (chunk) => chunks.push(chunk));
       response.on('end', () => resolve({status: response.statusCode, headers: response.headers,
@@ -83,7 +83,6 @@ test('refuses what is not listed, outside the folder, over-long or malformed', a
     // Longer than a file name may be, and longer than a path may be.
     {path: `/${'a'.repeat(300)}.js`, status: 404},
     {path: `/${'a/'.repeat(400)}index.html`, status: 404},
-    {path: `/${'a'.repeat(5000)}`, status: 414},
     {path: '/a%00b', status: 400},
     {path: '/%E0%A4%A', status: 400},
   ];
@@ -94,6 +93,30 @@ test('refuses what is not listed, outside the folder, over-long or malformed', a
   }
   assert.equal((await get('/index.html', {method: 'POST'})).status, 405);
   // Still serving after all of them.
+  assert.equal((await get('/')).status, 200);
+});
+
+test('a request line longer than 4,096 bytes is 414 at any length, its query counted', async () => {
+  // `GET PATH HTTP/1.1` is 13 bytes besides the path.
+  const pathOf = (lineLength, prefix = '/') => prefix + 'a'.repeat(lineLength - 13 - prefix.length);
+  const cases = [
+    {path: pathOf(4096), status: 404},
+    {path: pathOf(4097), status: 414},
+    {path: pathOf(4096, '/index.html?'), status: 200},
+    {path: pathOf(4097, '/index.html?'), status: 414},
+    // Past Node's own bound on a request's head, 16 KB, which would answer 431.
+    {path: pathOf(16 * 1024), status: 414},
+    {path: pathOf(20000), status: 414},
+    {path: pathOf(1 << 20), status: 414},
+  ];
+  for (const expected of cases) {
+    assert.equal(`GET ${expected.path} HTTP/1.1`.length > 4096, expected.status === 414);
+    const response = await get(expected.path);
+    assert.equal(response.status, expected.status, `a request line of ${expected.path.length + 13}`);
+  }
+  // A short request line with more headers than Node reads is still Node's 431.
+  const crowded = await get('/index.html', {headers: {'X-Padding': 'a'.repeat(20000)}});
+  assert.equal(crowded.status, 431);
   assert.equal((await get('/')).status, 200);
 });
 
