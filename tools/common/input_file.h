@@ -20,6 +20,11 @@ bool isOpen(int fd);
 // it (then `text` ends inside that line, so that a parser finds it). Resumes after signals, but
 // gives up waiting for input once a stop is requested (errno EINTR). False with errno set.
 bool readAll(int fd, std::string& text, std::size_t lineBound = kNoLineBound);
-// The same for the file; false with errno set (EISDIR for a folder, as read reports it).
+// Opens the file to read, as the shell's < would: a FIFO waits for a writer, but gives up once a
+// stop is requested (errno EINTR), where a blocking open would be resumed after every stop
+// signal. The descriptor, or -1 with errno set.
+int openInputFile(const std::string& path);
+// The same as readAll for the file; false with errno set (EISDIR for a folder, as read reports
+// it).
 bool readWholeFile(const std::string& path, std::string& text,
                    std::size_t lineBound = kNoLineBound);

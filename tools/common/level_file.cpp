@@ -34,7 +34,10 @@ std::optional<Level> parseLevelText(std::string_view text, std::string& error) {
 std::optional<Level> readLevelFile(const std::string& path, Failure& failure) {
     std::string text;
     if (!readWholeFile(path, text)) {
-        failure = Failure{kExitFailure, echoed(path) + ": " + std::strerror(errno)};
+        failure =
+            errno == EINTR
+                ? Failure{kExitInterrupted, "interrupted while reading level " + inQuotes(path)}
+                : Failure{kExitFailure, echoed(path) + ": " + std::strerror(errno)};
         return std::nullopt;
     }
     std::string problem;

@@ -6,7 +6,10 @@
 #include "script.h"
 #include "stop_signal.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -194,8 +197,12 @@ TraceComparison::Outcome TraceComparison::unread() const {
 
 TraceComparison::Outcome TraceComparison::open(const std::string& tracePath) {
     path = tracePath;
-    file = std::fopen(path.c_str(), "re");
+    const int fd = openInputFile(path);
+    file = fd < 0 ? nullptr : fdopen(fd, "r");
     if (file == nullptr) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
         interrupted = errno == EINTR;
         why = interrupted ? "interrupted while opening " + inQuotes(path)
                           : "cannot open " + inQuotes(path) + ": " + std::strerror(errno);

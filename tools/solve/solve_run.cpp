@@ -39,6 +39,17 @@
 
 namespace solving {
 
+namespace {
+
+// A file that cannot be read is bad input here, since 1 says no input reaches the goal; a stop
+// that came while it was waited for is a stop.
+int failToRead(const Failure& failure) {
+    return fail(failure.status == kExitInterrupted ? kExitInterrupted : kExitBadInput,
+                failure.message);
+}
+
+}  // namespace
+
 int Solve::run() {
     // Chosen here, over anything in the environment: the tool never shows a window.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -58,8 +69,7 @@ int Solve::solve() {
         Failure failure;
         fileLevel = readLevelFile(options.level, failure);
         if (!fileLevel) {
-            // A level that cannot be read is bad input here: 1 says no input reaches the goal.
-            return fail(kExitBadInput, failure.message);
+            return failToRead(failure);
         }
     }
     const Level& level = fileLevel ? *fileLevel : core.levelOne();
@@ -123,8 +133,7 @@ int Solve::readStart(const Level& level) {
     }
     Failure failure;
     if (!readScriptFile(options.from, "script", fromRuns, failure, &fromMarks, &fromChecks)) {
-        // A script that cannot be read is bad input here: 1 says no input reaches the goal.
-        return fail(kExitBadInput, failure.message);
+        return failToRead(failure);
     }
     ScriptError bad{};
     if (!bindChecks(fromChecks, objectBoxes(level), bad)) {
