@@ -5,6 +5,8 @@ BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev l
     nlohmann-json3-dev libpng-dev)
 TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-dev
     xvfb libx11-dev libxtst-dev python3 tiled)
+# cpack -G DEB runs dpkg-shlibdeps (dpkg-dev) for the package's dependencies.
+TEST_PACKAGES+=(dpkg-dev)
 
 # The project's folder in the user's cache, outside every clone: the browser SDL build, the
 # browser tests' packages and npm's own cache.

@@ -50,5 +50,14 @@ std::string spriteSheetPath() {
         return kSpriteSheet;
     }
     const std::string beside = folder + kSpriteSheet;
-    return access(beside.c_str(), R_OK) == 0 ? beside : kSpriteSheet;
+    if (access(beside.c_str(), R_OK) == 0) {
+        return beside;
+    }
+#ifdef PLATFORM_DATA_FROM_TOOLS
+    const std::string installed = folder + PLATFORM_DATA_FROM_TOOLS + kSpriteSheet;
+    if (access(installed.c_str(), R_OK) == 0) {
+        return installed;
+    }
+#endif
+    return kSpriteSheet;
 }
