@@ -518,6 +518,31 @@ TEST_P(LabClosing, EndsTheLabWithTheRecordingSaved) {
     EXPECT_NE(saved.find(" R\n"), std::string::npos) << saved;
 }
 
+// Without --record, a take no file holds (the script given, with a marker added) is kept on
+// close in a new file, as the level's edits not saved are, and the message says where; the
+// script stays as it was.
+TEST_P(LabClosing, KeepsATakeNoFileHoldsInANewFile) {
+    const std::string script = support::readFile(kGolden);
+    ASSERT_TRUE(support::writeFile(folder.file("run.script"), script));
+    startLab({"run.script"});
+    tap(XK_Home);
+    tap(XK_n, 3);
+    tap(XK_m);
+    if (GetParam().signal == 0) {
+        closeLab();
+    } else {
+        lab.signal(GetParam().signal);
+        expectCleanExit();
+    }
+    EXPECT_NE(lab.err().find("the take, not saved, is kept in 'platform-lab-1.script'"),
+              std::string::npos)
+        << lab.err();
+    EXPECT_EQ(support::readFile(folder.file("run.script")), script);
+    const std::string kept = support::readFile(folder.file("platform-lab-1.script"));
+    EXPECT_NE(kept.find("\nmark frame "), std::string::npos) << kept;
+    EXPECT_EQ(replay(folder.file("platform-lab-1.script")), replay(folder.file("run.script")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, LabClosing,
                          ::testing::Values(Closing{"CloseRequest", 0}, Closing{"SIGINT", SIGINT},
                                            Closing{"SIGTERM", SIGTERM}, Closing{"SIGHUP", SIGHUP}),
@@ -526,6 +551,36 @@ INSTANTIATE_TEST_SUITE_P(Ways, LabClosing,
                          });
 
 }  // namespace
+
+// Takes that leave no new file on close: the script's own take, one saved since its last
+// change, and one the lab was told not to keep.
+struct NothingKept {
+    const char* name;
+    std::vector<std::string> options;
+    std::vector<unsigned long> keys;  // tapped before the close
+};
+
+class LabNothingKept : public LabSession, public ::testing::WithParamInterface<NothingKept> {};
+
+TEST_P(LabNothingKept, LeavesNoNewFile) {
+    ASSERT_TRUE(support::writeFile(folder.file("run.script"), support::readFile(kGolden)));
+    std::vector<std::string> args = GetParam().options;
+    args.push_back("run.script");
+    startLab(args);
+    for (const unsigned long key : GetParam().keys) {
+        tap(key);
+    }
+    closeLab();
+    EXPECT_FALSE(fs::exists(folder.file("platform-lab-1.script"))) << lab.err();
+    EXPECT_EQ(lab.err().find("kept"), std::string::npos) << lab.err();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Takes, LabNothingKept,
+    ::testing::Values(NothingKept{"TheScriptsOwn", {}, {XK_Home, XK_n}},
+                      NothingKept{"SavedSinceMarked", {}, {XK_Home, XK_m, XK_w}},
+                      NothingKept{"AskedNotToKeep", {"--no-keep-take"}, {XK_Home, XK_m}}),
+    [](const ::testing::TestParamInfo<NothingKept>& info) { return std::string(info.param.name); });
 
 // --record and --trace naming character devices (a full one and a null one, made in the
 // folder) are written in place on close: the full one's failure is said and the recording kept

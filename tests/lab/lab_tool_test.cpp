@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -214,16 +215,27 @@ TEST(LabTool, AStopSignalWhileTheScriptIsReadEndsTheLab) {
     }
 }
 
-TEST(LabTool, HelpListsTheControlKeys) {
+// The usage line names every option the help lists but --help and --version.
+TEST(LabTool, HelpListsTheControlKeysAndItsUsageLineEveryOption) {
     support::TempFolder folder;
     const ToolRun run = runLab({"--help"}, folder.path);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(
-        run.out.rfind(
-            "Usage: platform-lab [--level FILE] [--record FILE] [--trace FILE] [--ghost SCRIPT] "
-            "[SCRIPT]\n",
-            0),
-        0u);
+    ASSERT_EQ(run.out.rfind("Usage: platform-lab [--level FILE] [--record FILE] ", 0), 0u);
+    const std::string usage = run.out.substr(0, run.out.find("\n\n"));
+    EXPECT_NE(usage.find("[SCRIPT]"), std::string::npos) << usage;
+    int options = 0;
+    std::istringstream lines(run.out);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("  --", 0) != 0) {
+            continue;
+        }
+        const std::string option = line.substr(2, line.find_first_of(" ,", 2) - 2);
+        if (option != "--help" && option != "--version") {
+            ++options;
+            EXPECT_NE(usage.find("[" + option), std::string::npos) << option << " in " << usage;
+        }
+    }
+    EXPECT_GE(options, 6) << run.out;
     for (const char* key : {"P ", "Enter", "N ", "B ", "- ", "= ", "Home", "End", "R ", "W "}) {
         EXPECT_NE(run.out.find(std::string("\n  ") + key), std::string::npos) << key;
     }

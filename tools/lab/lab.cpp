@@ -44,6 +44,7 @@ Lab::Lab()
       heldFor(0),
       liveKeys(0),
       saveBranches(true),
+      keepTake(true),
       quit(false),
       viewFrame(-1),
       seekTarget(-1),
@@ -109,6 +110,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
             message = "the script has more frames than a recording holds: its first " +
                       std::to_string(recording.capacity) + " are the take";
         }
+        filedTakes.push_back(takeDigest(recording));
         edit = Edit::kReadOnly;
         mode = Mode::kPlay;
         // A script ending on a mark, as platform-check writes a finding, is opened to look at

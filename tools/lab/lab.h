@@ -85,6 +85,10 @@ class Lab {
     EditMode editMode;
     SaveJob saving;
     bool saveBranches;  // whether a save writes the branches beside the take's file
+    // Whether closing without --record keeps a take that no file holds, in a new file.
+    bool keepTake;
+    // The take as each file it was read from or saved to this session holds it (takeDigest).
+    std::vector<std::uint64_t> filedTakes;
     bool quit;
     // Where Save writes: --record's file, the script the take came from, or the last one saved
     // as; empty: a new platform-lab-N.script each time.
@@ -150,6 +154,8 @@ class Lab {
     void saveAs(const std::string& path);
     // Waits for a save being written and reports it; whether it (or the last one) succeeded.
     bool finishSave();
+    // Whether a file read or saved holds the take as it is, or the take holds nothing to keep.
+    bool takeFiled() const;
     // Writes the take to a new file in `folder` ("" for the working directory), there and
     // then; the path written, or empty with `error`.
     std::string saveAnew(const std::string& folder, std::string& error) const;
@@ -173,7 +179,8 @@ class Lab {
     std::mutex eventsLock;
     std::vector<SDL_Event> events;  // every event SDL queued since the last tick
     bool lastSaveWritten = true;
-    Uint64 lastEventTicks = 0;  // SDL's milliseconds when the last event was taken
+    std::uint64_t savingDigest = 0;  // of the take the save busy writes
+    Uint64 lastEventTicks = 0;       // SDL's milliseconds when the last event was taken
 
     static int collect(void* lab, SDL_Event* event);
     void takeEvents();

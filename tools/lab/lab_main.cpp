@@ -15,44 +15,57 @@
 #include "stop_signal.h"
 
 #include <cstdlib>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The lab is closing, so a recording that cannot go where it was asked to goes to a new file
-// in the working directory, or else in the temporary folder, rather than being lost.
-void rescue(const Lab& lab) {
+// Writes with `save` (which makes a new file in the folder given, "" for the working
+// directory, and gives its path or else empty with the error) in the working directory, or
+// else in the temporary folder, and says where, `said` before the path and `after` after it.
+// False when neither could take it.
+bool keepAnew(const std::function<std::string(const std::string&, std::string&)>& save, int status,
+              const std::string& said, const std::string& after = "") {
     const char* tmp = std::getenv("TMPDIR");
     for (const std::string& folder : {std::string(), std::string(tmp != nullptr ? tmp : "/tmp")}) {
         std::string error;
-        const std::string path = lab.saveAnew(folder, error);
+        const std::string path = save(folder, error);
         if (!path.empty()) {
-            fail(kExitFailure, "the recording is kept in " + inQuotes(path) + " instead");
-            return;
-        }
-        fail(kExitFailure, error);
-    }
-}
-
-// Edits of the level not saved are kept in a new file, as a recording is rescued, and the
-// message says where; false when no file could take them.
-bool keepEditedLevel(Lab& lab) {
-    if (!lab.editMode.unsaved()) {
-        return true;
-    }
-    const char* tmp = std::getenv("TMPDIR");
-    for (const std::string& folder : {std::string(), std::string(tmp != nullptr ? tmp : "/tmp")}) {
-        std::string error;
-        const std::string path = lab.editMode.saveLevelAnew(lab, folder, error);
-        if (!path.empty()) {
-            fail(kExitDone, "the level's edits, not saved, are kept in " + inQuotes(path));
+            fail(status, said + inQuotes(path) + after);
             return true;
         }
         fail(kExitFailure, error);
     }
     return false;
+}
+
+// The lab is closing, so a recording that cannot go where it was asked to goes to a new file
+// rather than being lost.
+void rescue(const Lab& lab) {
+    keepAnew(
+        [&](const std::string& folder, std::string& error) { return lab.saveAnew(folder, error); },
+        kExitFailure, "the recording is kept in ", " instead");
+}
+
+// Edits of the level not saved are kept in a new file, as a recording is rescued; false when
+// no file could take them.
+bool keepEditedLevel(Lab& lab) {
+    return !lab.editMode.unsaved() || keepAnew(
+                                          [&](const std::string& folder, std::string& error) {
+                                              return lab.editMode.saveLevelAnew(lab, folder, error);
+                                          },
+                                          kExitDone, "the level's edits, not saved, are kept in ");
+}
+
+// Without --record, a take that no file read or saved holds is kept in a new file the same
+// way, unless it was asked not to be; false when no file could take it.
+bool keepTake(const Lab& lab) {
+    return !lab.keepTake || lab.takeFiled() ||
+           keepAnew([&](const std::string& folder,
+                        std::string& error) { return lab.saveAnew(folder, error); },
+                    kExitDone, "the take, not saved, is kept in ");
 }
 
 // Writes what closing the lab owes: the take where its saves go (with its branches beside
@@ -65,7 +78,11 @@ int writeOutputs(Lab& lab, const LabOptions& options) {
         status = kExitFailure;
     }
     lab.finishSave();
-    if (!options.record.empty()) {
+    if (options.record.empty()) {
+        if (!keepTake(lab)) {
+            status = kExitFailure;
+        }
+    } else {
         const bool started = lab.startSave(lab.recordPath);
         if (!started || !lab.finishSave()) {
             status = kExitFailure;
@@ -134,6 +151,7 @@ int labMain(int argc, char** argv) {
     lab.recordPath = !options.record.empty() || options.script == kStdinArgument ? options.record
                                                                                  : options.script;
     lab.saveBranches = !options.noBranches;
+    lab.keepTake = !options.noKeepTake;
     if (!options.ghost.empty()) {
         lab.keptFiles.push_back({"the ghost script", options.ghost});
     }

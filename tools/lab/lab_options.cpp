@@ -14,7 +14,8 @@
 namespace {
 
 constexpr const char* kUsageHead =
-    "Usage: platform-lab [--level FILE] [--record FILE] [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n"
+    "Usage: platform-lab [--level FILE] [--record FILE] [--no-branches] [--no-keep-take]\n"
+    "                    [--trace FILE] [--ghost SCRIPT] [SCRIPT]\n"
     "\n"
     "Plays level one of Platform Test!, or the level --level gives, live, records every frame, and "
     "lets you pause, step,\n"
@@ -22,7 +23,9 @@ constexpr const char* kUsageHead =
     "SCRIPT, a key script as platform-replay reads it (- for standard input; see\n"
     "platform-replay --help for its lines), is played first in read-only; the lab pauses at\n"
     "its last frame, from where you may go on live. Save (W) writes back to SCRIPT, or to\n"
-    "--record's FILE when it is given.\n"
+    "--record's FILE when it is given. Closing without --record keeps a take that no file\n"
+    "read or saved holds in a new platform-lab-N.script, as it keeps the level's edits not\n"
+    "saved in a new platform-lab-N.tmj.\n"
     "\n";
 
 constexpr OptionEntry<LabOptions> kOptions[] = {
@@ -32,6 +35,10 @@ constexpr OptionEntry<LabOptions> kOptions[] = {
      "beside it as FILE's name.branch-N.script; FILE may be SCRIPT"},
     {"--no-branches", nullptr, OptionKind::kFlag, &LabOptions::noBranches, nullptr, nullptr,
      nullptr, "save the recording without its branches"},
+    {"--no-keep-take", nullptr, OptionKind::kFlag, &LabOptions::noKeepTake, nullptr, nullptr,
+     nullptr,
+     "without --record, close without keeping a take that no file holds (else it is kept\n"
+     "in a new platform-lab-N.script)"},
     {"--trace", nullptr, OptionKind::kPath, nullptr, &LabOptions::trace, nullptr, "FILE",
      "write the recording's CSV, as platform-replay prints it, on close"},
     {"--ghost", nullptr, OptionKind::kPath, nullptr, &LabOptions::ghost, nullptr, "SCRIPT",

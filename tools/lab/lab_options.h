@@ -11,6 +11,7 @@ struct LabOptions : SharedOptions {
     std::string trace;        // empty: not asked for
     std::string ghost;        // empty: no ghost script
     bool noBranches = false;  // the recording saved without its branches beside it
+    bool noKeepTake = false;  // closing without --record keeps no take in a new file
 };
 
 // Reads the lab's arguments; on a bad one `error` says why.

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <utility>
@@ -51,6 +52,7 @@ bool Lab::openRecording(const std::string& path) {
     recording.levelPlayed = takesLevel;
     takeReplaced();
     recordPath = path;
+    filedTakes.push_back(takeDigest(recording));
     edit = Edit::kReadOnly;
     mode = Mode::kPaused;
     message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
@@ -123,6 +125,7 @@ bool Lab::startSave(const std::string& path) {
         }
     }
     std::vector<SaveJob::File> files{{target, withoutStates(recording)}};
+    savingDigest = takeDigest(files.front().take);
     if (saveBranches) {
         for (const Branch& branch : branches.list) {
             files.push_back({branchPath(target, branch.number), branch.take});
@@ -159,6 +162,7 @@ void Lab::collectSave() {
         message = error + "; the recording is kept";
         return;
     }
+    filedTakes.push_back(savingDigest);
     const std::size_t besides = saveBranches ? branches.list.size() : 0;
     message =
         "saved " + std::to_string(saving.framesTotal()) + " frames to " + inQuotes(saving.path());
@@ -183,6 +187,14 @@ std::string freeSaveName(const std::string& folder) {
         }
     }
     return {};
+}
+
+bool Lab::takeFiled() const {
+    if (recording.total() == 0 && recording.markers.empty()) {
+        return true;
+    }
+    const std::uint64_t digest = takeDigest(recording);
+    return std::find(filedTakes.begin(), filedTakes.end(), digest) != filedTakes.end();
 }
 
 std::string Lab::saveAnew(const std::string& folder, std::string& error) const {

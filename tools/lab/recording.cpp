@@ -177,6 +177,46 @@ Recording withoutStates(const Recording& take) {
     return kept;
 }
 
+std::uint64_t takeDigest(const Recording& take) {
+    constexpr std::uint64_t kFnvOffset = 14695981039346656037ull;  // FNV-1a, 64 bits
+    constexpr std::uint64_t kFnvPrime = 1099511628211ull;
+    std::uint64_t digest = kFnvOffset;
+    const auto mix = [&digest](const void* data, std::size_t size) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) {
+            digest = (digest ^ bytes[i]) * kFnvPrime;
+        }
+    };
+    const auto mixNumber = [&mix](std::int64_t number) { mix(&number, sizeof number); };
+    const auto mixText = [&](const std::string& text) {
+        mixNumber(static_cast<std::int64_t>(text.size()));
+        mix(text.data(), text.size());
+    };
+    mixText(take.level);
+    mixNumber(take.rerecords);
+    mixNumber(take.total());
+    mix(take.keys.data(), static_cast<std::size_t>(take.total()));
+    for (std::int64_t frame = 0; frame <= take.total(); ++frame) {
+        const std::size_t at = static_cast<std::size_t>(frame);
+        if (frame == 0 || take.motionOf[at] != take.motionOf[at - 1]) {
+            mixNumber(frame);
+            for (int i = 0; i < kMotionParamCount; ++i) {
+                const std::string_view bits = fieldBits(take.motionAt(frame), kMotionParams[i]);
+                mix(bits.data(), bits.size());
+            }
+        }
+    }
+    for (const Marker& marker : take.markers) {
+        mixNumber(marker.frame);
+        mixText(marker.name);
+    }
+    for (const TakeCheck& check : take.checks) {
+        mixNumber(check.frame);
+        mixText(check.goal.text);
+    }
+    return digest;
+}
+
 namespace {
 
 bool sameLevel(const Level* a, const Level* b) {

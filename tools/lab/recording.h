@@ -97,6 +97,11 @@ class Recording {
 // parameters, markers, checks and rerecords.
 Recording withoutStates(const Recording& take);
 
+// A digest of what a saved script of the take says: its level's name, its rerecords, its keys,
+// its parameters where they change, its markers and its checks. Takes a script would give
+// alike have the same one; takes that differ, a different one but by a 64-bit chance.
+std::uint64_t takeDigest(const Recording& take);
+
 // How many frames from the first the two takes play alike: the same level (its objects in
 // order, its width and its spawn, whatever its file is called) and the same
 // parameters before the first frame, then the same keys and parameters frame for frame. Those

@@ -132,6 +132,8 @@ void drawFileSection(Lab& lab) {
     openRow("level", "Tiled map to open", "Open level", lab.typed.levelPath, {".tmj", ".json"},
             [&](const std::string& path) { lab.openLevel(path); });
     ImGui::Checkbox("Save the branches beside it (NAME.branch-N.script)", &lab.saveBranches);
+    ImGui::Checkbox("On close, keep a take no file holds in a new platform-lab-N.script",
+                    &lab.keepTake);
 }
 
 void drawMarkersSection(Lab& lab) {
