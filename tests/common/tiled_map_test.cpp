@@ -8,6 +8,7 @@
 #include "level_writer.h"
 #include "same_level.h"
 #include "temp_folder.h"
+#include "tiled_program.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -27,17 +28,6 @@ constexpr support::Millis kToolTimeout{60000};
 // Off the spawn, along the floor, a jump and back: it meets the floors, walls and power-ups of
 // every level in levels/.
 constexpr const char* kWalk = "60 -\n100 R\n1 RJ\n60 R\n1 LJS\n80 LS\n";
-
-// Where Tiled is installed; empty when it is not.
-std::string tiledProgram() {
-    for (const char* folder : {"/usr/bin", "/usr/local/bin"}) {
-        const fs::path program = fs::path(folder) / "tiled";
-        if (access(program.c_str(), X_OK) == 0) {
-            return program.string();
-        }
-    }
-    return "";
-}
 
 std::optional<Level> readLevel(const fs::path& path) {
     Failure failure;
@@ -80,7 +70,7 @@ std::string firstDifference(const std::string& got, const std::string& want) {
 }  // namespace
 
 TEST(TiledMap, EveryLevelAndEveryLevelTheLabSavesSurvivesDebiansTiled) {
-    const std::string tiled = tiledProgram();
+    const std::string tiled = support::tiledProgram();
     if (tiled.empty()) {
         GTEST_SKIP() << "Tiled is not installed (scripts/setup.sh installs Debian's tiled)";
     }
