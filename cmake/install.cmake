@@ -26,6 +26,9 @@ install(PROGRAMS ${CMAKE_BINARY_DIR}/launcher/platform-test DESTINATION ${PLATFO
 
 install(DIRECTORY textures levels docs DESTINATION ${PLATFORM_DATA_DIR})
 install(FILES README.md DESTINATION ${PLATFORM_DATA_DIR})
+# The Tiled extension, which the user links into Tiled's extensions folder (docs/tiled.md):
+# Tiled reads no system-wide one.
+install(FILES tiled/platform-test.js DESTINATION ${PLATFORM_DATA_DIR}/tiled)
 
 # cpack -G DEB: a .deb of the same tree under /usr, its dependencies Debian's packages of the
 # libraries the binaries load, as dpkg-shlibdeps finds them.

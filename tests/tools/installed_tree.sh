@@ -18,6 +18,7 @@ check_installed_tree() {
     [ -f "$data/textures/player.png" ] || fail "no sprite sheet in $data/textures"
     [ -f "$data/levels/ledge.tmj" ] || fail "no levels in $data/levels"
     [ -f "$data/README.md" ] && [ -d "$data/docs" ] || fail "no docs in $data"
+    [ -f "$data/tiled/platform-test.js" ] || fail "no Tiled extension in $data/tiled"
 
     mkdir -p "$work"
     cd "$work"
@@ -41,11 +42,24 @@ check_installed_tree() {
 
     "$prefix/bin/platform-lab" --version >/dev/null || fail "platform-lab --version failed"
 
+    # The Tiled extension linked in as its page says, with Tiled's settings in WORK, finds the
+    # installed tools on PATH.
+    if command -v tiled >/dev/null; then
+        mkdir -p config/tiled/extensions runtime
+        chmod 700 runtime
+        ln -s "$data/tiled" config/tiled/extensions/platform-test
+        HOME=$work XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime TMPDIR=$work \
+            QT_QPA_PLATFORM=offscreen PATH=$prefix/bin:$PATH PLATFORM_TEST_BIN= \
+            tiled --export-map "Platform Test: with fewest frames" "$data/levels/level-one.tmj" \
+            annotated.tmj >tiled.txt 2>&1 || fail "the Tiled extension failed: $(cat tiled.txt)"
+        grep -q '"fewest frames"' annotated.tmj || fail "no layer of fewest frames from Tiled"
+    fi
+
     # The game runs until it is closed: it is given a moment, then killed. Started in its data
     # folder, it finds its sheet and says nothing.
     SDL_VIDEODRIVER=dummy timeout -s KILL 2 "$prefix/games/platform-test" >game.txt 2>&1 || true
     [ ! -s game.txt ] || fail "the game, started by its launcher, said: $(cat game.txt)"
-    [ -z "$(ls -A "$data" | grep -v '^\(textures\|levels\|docs\|README.md\)$')" ] ||
+    [ -z "$(ls -A "$data" | grep -v '^\(textures\|levels\|docs\|tiled\|README.md\)$')" ] ||
         fail "the game left files in its data folder: $(ls -A "$data")"
     cd - >/dev/null
 }
