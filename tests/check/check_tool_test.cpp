@@ -75,9 +75,10 @@ TEST_F(CheckTool, ReportsAndWritesATunnelThatReplaysToItsFrame) {
     const SDL_Point kTunnelTo = tunnel.to;
     const SDL_Rect ground = layout::kLeftGround;
     const fs::path out = folder.file("findings");
-    const Outcome result = check({"--set", "gravity=" + std::to_string(kTunnelGravity),
-                                  "--property", "tunnel", "--property", "inside", "--runs", "50",
-                                  "--frames", "100", "--threads", "2", "--out", out.string()});
+    const Outcome result =
+        check({"--set", "gravity=" + std::to_string(kTunnelGravity), "--property", "tunnel",
+               "--property", "inside", "--runs", "50", "--frames-per-run", "100", "--threads", "2",
+               "--out", out.string()});
     EXPECT_EQ(result.status, 1) << result.err;
     const std::string from =
         "(" + std::to_string(kTunnelFrom.x) + ", " + std::to_string(kTunnelFrom.y) + ")";
@@ -137,9 +138,9 @@ TEST_F(CheckTool, ChecksALevelFileAndNamesItInTheFinding) {
         "\"name\":\"blocks\",\"objects\":[" +
             objects + "]}]}\n"));
     const fs::path out = folder.file("findings");
-    const Outcome result =
-        check({"--level", map.string(), "--set", "gravity=" + std::to_string(strip.gravity),
-               "--property", "inside", "--runs", "40", "--frames", "60", "--out", out.string()});
+    const Outcome result = check(
+        {"--level", map.string(), "--set", "gravity=" + std::to_string(strip.gravity), "--property",
+         "inside", "--runs", "40", "--frames-per-run", "60", "--out", out.string()});
     EXPECT_EQ(result.status, 1) << result.err;
     const std::string at =
         "(" + std::to_string(strip.to.x) + ", " + std::to_string(strip.to.y) + ")";
@@ -172,7 +173,7 @@ TEST_F(CheckTool, AHoldingPropertyPassesAndClearsItsOldFindings) {
     ASSERT_TRUE(support::writeFile(out / "rewind-2.script", "1 -\n"));
     ASSERT_TRUE(support::writeFile(out / "tunnel-1.script", "1 -\n"));
     ASSERT_TRUE(support::writeFile(out / "notes.txt", "mine\n"));
-    const Outcome result = check({"--property", "rewind", "--runs", "30", "--frames", "200",
+    const Outcome result = check({"--property", "rewind", "--runs", "30", "--frames-per-run", "200",
                                   "--threads", "3", "--seed", "5", "--out", out.string()});
     EXPECT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> report = support::lines(result.out);
@@ -224,6 +225,15 @@ TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
          2,
          "platform-check: --exhaustive needs a whole number of frames "
          "from 1 to 8, not '9' (see --help)\n"},
+        {{"--frames", "60"}, 2, "platform-check: --frames is now --frames-per-run (see --help)\n"},
+        {{"--frames-per-run", "0"},
+         2,
+         "platform-check: --frames-per-run needs a whole number of frames from 1 to 100000000, "
+         "not '0' (see --help)\n"},
+        {{"--out", "-"},
+         2,
+         "platform-check: --out makes a folder, and - (standard output) cannot be one "
+         "(see --help)\n"},
         {{"--property", "sink"},
          2,
          "platform-check: no property 'sink'; the properties are "

@@ -4,11 +4,7 @@
 #include "message.h"
 #include "properties.h"
 
-#include <algorithm>
-#include <thread>
-
 constexpr std::int64_t kMostDepth = 8;  // frames of every input: 12^8 sequences from a state
-constexpr std::int64_t kMostThreads = 1024;
 
 namespace {
 
@@ -31,16 +27,18 @@ constexpr OptionEntry<CheckArguments> kOptions[] = {
      "check this property; repeatable (default: every one)", &CheckArguments::properties},
     {"--runs", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::runs, "N",
      "random scripts to play", nullptr, "runs"},
-    {"--frames", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::framesPerRun, "N",
-     "frames of each script", nullptr, "frames", kMaxRunFrames},
+    {"--frames-per-run", nullptr, OptionKind::kCount, nullptr, nullptr,
+     &CheckArguments::framesPerRun, "N", "frames of each script", nullptr, "frames", kMaxRunFrames},
+    renamedOption<CheckArguments>("--frames", "N", "--frames-per-run",
+                                  "the old name of --frames-per-run, refused now: --frames is\n"
+                                  "platform-replay's folder of pictures"),
     {"--seed", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::seed, "S",
      "the seed the scripts are drawn from", nullptr, nullptr},
     {"--exhaustive", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::exhaustive,
      "D", "also play every input for D frames from a state of each run", nullptr, "frames",
      kMostDepth},
-    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::threads, "N",
-     "threads to play on (default: one per core)", nullptr, "threads", kMostThreads},
-    {"--out", nullptr, OptionKind::kPath, nullptr, &CheckArguments::out, nullptr, "DIR",
+    threadsOption<CheckArguments>("threads to play on (default: one for each core it may run on)"),
+    {"--out", nullptr, OptionKind::kFolder, nullptr, &CheckArguments::out, nullptr, "DIR",
      "write each finding's shrunk script as DIR/PROPERTY-N.script and a picture\n"
      "of its last frames as DIR/PROPERTY-N.svg"},
     kHelpOption<CheckArguments>,
@@ -84,8 +82,7 @@ bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string
     take(given.framesPerRun, plan.frames);
     take(given.seed, plan.seed);
     take(given.exhaustive, plan.depth);
-    plan.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-    take(given.threads, plan.threads);
+    plan.threads = threadsToUse(given.threads);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "exit_status.h"
 #include "failure.h"
+#include "input_file.h"
 #include "message.h"
 #include "version.h"
 
@@ -56,6 +57,10 @@ std::string helpNames(const BoundOption& option) {
 bool applyOption(const BoundOption& option, const char* value, int argc, char** argv, int& i,
                  SharedOptions& options, std::string& error) {
     const std::string name = option.name;
+    if (option.kind == OptionKind::kRenamed) {
+        error = name + " is now " + option.renamedTo;
+        return false;
+    }
     std::string text;
     if (option.kind == OptionKind::kFlag) {
         if (value != nullptr) {
@@ -82,7 +87,19 @@ bool applyOption(const BoundOption& option, const char* value, int argc, char** 
             }
             *option.flag = true;
             return true;
-        case OptionKind::kPath:
+        case OptionKind::kOutput:
+        case OptionKind::kFolder:
+            if (text == kStandardStreamArgument) {
+                error =
+                    name +
+                    (option.kind == OptionKind::kFolder ? " makes a folder" : " writes a file") +
+                    ", and - (standard output) cannot be one";
+                return false;
+            }
+            [[fallthrough]];
+        case OptionKind::kText:
+        case OptionKind::kInput:
+        case OptionKind::kOutputOrStdout:
             if (!(*option.path).empty()) {
                 error = name + " given twice";
                 return false;
@@ -121,6 +138,8 @@ bool applyOption(const BoundOption& option, const char* value, int argc, char** 
             options.sets.push_back(set);
             return true;
         }
+        case OptionKind::kRenamed:
+            break;
     }
     return false;
 }
@@ -183,6 +202,23 @@ std::string boundOptionLines(const std::vector<BoundOption>& table) {
         text += "\n";
     }
     return text;
+}
+
+bool refuseTwoStandardInputs(const std::vector<std::pair<const char*, std::string>>& inputs,
+                             std::string& error) {
+    const char* first = nullptr;
+    for (const auto& [what, path] : inputs) {
+        if (path != kStandardStreamArgument) {
+            continue;
+        }
+        if (first != nullptr) {
+            error = std::string(first) + " and " + what +
+                    " cannot both be read from standard input (-)";
+            return false;
+        }
+        first = what;
+    }
+    return true;
 }
 
 int printHelp(const std::string& text) {

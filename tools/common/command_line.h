@@ -1,11 +1,13 @@
 #pragma once
 
+#include "cores.h"
 #include "script.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 // What every tool's command line may give; each tool's options derive from it, adding their
@@ -19,7 +21,20 @@ struct SharedOptions {
     std::int64_t threads = 0;  // 0: not given
 };
 
-enum class OptionKind { kFlag, kPath, kCount, kSet, kList };
+// What an option takes. The tools read "-" as standard input and write "-" as standard output;
+// the parser refuses it for an output that cannot be standard output.
+enum class OptionKind {
+    kFlag,
+    kText,            // a value that names no file: a goal, a size
+    kInput,           // a file read; "-" is standard input
+    kOutput,          // a file written, never standard output
+    kOutputOrStdout,  // a file written; "-" is standard output
+    kFolder,          // a folder made
+    kCount,           // a whole number
+    kSet,             // NAME=VALUE of a movement parameter, into `sets`
+    kList,            // a value each time it is given, into `list`
+    kRenamed,         // an old name, refused with the name it has now (`renamedTo`)
+};
 
 constexpr std::int64_t kMaxCount = 1000000000000000000;  // frames; far beyond any run
 
@@ -38,6 +53,7 @@ struct OptionEntry {
     std::vector<std::string> Fields::*list = nullptr;  // kList: every value, in order
     const char* counted = "frames";                    // kCount: what it counts, or null
     std::int64_t most = kMaxCount;                     // kCount: the largest value taken
+    const char* renamedTo = nullptr;                   // kRenamed: the option's name now
 };
 
 // --level, the same in every tool that plays a level.
@@ -45,12 +61,22 @@ template <class Fields>
 constexpr OptionEntry<Fields> kLevelOption = {
     "--level",
     nullptr,
-    OptionKind::kPath,
+    OptionKind::kInput,
     nullptr,
     &SharedOptions::level,
     nullptr,
     "FILE",
     "play the level drawn in Tiled in FILE (a .tmj map) instead of level one"};
+
+// An option's old name, which --help lists with its new one and the parser refuses, naming it.
+template <class Fields>
+constexpr OptionEntry<Fields> renamedOption(const char* name, const char* valueName,
+                                            const char* renamedTo, const char* help) {
+    return {name,      nullptr,   OptionKind::kRenamed,
+            nullptr,   nullptr,   nullptr,
+            valueName, help,      nullptr,
+            nullptr,   kMaxCount, renamedTo};
+}
 
 // --help and --version, the same in every tool.
 template <class Fields>
@@ -62,6 +88,15 @@ constexpr OptionEntry<Fields> kVersionOption = {
     "--version", nullptr, OptionKind::kFlag, &SharedOptions::version,
     nullptr,     nullptr, nullptr,           "print the tool's name and version"};
 
+// --threads, with the tool's own text for what its threads do; by default a tool runs on one
+// for each core it may run on (threadsToUse).
+template <class Fields>
+constexpr OptionEntry<Fields> threadsOption(const char* help) {
+    return {
+        "--threads", nullptr, OptionKind::kCount, nullptr,    nullptr, &SharedOptions::threads, "N",
+        help,        nullptr, "threads",          kMaxThreads};
+}
+
 // An option as the parser reads it: its entry's text, and where in one tool's options its value
 // goes (nowhere, for --help's lines alone).
 struct BoundOption {
@@ -72,6 +107,7 @@ struct BoundOption {
     const char* help;
     const char* counted;
     std::int64_t most;
+    const char* renamedTo;
     bool* flag;
     std::string* path;
     std::int64_t* count;
@@ -89,8 +125,8 @@ std::vector<BoundOption> bindOptions(const OptionEntry<Fields> (&table)[N], Fiel
             return options != nullptr && field != nullptr ? &(options->*field) : nullptr;
         };
         bound.push_back({entry.name, entry.shortName, entry.kind, entry.valueName, entry.help,
-                         entry.counted, entry.most, where(entry.flag), where(entry.path),
-                         where(entry.count), where(entry.list)});
+                         entry.counted, entry.most, entry.renamedTo, where(entry.flag),
+                         where(entry.path), where(entry.count), where(entry.list)});
     }
     return bound;
 }
@@ -112,6 +148,11 @@ template <class Fields, std::size_t N>
 std::string optionLines(const OptionEntry<Fields> (&table)[N]) {
     return boundOptionLines(bindOptions(table, static_cast<Fields*>(nullptr)));
 }
+
+// Refuses a second input read from standard input ("-"): `inputs` are each input's name in a
+// message ("the script", "--level") and its path. False with `error` set.
+bool refuseTwoStandardInputs(const std::vector<std::pair<const char*, std::string>>& inputs,
+                             std::string& error);
 
 // Prints the help on standard output; returns the exit status.
 int printHelp(const std::string& text);

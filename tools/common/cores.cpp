@@ -20,3 +20,7 @@ int availableCores() {
     return online > 0 ? static_cast<int>(online) : 1;
 #endif
 }
+
+int threadsToUse(std::int64_t asked) {
+    return asked != 0 ? static_cast<int>(asked) : availableCores();
+}

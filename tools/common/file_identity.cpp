@@ -1,5 +1,7 @@
 #include "file_identity.h"
 
+#include "input_file.h"
+
 #include "exit_status.h"
 #include "message.h"
 
@@ -72,6 +74,10 @@ bool isDirectlyInside(const FileIdentity& file, const FileIdentity& folder) {
 }
 
 void addInput(std::vector<NamedFile>& inputs, const std::string& what, const std::string& path) {
+    if (path == kStandardStreamArgument) {
+        addStandardInput(inputs, what);
+        return;
+    }
     FileIdentity identity{};
     if (identifyPath(path, identity)) {
         inputs.push_back({what, identity});

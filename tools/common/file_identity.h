@@ -34,7 +34,8 @@ struct NamedFile {
     FileIdentity identity;
 };
 
-// Adds the input when it can be identified; one that cannot be read is reported when it is.
+// Adds the input when it can be identified (standard input for "-"); one that cannot be read is
+// reported when it is.
 void addInput(std::vector<NamedFile>& inputs, const std::string& what, const std::string& path);
 // Adds standard input when it is a regular file.
 void addStandardInput(std::vector<NamedFile>& inputs, const std::string& what);

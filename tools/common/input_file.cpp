@@ -154,6 +154,9 @@ bool readAll(int fd, std::string& text, std::size_t lineBound) {
 }
 
 int openInputFile(const std::string& path) {
+    if (path == kStandardStreamArgument) {
+        return fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 0);
+    }
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         return -1;

@@ -13,6 +13,10 @@ constexpr std::size_t kNoLineBound = 0;      // a file whose lines may be of any
 // UTF-8's byte-order mark, which a script may start with and a stored trace never does.
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// The argument that names standard input where a tool reads a file, and standard output where
+// it writes one.
+constexpr const char* kStandardStreamArgument = "-";
+
 // Whether the descriptor is open: a closed standard stream would be taken by the next file
 // opened.
 bool isOpen(int fd);
@@ -20,9 +24,9 @@ bool isOpen(int fd);
 // it (then `text` ends inside that line, so that a parser finds it). Resumes after signals, but
 // gives up waiting for input once a stop is requested (errno EINTR). False with errno set.
 bool readAll(int fd, std::string& text, std::size_t lineBound = kNoLineBound);
-// Opens the file to read, as the shell's < would: a FIFO waits for a writer, but gives up once a
-// stop is requested (errno EINTR), where a blocking open would be resumed after every stop
-// signal. The descriptor, or -1 with errno set.
+// Opens the file to read, or a copy of standard input's descriptor for "-", as the shell's < would:
+// a FIFO waits for a writer, but gives up once a stop is requested (errno EINTR), where a blocking
+// open would be resumed after every stop signal. The descriptor, or -1 with errno set.
 int openInputFile(const std::string& path);
 // The same as readAll for the file; false with errno set (EISDIR for a folder, as read reports
 // it).

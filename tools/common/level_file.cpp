@@ -32,18 +32,20 @@ std::optional<Level> parseLevelText(std::string_view text, std::string& error) {
 }
 
 std::optional<Level> readLevelFile(const std::string& path, Failure& failure) {
+    const bool standardInput = path == kStandardStreamArgument;
+    const std::string name = standardInput ? "standard input" : echoed(path);
     std::string text;
     if (!readWholeFile(path, text)) {
-        failure =
-            errno == EINTR
-                ? Failure{kExitInterrupted, "interrupted while reading level " + inQuotes(path)}
-                : Failure{kExitFailure, echoed(path) + ": " + std::strerror(errno)};
+        failure = errno == EINTR
+                      ? Failure{kExitInterrupted, "interrupted while reading level " +
+                                                      (standardInput ? name : inQuotes(path))}
+                      : Failure{kExitFailure, name + ": " + std::strerror(errno)};
         return std::nullopt;
     }
     std::string problem;
     std::optional<Level> level = parseLevelText(text, problem);
     if (!level) {
-        failure = Failure{kExitBadInput, echoed(path) + ": " + problem};
+        failure = Failure{kExitBadInput, name + ": " + problem};
     }
     return level;
 }

@@ -30,17 +30,25 @@ std::string scriptLineMessage(const std::string& name, std::int64_t line,
 bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRun>& runs,
                     Failure& failure, std::vector<std::string>* marks,
                     std::vector<CheckLine>* checks) {
-    std::string text;
-    if (!readWholeFile(path, text, kMaxLineBytes)) {
-        if (interrupted(std::string(what) + " " + inQuotes(path), failure)) {
-            return false;
-        }
-        const bool opened = errno != ENOENT && errno != EACCES;
-        failure = {kExitFailure, std::string(opened ? "cannot read " : "cannot open ") + what +
-                                     " " + inQuotes(path) + ": " + std::strerror(errno)};
+    const bool standardInput = path == kStandardStreamArgument;
+    if (standardInput && !isOpen(STDIN_FILENO)) {
+        failure = {kExitFailure,
+                   std::string("standard input is closed; give the ") + what + " as a file"};
         return false;
     }
-    if (!parseScriptText(text, echoed(path), runs, failure.message, marks, checks)) {
+    const std::string name = standardInput ? kStdinName : what + (" " + inQuotes(path));
+    std::string text;
+    if (!readWholeFile(path, text, kMaxLineBytes)) {
+        if (interrupted(name, failure)) {
+            return false;
+        }
+        const bool opened = standardInput || (errno != ENOENT && errno != EACCES);
+        failure = {kExitFailure, std::string(opened ? "cannot read " : "cannot open ") + name +
+                                     ": " + std::strerror(errno)};
+        return false;
+    }
+    if (!parseScriptText(text, standardInput ? kStdinName : echoed(path), runs, failure.message,
+                         marks, checks)) {
         failure.status = kExitBadInput;
         return false;
     }
@@ -49,27 +57,7 @@ bool readScriptFile(const std::string& path, const char* what, std::vector<KeyRu
 
 bool readScriptArgument(const std::string& path, std::vector<KeyRun>& runs, Failure& failure,
                         std::vector<std::string>* marks, std::vector<CheckLine>* checks) {
-    if (path != kStdinArgument) {
-        return readScriptFile(path, "script", runs, failure, marks, checks);
-    }
-    if (!isOpen(STDIN_FILENO)) {
-        failure = {kExitFailure, "standard input is closed; give the script as a file"};
-        return false;
-    }
-    std::string text;
-    if (!readAll(STDIN_FILENO, text, kMaxLineBytes)) {
-        if (interrupted(kStdinName, failure)) {
-            return false;
-        }
-        failure = {kExitFailure,
-                   std::string("cannot read standard input: ") + std::strerror(errno)};
-        return false;
-    }
-    if (!parseScriptText(text, kStdinName, runs, failure.message, marks, checks)) {
-        failure.status = kExitBadInput;
-        return false;
-    }
-    return true;
+    return readScriptFile(path, "script", runs, failure, marks, checks);
 }
 
 bool parseScriptText(const std::string& text, const std::string& name, std::vector<KeyRun>& runs,

@@ -1,16 +1,15 @@
 #pragma once
 
 #include "failure.h"
+#include "input_file.h"
 #include "script.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-// The name a script read from standard input is given in messages, and the argument that asks
-// for it.
+// The name a script read from standard input is given in messages.
 constexpr const char* kStdinName = "standard input";
-constexpr const char* kStdinArgument = "-";
 
 // A message about one line of a script, `name` already safe to print: "a.script:2: reason".
 std::string scriptLineMessage(const std::string& name, std::int64_t line,

@@ -148,8 +148,9 @@ int labMain(int argc, char** argv) {
     }
     Lab lab;
     // Save writes to --record's file, else back to the script the take came from.
-    lab.recordPath = !options.record.empty() || options.script == kStdinArgument ? options.record
-                                                                                 : options.script;
+    lab.recordPath = !options.record.empty() || options.script == kStandardStreamArgument
+                         ? options.record
+                         : options.script;
     lab.saveBranches = !options.noBranches;
     lab.keepTake = !options.noKeepTake;
     if (!options.ghost.empty()) {
@@ -167,7 +168,7 @@ int labMain(int argc, char** argv) {
     if (!bindChecks(checks, objectBoxes(lab.level()), bad)) {
         lab.core.close();
         const std::string name =
-            options.script == kStdinArgument ? kStdinName : echoed(options.script);
+            options.script == kStandardStreamArgument ? kStdinName : echoed(options.script);
         return fail(kExitBadInput, name + ":" + std::to_string(bad.line) + ": " + bad.message);
     }
     if (!lab.start(runs, spriteSheetPath(), error, marks, checks)) {

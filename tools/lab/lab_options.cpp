@@ -30,7 +30,7 @@ constexpr const char* kUsageHead =
 
 constexpr OptionEntry<LabOptions> kOptions[] = {
     kLevelOption<LabOptions>,
-    {"--record", nullptr, OptionKind::kPath, nullptr, &LabOptions::record, nullptr, "FILE",
+    {"--record", nullptr, OptionKind::kOutput, nullptr, &LabOptions::record, nullptr, "FILE",
      "write the recording as a key script on save and when the lab closes, each branch\n"
      "beside it as FILE's name.branch-N.script; FILE may be SCRIPT"},
     {"--no-branches", nullptr, OptionKind::kFlag, &LabOptions::noBranches, nullptr, nullptr,
@@ -39,9 +39,9 @@ constexpr OptionEntry<LabOptions> kOptions[] = {
      nullptr,
      "without --record, close without keeping a take that no file holds (else it is kept\n"
      "in a new platform-lab-N.script)"},
-    {"--trace", nullptr, OptionKind::kPath, nullptr, &LabOptions::trace, nullptr, "FILE",
+    {"--trace", nullptr, OptionKind::kOutput, nullptr, &LabOptions::trace, nullptr, "FILE",
      "write the recording's CSV, as platform-replay prints it, on close"},
-    {"--ghost", nullptr, OptionKind::kPath, nullptr, &LabOptions::ghost, nullptr, "SCRIPT",
+    {"--ghost", nullptr, OptionKind::kInput, nullptr, &LabOptions::ghost, nullptr, "SCRIPT",
      "play SCRIPT's own run as a ghost to compare with, frame for frame"},
     kHelpOption<LabOptions>,
     kVersionOption<LabOptions>,
@@ -80,18 +80,22 @@ std::string labUsage() {
 bool recordsTheScript(const LabOptions& options) {
     FileIdentity record{};
     FileIdentity script{};
-    return !options.record.empty() && !options.script.empty() && options.script != kStdinArgument &&
-           identifyPath(options.record, record) && identifyPath(options.script, script) &&
-           script.exists && sameFile(record, script);
+    return !options.record.empty() && !options.script.empty() &&
+           options.script != kStandardStreamArgument && identifyPath(options.record, record) &&
+           identifyPath(options.script, script) && script.exists && sameFile(record, script);
 }
 
 bool parseLabOptions(int argc, char** argv, LabOptions& options, std::string& error) {
-    return parseOptions(argc, argv, kOptions, options, error);
+    return parseOptions(argc, argv, kOptions, options, error) &&
+           refuseTwoStandardInputs({{"the script", options.script},
+                                    {"--level", options.level},
+                                    {"--ghost", options.ghost}},
+                                   error);
 }
 
 bool checkLabOutputs(const LabOptions& options, Failure& failure) {
     std::vector<NamedFile> inputs;
-    if (options.script == kStdinArgument) {
+    if (options.script == kStandardStreamArgument) {
         addStandardInput(inputs, "the script (standard input)");
     } else if (!options.script.empty() && !recordsTheScript(options)) {
         addInput(inputs, "the script " + inQuotes(options.script), options.script);

@@ -1,6 +1,7 @@
 #include "solve_here.h"
 
 #include "camera.h"
+#include "cores.h"
 #include "exact_state.h"
 #include "exit_status.h"
 #include "failure.h"
@@ -86,7 +87,7 @@ bool SolveHere::start(Lab& lab) {
     setup.maxFrames = maxFrames;
     setup.maxBytes = defaultMaxMemory();
     // One core is left for the lab's own frames.
-    setup.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency() - 1));
+    setup.threads = std::max(1, availableCores() - 1);
     setup.progress = [this](const SearchProgress& progress) {
         frame = progress.frame;
         states = progress.states;

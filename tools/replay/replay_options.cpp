@@ -3,42 +3,52 @@
 #include "cores.h"
 #include "csv.h"
 #include "goal.h"
+#include "input_file.h"
 #include "script.h"
 
 namespace {
 
 constexpr OptionEntry<ReplayOptions> kOptions[] = {
     kLevelOption<ReplayOptions>,
-    {"--png", nullptr, OptionKind::kPath, nullptr, &ReplayOptions::png, nullptr, "FILE",
+    {"--png", nullptr, OptionKind::kOutput, nullptr, &ReplayOptions::png, nullptr, "FILE",
      "also draw the whole level, 480 pixels tall, and the player's path into FILE; of a\n"
      "level wider than 16384 pixels, the span the paths cover"},
-    {"--frames", nullptr, OptionKind::kPath, nullptr, &ReplayOptions::frames, nullptr, "DIR",
+    {"--frames", nullptr, OptionKind::kFolder, nullptr, &ReplayOptions::frames, nullptr, "DIR",
      "also save every frame as the game draws it, DIR/frame-000001.png, ...;\n"
      "DIR must be new or empty, and appears only once the run is complete"},
     {"--every", nullptr, OptionKind::kCount, nullptr, nullptr, &ReplayOptions::every, "N",
      "print frame 1, every Nth frame and the last frame"},
     {"--last", nullptr, OptionKind::kFlag, &ReplayOptions::last, nullptr, nullptr, nullptr,
      "print only the last frame"},
-    {"--expect", nullptr, OptionKind::kPath, nullptr, &ReplayOptions::expect, nullptr, "FILE",
+    {"--expect", nullptr, OptionKind::kInput, nullptr, &ReplayOptions::expect, nullptr, "FILE",
      "compare every frame with the trace in FILE instead of printing it; the\n"
      "first difference is one line and status 1, equal traces one line and 0"},
-    {"--ghost", nullptr, OptionKind::kPath, nullptr, &ReplayOptions::ghost, nullptr, "SCRIPT",
+    {"--ghost", nullptr, OptionKind::kInput, nullptr, &ReplayOptions::ghost, nullptr, "SCRIPT",
      "with --png, also draw the path of SCRIPT's own run, in blue, under the\n"
      "path; it plays the game's values unless its own set lines change them"},
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "play the whole run with a movement parameter changed (see below);\n"
      "repeatable"},
-    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &ReplayOptions::threads, "N",
-     "use up to N threads: one plays the frames, the others format the CSV's\n"
-     "rows or encode --frames' pictures; by default one for each core; the\n"
-     "bytes and the pixels are the same",
-     nullptr, "threads", kMaxThreads},
+    threadsOption<ReplayOptions>(
+        "use up to N threads: one plays the frames, the others format the CSV's\n"
+        "rows or encode --frames' pictures; by default one for each core it may\n"
+        "run on; the bytes and the pixels are the same"),
     kHelpOption<ReplayOptions>,
     kVersionOption<ReplayOptions>,
 };
 
 bool checkCombinations(const ReplayOptions& options, std::string& error) {
-    if (!options.ghost.empty() && options.png.empty()) {
+    const std::string script =
+        scriptFromStandardInput(options) ? kStandardStreamArgument : options.script;
+    if (!refuseTwoStandardInputs({{"the script", script},
+                                  {"--level", options.level},
+                                  {"--ghost", options.ghost},
+                                  {"--expect", options.expect}},
+                                 error)) {
+        error += script == kStandardStreamArgument && options.script.empty()
+                     ? " (the script is, when it is not given)"
+                     : "";
+    } else if (!options.ghost.empty() && options.png.empty()) {
         error = "--ghost draws into the picture, so it needs --png";
     } else if (options.every != 0 && options.last) {
         error = "--every and --last cannot be combined";

@@ -44,8 +44,7 @@ namespace replaying {
 // The threads beside the one that plays the frames: --threads less that one, or one for each
 // other core.
 int helperThreads(const ReplayOptions& options) {
-    const std::int64_t threads = options.threads != 0 ? options.threads : availableCores();
-    return static_cast<int>(threads - 1);
+    return threadsToUse(options.threads) - 1;
 }
 
 // Those that format the CSV's rows: none when the frames are drawn, since each row is then
@@ -59,8 +58,9 @@ std::string Replay::scriptName(bool ofGhost) const {
     if (ofGhost) {
         return echoed(options.ghost);
     }
-    return options.script.empty() || options.script == kStdinArgument ? kStdinName
-                                                                      : echoed(options.script);
+    return options.script.empty() || options.script == kStandardStreamArgument
+               ? kStdinName
+               : echoed(options.script);
 }
 
 // Check lines name the level's objects; a number it does not have is a bad line.

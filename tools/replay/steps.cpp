@@ -40,7 +40,8 @@ int readOptions(int argc, char** argv, ReplayOptions& options, bool& done) {
 int readScript(const ReplayOptions& options, std::vector<KeyRun>& runs,
                std::vector<CheckLine>& checks) {
     Failure failure;
-    const std::string path = scriptFromStandardInput(options) ? kStdinArgument : options.script;
+    const std::string path =
+        scriptFromStandardInput(options) ? kStandardStreamArgument : options.script;
     return readScriptArgument(path, runs, failure, nullptr, &checks) ? 0 : fail(failure);
 }
 

@@ -1,36 +1,36 @@
 #include "solve_options.h"
 
 #include "goal.h"
+#include "input_file.h"
 #include "message.h"
 #include "script.h"
 
 #include <unistd.h>
 
-constexpr std::int64_t kMaxThreads = 1024;
 constexpr int kMaxSearchFrames = 1000000;  // frames; the depth a search may be asked for
 
 namespace {
 
 constexpr OptionEntry<SolveOptions> kOptions[] = {
-    {"--goal", nullptr, OptionKind::kPath, nullptr, &SolveOptions::goal, nullptr, "GOAL",
+    {"--goal", nullptr, OptionKind::kText, nullptr, &SolveOptions::goal, nullptr, "GOAL",
      "the condition to reach at the end of a frame (grammar below)"},
     {"--each", nullptr, OptionKind::kFlag, &SolveOptions::each, nullptr, nullptr, nullptr,
      "instead of --goal: the fewest frames to touch each object of the level, as a table"},
     kLevelOption<SolveOptions>,
-    {"--png", nullptr, OptionKind::kPath, nullptr, &SolveOptions::png, nullptr, "FILE",
+    {"--png", nullptr, OptionKind::kOutput, nullptr, &SolveOptions::png, nullptr, "FILE",
      "with --each, also draw the level with each object's frames and fastest path"},
-    {"--from", nullptr, OptionKind::kPath, nullptr, &SolveOptions::from, nullptr, "SCRIPT",
+    {"--from", nullptr, OptionKind::kInput, nullptr, &SolveOptions::from, nullptr, "SCRIPT",
      "start where all of SCRIPT ends (its check lines holding), with its parameters"},
     {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
      "play with a movement parameter changed from the first frame on; repeatable"},
     {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &SolveOptions::maxFrames, "N",
      "search at most N frames (default 3600, up to 1000000)"},
-    {"--max-memory", nullptr, OptionKind::kPath, nullptr, &SolveOptions::maxMemory, nullptr, "SIZE",
+    {"--max-memory", nullptr, OptionKind::kText, nullptr, &SolveOptions::maxMemory, nullptr, "SIZE",
      "use at most SIZE bytes for states: 512M, 4G, ... (default half the machine's)"},
-    {"--threads", nullptr, OptionKind::kCount, nullptr, nullptr, &SolveOptions::threads, "N",
-     "play on N threads (default one a core); the answer is the same for any N"},
-    {"--out", nullptr, OptionKind::kPath, nullptr, &SolveOptions::out, nullptr, "FILE",
-     "write the script to FILE instead of standard output"},
+    threadsOption<SolveOptions>("play on N threads (default one for each core it may run on); the\n"
+                                "answer is the same for any N"),
+    {"--out", nullptr, OptionKind::kOutputOrStdout, nullptr, &SolveOptions::out, nullptr, "FILE",
+     "write the script to FILE instead of standard output (- is standard output)"},
     kHelpOption<SolveOptions>,
     kVersionOption<SolveOptions>,
 };
@@ -96,11 +96,13 @@ bool parseSolveOptions(int argc, char** argv, SolveOptions& options, std::string
         error = "--each prints a table, not a script, so it takes no --out";
     } else if (options.maxFrames > kMaxSearchFrames) {
         error = "--max-frames is at most " + std::to_string(kMaxSearchFrames);
-    } else if (options.threads > kMaxThreads) {
-        error = "--threads is at most " + std::to_string(kMaxThreads);
     } else if (!options.maxMemory.empty() && !parseByteSize(options.maxMemory, bytes)) {
         error = "--max-memory needs a size such as 512M or 4G, not " +
                 inQuotes(options.maxMemory, kFieldEchoLimit);
+    } else if (refuseTwoStandardInputs({{"--from", options.from}, {"--level", options.level}},
+                                       error) &&
+               options.out == kStandardStreamArgument) {
+        options.out.clear();
     }
     return error.empty();
 }

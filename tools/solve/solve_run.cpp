@@ -3,6 +3,7 @@
 #include "solve_detail.h"
 
 #include "core.h"
+#include "cores.h"
 #include "csv.h"
 #include "exit_status.h"
 #include "failure.h"
@@ -83,9 +84,7 @@ int Solve::solve() {
     if (status != 0) {
         return status;
     }
-    threads = options.threads != 0
-                  ? static_cast<int>(options.threads)
-                  : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    threads = threadsToUse(options.threads);
     showsProgress = isatty(STDERR_FILENO) == 1;
     if (!options.each && startRow && goalHolds(goals[0], *startRow)) {
         std::fprintf(stderr, "optimal: 0 frames — the goal holds where the script ends\n");
