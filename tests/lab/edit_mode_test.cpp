@@ -20,7 +20,10 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -38,10 +41,11 @@ class EditingLab : public ::testing::Test {
     Lab lab;
 
     // The lab with `runs` as its take, paused at `frame` with the frames up to it played.
-    void start(const std::vector<KeyRun>& runs, std::int64_t frame) {
+    void start(const std::vector<KeyRun>& runs, std::int64_t frame,
+               const std::vector<CheckLine>& checks = {}) {
         lab.core.init();
         std::string error;
-        ASSERT_TRUE(lab.start(runs, kSpriteSheet, error)) << error;
+        ASSERT_TRUE(lab.start(runs, kSpriteSheet, error, {}, checks)) << error;
         lab.seekTo(frame);
         lab.frames->playRecorded(lab.recording, frame, frame);
         lab.seekTo(frame);
@@ -55,9 +59,10 @@ class EditingLab : public ::testing::Test {
     }
     void startScript(const std::string& text, std::int64_t frame) {
         std::vector<KeyRun> runs;
+        std::vector<CheckLine> checks;
         ScriptError error;
-        ASSERT_TRUE(parseScript(text, runs, error)) << error.message;
-        start(runs, frame);
+        ASSERT_TRUE(parseScript(text, runs, error, nullptr, &checks)) << error.message;
+        start(runs, frame, checks);
     }
 
     void TearDown() override {
@@ -105,6 +110,16 @@ class EditingLab : public ::testing::Test {
         settle();
     }
 };
+
+// The panel's details window, below its top, which the tabs are in.
+ImGuiWindow* detailsWindow() {
+    for (ImGuiWindow* window : GImGui->Windows) {
+        if (std::strncmp(window->Name, "Lab/details_", 12) == 0) {
+            return window;
+        }
+    }
+    return nullptr;
+}
 
 const EditCase& movedBlock() {
     return kEditCases[0];  // the floating block one unit right
@@ -348,3 +363,71 @@ TEST_F(EditingLab, TheTakesCheckLinesAreJudgedOnTheRunOfTheLevelAsEdited) {
 }
 
 }  // namespace
+
+namespace {
+
+struct LevelTabCase {
+    const char* name;
+    const char* checks;  // check lines after the take's first frame
+    bool scrolls;        // whether the tab is taller than the window holds
+};
+
+constexpr LevelTabCase kLevelTabCases[] = {
+    {"a block selected, edits not saved", "", false},
+    {"with the take's check lines too, scrolled",
+     "check posX >= 900\ncheck posX >= 901\ncheck posX >= 902\ncheck posX >= 903\n"
+     "check posX >= 904\ncheck posX >= 905\ncheck posX >= 906\ncheck posX >= 907\n",
+     true},
+};
+
+class LevelTab : public EditingLab, public ::testing::WithParamInterface<LevelTabCase> {};
+
+}  // namespace
+
+// The Level tab at the window's size: with a block selected and edits not saved everything
+// shows, and taller, with the scroll bar, still nothing is cut at the right.
+TEST_P(LevelTab, ShowsWholeAtTheWindowsSize) {
+    constexpr int kLevelTabX = 903;  // pixels in the window: the Level tab
+    constexpr int kLevelTabY = 383;
+    const LevelTabCase& c = GetParam();
+    {
+        startScript(std::string("1 -\n") + c.checks + "59 -\n1 RJS\n129 RS\n", 1);
+        lab.perform(Action::kEditLevel);
+        drag(330, 300, 370, 300);
+        ASSERT_TRUE(lab.editMode.unsaved());
+        ASSERT_EQ(lab.editMode.editor->selected, 0u);
+        mouse(SDL_MOUSEMOTION, kLevelTabX, kLevelTabY);
+        mouse(SDL_MOUSEBUTTONDOWN, kLevelTabX, kLevelTabY);
+        mouse(SDL_MOUSEBUTTONUP, kLevelTabX, kLevelTabY);
+        settle();
+        lab.tick();  // laid out with what the frame before measured
+        const ImGuiWindow* details = detailsWindow();
+        ASSERT_NE(details, nullptr);
+        const ImGuiID bar = ImHashStr("sections", 0, details->ID);
+        ASSERT_NE(GImGui->TabBars.GetByKey(bar), nullptr);
+        ASSERT_EQ(GImGui->TabBars.GetByKey(bar)->SelectedTabId, ImHashStr("Level", 0, bar));
+        EXPECT_EQ(details->ScrollMax.x, 0.0f) << "cut at the right";
+        EXPECT_EQ(details->ScrollMax.y > 0.0f, c.scrolls) << details->ScrollMax.y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Takes, LevelTab, ::testing::ValuesIn(kLevelTabCases),
+                         [](const ::testing::TestParamInfo<LevelTabCase>& info) {
+                             return info.param.scrolls ? std::string("Scrolled")
+                                                       : std::string("Whole");
+                         });
+
+// What a save of the level says, done or refused, is the lab's message, which the panel's top
+// line shows whichever tab is open.
+TEST_F(EditingLab, WhatASaveOfTheLevelSaysIsInTheTopLine) {
+    startGolden(1);
+    lab.perform(Action::kEditLevel);
+    drag(330, 300, 370, 300);
+    lab.editMode.levelPath = folder.file("gone/level.tmj").string();
+    control(SDLK_s);
+    EXPECT_NE(lab.message.find("gone/level.tmj"), std::string::npos) << lab.message;
+    EXPECT_TRUE(lab.editMode.unsaved());
+    lab.editMode.levelPath = folder.file("level.tmj").string();
+    control(SDLK_s);
+    EXPECT_EQ(lab.message, "saved the level to '" + folder.file("level.tmj").string() + "'");
+}

@@ -46,7 +46,7 @@ class Solving : public ::testing::Test {
         SolveHere& search = lab.editMode.solve;
         search.goalText = goal;
         search.maxFrames = frames;
-        ASSERT_TRUE(search.start(lab)) << search.message;
+        ASSERT_TRUE(search.start(lab)) << lab.message;
         while (search.busy()) {
             lab.tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -57,7 +57,7 @@ class Solving : public ::testing::Test {
 TEST_F(Solving, TheAnswerIsShownAsTheGhostAndTakenFromTheFrameShown) {
     solve("posX >= 130", 60);
     SolveHere& search = lab.editMode.solve;
-    ASSERT_TRUE(search.hasAnswer()) << search.message;
+    ASSERT_TRUE(search.hasAnswer()) << lab.message;
     EXPECT_EQ(search.answerFrom(), kLanded);
     ASSERT_EQ(lab.ghost.source, Ghost::Source::kSolution);
     const Recording& answer = lab.ghost.solution;
@@ -71,12 +71,12 @@ TEST_F(Solving, TheAnswerIsShownAsTheGhostAndTakenFromTheFrameShown) {
         EXPECT_EQ(answer.states[static_cast<std::size_t>(frame)].posX,
                   lab.recording.states[static_cast<std::size_t>(frame)].posX);
     }
-    EXPECT_NE(search.message.find(std::to_string(end - kLanded) + " frames"), std::string::npos)
-        << search.message;
+    EXPECT_NE(lab.message.find(std::to_string(end - kLanded) + " frames"), std::string::npos)
+        << lab.message;
 
     const std::int64_t rerecords = lab.recording.rerecords;
     const std::size_t branches = lab.branches.list.size();
-    ASSERT_TRUE(search.takeAnswer(lab)) << search.message;
+    ASSERT_TRUE(search.takeAnswer(lab)) << lab.message;
     EXPECT_EQ(lab.recording.total(), end);
     EXPECT_EQ(lab.recording.position, end);
     EXPECT_EQ(lab.recording.rerecords, rerecords + 1);
@@ -96,8 +96,7 @@ TEST_F(Solving, OnTheLevelAsEditedAWallLeavesNoAnswer) {
     ASSERT_NE(lab.editMode.level(), nullptr);
     solve("posX >= 300", 12);
     EXPECT_FALSE(lab.editMode.solve.hasAnswer());
-    EXPECT_NE(lab.editMode.solve.message.find("no way to posX >= 300 within"), std::string::npos)
-        << lab.editMode.solve.message;
+    EXPECT_NE(lab.message.find("no way to posX >= 300 within"), std::string::npos) << lab.message;
 }
 
 TEST_F(Solving, GoalsTheSearchCannotTakeAreRefused) {
@@ -114,7 +113,7 @@ TEST_F(Solving, GoalsTheSearchCannotTakeAreRefused) {
     for (const auto& c : cases) {
         search.goalText = c.goal;
         EXPECT_FALSE(search.start(lab)) << c.goal;
-        EXPECT_EQ(search.message.rfind(c.message, 0), 0u) << c.goal << ": " << search.message;
+        EXPECT_EQ(lab.message.rfind(c.message, 0), 0u) << c.goal << ": " << lab.message;
     }
     search.goalText = "posX >= 200";
     search.maxFrames = 0;

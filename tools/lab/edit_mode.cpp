@@ -72,8 +72,8 @@ void EditMode::update(Lab& lab) {
         if (wholeRun.outOfMemory()) {
             // The take keeps the run it had; the next edit plays it again.
             shownSerial = runningSerial;
-            message = "out of memory re-playing the take on the edited level; the take is kept";
-            fail(kExitFailure, message);
+            lab.message = "out of memory re-playing the take on the edited level; the take is kept";
+            fail(kExitFailure, lab.message);
             return;
         }
         take(lab, std::move(states), std::move(played));
@@ -185,7 +185,7 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
                 std::string error;
                 if (!saveLevel(lab, error)) {
                     fail(kExitFailure, error);
-                    message = error;
+                    lab.message = error;
                 }
                 return true;
             }

@@ -48,7 +48,6 @@ class EditMode {
     WholeRun wholeRun;
     std::string levelPath;   // the file Ctrl+S writes the level to; empty: a new file is made
     std::string saveAsPath;  // the panel's "Save level as" field
-    std::string message;     // the last thing said about the level: a save, a refusal
     SolveHere solve;         // "Solve from here", on the level the lab plays
 
     // The level the take's states were played on, which the lab plays and shows: null until

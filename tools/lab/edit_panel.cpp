@@ -10,6 +10,7 @@
 #include <imgui_stdlib.h>
 
 #include <cinttypes>
+#include <initializer_list>
 #include <string>
 
 constexpr float kNumbersWidth = 260.0f;          // pixels, four numbers side by side
@@ -17,6 +18,19 @@ constexpr float kNumberWidth = 110.0f;           // pixels, one number
 const ImVec4 kUnsaved{1.0f, 0.75f, 0.2f, 1.0f};  // amber, as a changed parameter
 
 namespace {
+
+// The width of an input that the texts `after` follow on its row, each with an item's spacing
+// (a button's text with its frame's padding too), so that the row ends at the panel's edge
+// whether the scroll bar is shown or not.
+float widthBefore(std::initializer_list<const char*> after, bool buttons = false) {
+    const ImGuiStyle& style = ImGui::GetStyle();
+    float taken = 0.0f;
+    for (const char* text : after) {
+        taken += style.ItemSpacing.x + ImGui::CalcTextSize(text).x +
+                 (buttons ? 2.0f * style.FramePadding.x : 0.0f);
+    }
+    return ImGui::GetContentRegionAvail().x - taken;
+}
 
 void drawSelection(Lab& lab, LevelEditor& editor) {
     const std::vector<Level::Object>& objects = editor.history.objects();
@@ -37,13 +51,6 @@ void drawSelection(Lab& lab, LevelEditor& editor) {
                             ImGuiInputTextFlags_EnterReturnsTrue)) {
             editor.moveInOrder(place < 1 ? 0 : static_cast<std::size_t>(place - 1));
         }
-        if (ImGui::Button("Earlier") && editor.selected > 0) {
-            editor.moveInOrder(editor.selected - 1);
-        }
-        ImGui::SameLine();
-        if (ImGui::Button("Later")) {
-            editor.moveInOrder(editor.selected + 1);
-        }
         ImGui::SameLine();
         if (ImGui::Button(controlLabel("Delete", Action::kDeleteObject).c_str())) {
             lab.perform(Action::kDeleteObject);
@@ -56,6 +63,11 @@ void drawSelection(Lab& lab, LevelEditor& editor) {
     ImGui::SetNextItemWidth(kNumbersWidth / 2.0f);
     if (ImGui::InputInt2("spawn point", spawn, ImGuiInputTextFlags_EnterReturnsTrue)) {
         editor.moveSpawn(SDL_Point{spawn[0], spawn[1]});
+    }
+    ImGui::SameLine();
+    if (ImGui::Button("Add power-up")) {
+        const int cameraX = lab.recording.current().cameraX;
+        editor.addPowerup(SDL_Point{cameraX + lab.core.screenWidth / 2, lab.core.screenHeight / 2});
     }
 }
 
@@ -75,14 +87,18 @@ void drawReplay(Lab& lab) {
 void drawSolve(Lab& lab) {
     SolveHere& solve = lab.editMode.solve;
     ImGui::Separator();
-    ImGui::SetNextItemWidth(kNumbersWidth);
-    ImGui::InputTextWithHint("goal", "posX >= 1200 and onGround == 1", &solve.goalText);
+    constexpr const char* kGoalLabel = "goal";
+    constexpr const char* kFramesLabel = "frames at most";
+    ImGui::SetNextItemWidth(widthBefore({kGoalLabel, kFramesLabel}) - kNumberWidth -
+                            ImGui::GetStyle().ItemSpacing.x);
+    ImGui::InputTextWithHint(kGoalLabel, "posX >= 1200 and onGround == 1", &solve.goalText);
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kNumberWidth);
-    ImGui::InputInt("frames at most", &solve.maxFrames, 10, 100);
+    ImGui::InputInt(kFramesLabel, &solve.maxFrames, 10, 100);
     if (solve.busy()) {
         if (ImGui::Button("Stop the search")) {
             solve.stop();
+            lab.message = "the search was stopped";
         }
         ImGui::SameLine();
         ImGui::Text("frame %d searched, %" PRIu64 " states", solve.frameSearched(),
@@ -102,9 +118,6 @@ void drawSolve(Lab& lab) {
             }
         }
     }
-    if (!solve.message.empty()) {
-        ImGui::TextWrapped("%s", solve.message.c_str());
-    }
 }
 
 void drawSaves(Lab& lab) {
@@ -115,30 +128,25 @@ void drawSaves(Lab& lab) {
     std::string error;
     if (ImGui::Button("Save level (Ctrl+S)")) {
         if (!edit.saveLevel(lab, error)) {
-            edit.message = error;
+            lab.message = error;
         }
     }
     ImGui::SameLine();
-    ImGui::SetNextItemWidth(kNumbersWidth);
+    constexpr const char* kSaveAs = "Save level as";
+    ImGui::SetNextItemWidth(widthBefore({kSaveAs}, true));
     const bool entered = ImGui::InputTextWithHint("##saveas", "new-level.tmj", &edit.saveAsPath,
                                                   ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
-    if ((ImGui::Button("Save level as") || entered) && !edit.saveAsPath.empty()) {
+    if ((ImGui::Button(kSaveAs) || entered) && !edit.saveAsPath.empty()) {
         if (!edit.saveLevelAs(lab, edit.saveAsPath, error)) {
-            edit.message = error;
+            lab.message = error;
         }
-    }
-    if (!edit.message.empty()) {
-        ImGui::TextWrapped("%s", edit.message.c_str());
     }
 }
 
 }  // namespace
 
 void drawEditPanel(Lab& lab) {
-    if (!ImGui::CollapsingHeader("Level", ImGuiTreeNodeFlags_DefaultOpen)) {
-        return;
-    }
     EditMode& edit = lab.editMode;
     bool on = edit.on;
     if (ImGui::Checkbox(controlLabel("Edit mode", Action::kEditLevel).c_str(), &on)) {
@@ -158,11 +166,6 @@ void drawEditPanel(Lab& lab) {
             editor.redo();
         }
         drawSelection(lab, editor);
-        if (ImGui::Button("Add power-up")) {
-            const int cameraX = lab.recording.current().cameraX;
-            editor.addPowerup(
-                SDL_Point{cameraX + lab.core.screenWidth / 2, lab.core.screenHeight / 2});
-        }
     }
     drawReplay(lab);
     drawChecksSection(lab);

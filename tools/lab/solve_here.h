@@ -26,15 +26,14 @@ class SolveHere {
   public:
     std::string goalText;  // as typed, the goal language's text
     int maxFrames = kDefaultSolveFrames;
-    std::string message;  // the last thing said: the answer, or why there is none
 
     SolveHere() = default;
     SolveHere(const SolveHere&) = delete;
     SolveHere& operator=(const SolveHere&) = delete;
     ~SolveHere();  // stops a search going on
 
-    // Starts a search from the frame shown; false, with `message`, when the goal is not one
-    // the search takes or a search is going on.
+    // Starts a search from the frame shown; false, with the lab's message saying why, when the goal
+    // is not one the search takes or a search is going on.
     bool start(Lab& lab);
     // Ends a search going on; its answer, if any, is not taken.
     void stop();
@@ -49,7 +48,7 @@ class SolveHere {
     bool hasAnswer() const { return answered; }
     std::int64_t answerFrom() const { return from; }
     // Makes the answer the take from its frame on, the take kept as a branch; false, with
-    // `message`, when the level or the take has changed since the search began.
+    // the lab's message saying why, when the level or the take has changed since the search began.
     bool takeAnswer(Lab& lab);
     // Forgets any answer: the level or the take it was for has gone.
     void forget();

@@ -111,7 +111,12 @@ void drawPanelTop(Lab& lab) {
         const std::string text = "saving to " + lab.saving.path();
         ImGui::ProgressBar(share, ImVec2(-1.0f, 0.0f), text.c_str());
     } else {
+        // What the last action said, where the user looks whichever tab is open; one longer
+        // than the line shows whole under the pointer.
         ImGui::TextUnformatted(lab.message.c_str());
+        if (ImGui::IsItemHovered() && !lab.message.empty()) {
+            ImGui::SetTooltip("%s", lab.message.c_str());
+        }
     }
 }
 
