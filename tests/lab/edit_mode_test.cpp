@@ -199,6 +199,29 @@ TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
     EXPECT_EQ(lab.level().objects()[0].rect.x, 320) << "one undo takes the drag back";
 }
 
+// Edit mode turned on says that it shows the path, which it switches on; the edits it makes
+// leave nothing said of the frame before them ("paused at the last frame").
+TEST_F(EditingLab, EditModeSaysItShowsThePathAndItsEditsClearWhatWasSaidBefore) {
+    startGolden(1);
+    ASSERT_FALSE(lab.overlays.path);
+    lab.perform(Action::kEditLevel);
+    EXPECT_TRUE(lab.overlays.path);
+    EXPECT_NE(lab.message.find("the path is shown"), std::string::npos) << lab.message;
+    lab.perform(Action::kEditLevel);
+    EXPECT_FALSE(lab.editMode.on);
+    lab.perform(Action::kLast);
+    lab.perform(Action::kPlay);
+    for (int i = 0; i < kMostTicks && lab.mode == Lab::Mode::kPlay; ++i) {
+        lab.tick();
+    }
+    ASSERT_EQ(lab.message, "paused at the last frame");
+    lab.perform(Action::kEditLevel);
+    EXPECT_EQ(lab.message, "") << "the path was on already";
+    lab.message = "paused at the last frame";
+    drag(330 - lab.recording.current().cameraX, 300, 370 - lab.recording.current().cameraX, 300);
+    EXPECT_EQ(lab.message, "");
+}
+
 // At frame 172 the camera follows the player, who stands on the floating block: each step of
 // the drag moves the block, the re-played run's camera with it. The block still moves exactly
 // as far as the pointer, measured in the view as it was when the drag began, on the grid too.

@@ -172,7 +172,7 @@ TEST_F(LabControls, PauseStepSeekAndGoOnLive) {
     lab.perform(Action::kStepBack);
     EXPECT_EQ(lab.recording.position, 9);
     lab.perform(Action::kFirst);
-    EXPECT_EQ(lab.recording.position, 1);
+    EXPECT_EQ(lab.recording.position, 0) << "the first frame the timeline shows";
     lab.perform(Action::kLast);
     EXPECT_EQ(lab.recording.position, 11);
     EXPECT_EQ(lab.recording.rerecords, 0);
@@ -204,6 +204,11 @@ TEST_F(LabControls, PlayGoesThroughTheRecordingAndPausesAtItsEnd) {
     EXPECT_EQ(lab.recording.position, 12);
     EXPECT_EQ(lab.recording.total(), 12);
     EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_EQ(lab.message, "paused at the last frame");
+    // Said of the last frame, it goes once the lab has moved away from it.
+    lab.perform(Action::kFirst);
+    EXPECT_EQ(lab.recording.position, 0);
+    EXPECT_EQ(lab.message, "");
 }
 
 TEST_F(LabControls, AFullRecordingPausesWithAMessage) {

@@ -811,7 +811,7 @@ constexpr int kMarkerFieldY = 469;
 TEST_F(LabSession, LettersTypedRightAfterQuickStepsAreTextInTheInput) {
     constexpr int kSteps = 100;
     constexpr Millis kQuickTap{6};  // a press and a release 12 ms apart
-    constexpr int kHomeFrame = 1;
+    constexpr int kHomeFrame = 0;
     startLab({"--record", "marked.script", kGolden});
     tap(XK_Home);
     for (int i = 0; i < kSteps; ++i) {

@@ -47,7 +47,7 @@ constexpr ControlKey kControlKeys[] = {
     {SDLK_b, Action::kStepBack, true, "B", "step one frame back"},
     {SDLK_MINUS, Action::kSlower, true, "-", "slower"},
     {SDLK_EQUALS, Action::kFaster, true, "=", "faster"},
-    {SDLK_HOME, Action::kFirst, false, "Home", "first frame"},
+    {SDLK_HOME, Action::kFirst, false, "Home", "frame 0, before the first"},
     {SDLK_END, Action::kLast, false, "End", "last frame"},
     {SDLK_t, Action::kToggleEdit, false, "T", "read-only / read-write"},
     {SDLK_e, Action::kEditLevel, false, "E", "edit mode: edit the level under the take (paused)"},

@@ -30,7 +30,12 @@ void EditMode::toggle(Lab& lab) {
         begin(lab);
         lab.mode = Lab::Mode::kPaused;
         // The edits show as the live path against the ghost's.
-        lab.overlays.path = true;
+        if (!lab.overlays.path) {
+            lab.overlays.path = true;
+            lab.message =
+                "edit mode: the path is shown, to set the edited run against the "
+                "ghost's (2 hides it)";
+        }
         // A take read from a script has its frames played as they are reached; the first
         // edit's ghost is to be the whole run before it.
         completing = lab.recording.played() < lab.recording.total();
@@ -191,11 +196,13 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
             }
             case SDLK_z:
                 if (on) {
+                    lab.message.clear();
                     shift ? editor->redo() : editor->undo();
                 }
                 return on;
             case SDLK_y:
                 if (on) {
+                    lab.message.clear();
                     editor->redo();
                 }
                 return on;
@@ -210,6 +217,7 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
     }
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
         event.button.x < lab.core.screenWidth && event.button.y < lab.core.screenHeight) {
+        lab.message.clear();  // an edit: what an earlier action said holds no longer
         dragCameraX = lab.recording.current().cameraX;
         editor->press(worldAt(event.button.x, event.button.y));
         return true;

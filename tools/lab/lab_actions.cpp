@@ -19,6 +19,9 @@ bool takeActions(Action action) {
 }  // namespace
 
 void Lab::perform(Action action) {
+    // The panel's top line says what the last action said, and only that: a state it reported
+    // ("paused at the last frame") need hold no longer.
+    message.clear();
     std::string why;
     if (takeActions(action) && editMode.holdsTake(why)) {
         message = why;
@@ -58,7 +61,7 @@ void Lab::perform(Action action) {
             speed = speed + 1 < kSpeedCount ? speed + 1 : speed;
             break;
         case Action::kFirst:
-            seekTo(1);
+            seekTo(0);
             break;
         case Action::kLast:
             seekTo(recording.total());
