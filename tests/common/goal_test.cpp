@@ -105,9 +105,10 @@ TEST(Goal, ComparisonsAndConjunctions) {
 
 TEST(Goal, BadGoalsAreRefusedWithTheirReason) {
     struct Case {
-        const char* goal;
-        const char* error;
+        std::string goal;
+        std::string error;
     };
+    const std::string digits(130000, '1');
     const Case cases[] = {
         {"", "the goal is empty"},
         {"   ", "the goal is empty"},
@@ -122,6 +123,12 @@ TEST(Goal, BadGoalsAreRefusedWithTheirReason) {
         {"posX >= 0x10", "'posX' must be compared with a decimal number, not '0x10'"},
         {"posX >= 1e999", "'posX' must be compared with a decimal number, not '1e999'"},
         {"velX < 1e39", "'1e39' is beyond every float 'velX' can hold"},
+        {"posX >= " + digits,
+         "'posX' must be compared with a number of at most 64 characters, not one of 130000 ('" +
+             std::string(40, '1') + "…')"},
+        {"posX >= 0." + std::string(63, '0'),
+         "'posX' must be compared with a number of at most 64 characters, not one of 65 ('0." +
+             std::string(38, '0') + "…')"},
         {"touch 0", "touch needs an object number from 1 to 6, not '0'"},
         {"touch 7", "touch needs an object number from 1 to 6, not '7'"},
         {"stand 1.5", "stand needs an object number from 1 to 6, not '1.5'"},

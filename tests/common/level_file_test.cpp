@@ -11,6 +11,10 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -60,6 +64,45 @@ std::string describe(const Level& level) {
             << o.rect.x << "," << o.rect.y << "," << o.rect.w << "," << o.rect.h;
     }
     return out.str();
+}
+
+std::string tiles(std::size_t count) {
+    std::string data;
+    for (std::size_t i = 0; i < count; ++i) {
+        data += i == 0 ? "1" : ",0";
+    }
+    return data;
+}
+
+// The layer inside `groups` group layers, each the first of its group.
+std::string inGroups(std::size_t groups, const std::string& layer) {
+    std::string text;
+    for (std::size_t i = 0; i < groups; ++i) {
+        text += R"({"type":"group","visible":true,"layers":[)";
+    }
+    text += layer;
+    for (std::size_t i = 0; i < groups; ++i) {
+        text += "]}";
+    }
+    return text;
+}
+
+// The path of the first layer inside `groups` group layers.
+std::string pathInGroups(std::size_t groups) {
+    std::string path = "layers[0]";
+    for (std::size_t i = 0; i < groups; ++i) {
+        path += ".layers[0]";
+    }
+    return path;
+}
+
+// A tile layer wider (or taller) than the exact range at 40 pixels a tile, holding one tile.
+constexpr int kBeyondRange = 209716;  // tiles: 8,388,640 pixels
+std::string wideLayer(int columns) {
+    return tileLayer(columns, 1, tiles(static_cast<std::size_t>(columns)));
+}
+std::string tallLayer(int rows) {
+    return tileLayer(1, rows, tiles(static_cast<std::size_t>(rows)));
 }
 
 struct GoodCase {
@@ -132,6 +175,18 @@ const std::vector<GoodCase>& goodCases() {
          mapOf(tileLayer(2, 1, "1", R"(,"visible":false)") + "," +
                objectLayer(object("block", 0, 0, 0, 40), R"(,"visible":false)")),
          "width 1440 spawn 100,100"},
+        {"layers as deep as a map may nest them",
+         mapOf(inGroups(99, objectLayer(object("block", 1, 2, 3, 4)))),
+         "width 1440 spawn 100,100 block 1,2,3,4"},
+        {"a deep nesting inside a field the reader does not look into",
+         mapOf(objectLayer(object("block", 1, 2, 3, 4)),
+               R"(,"editorsettings":)" + std::string(100000, '[') + std::string(100000, ']')),
+         "width 1440 spawn 100,100 block 1,2,3,4"},
+        {"spawn points in a hidden layer are not counted",
+         mapOf(objectLayer(object("spawn", 3, 4, 0, 0) + "," + object("spawn", 5, 6, 0, 0),
+                           R"(,"visible":false)") +
+               "," + objectLayer(object("spawn", 7, 8, 0, 0))),
+         "width 1440 spawn 7,8"},
         {"a byte-order mark and the Tiled 1.8 layout",
          "\xEF\xBB\xBF" +
              mapOf(objectLayer(object("block", 1, 2, 3, 4)), R"(,"tiledversion":"1.8.2")"),
@@ -154,14 +209,6 @@ struct BadCase {
     std::string text;
     std::string error;
 };
-
-std::string tiles(std::size_t count) {
-    std::string data;
-    for (std::size_t i = 0; i < count; ++i) {
-        data += i == 0 ? "1" : ",0";
-    }
-    return data;
-}
 
 const std::vector<BadCase>& badCases() {
     static const std::vector<BadCase> cases = {
@@ -260,6 +307,56 @@ const std::vector<BadCase>& badCases() {
         {"the end of the input", "{\"layers\":[",
          "line 1, column 12: syntax error while parsing value - unexpected end of input; "
          "expected '[', '{', or a literal"},
+        {"a long bad token is cut as field values are",
+         "{\"width\":" + std::string(100000, '7') + "}",
+         "line 1, column 100009: number overflow parsing '" + std::string(40, '7') + "…'"},
+        {"a long malformed number is cut too", "{\"width\":-" + std::string(100000, '7') + "ex}",
+         "line 1, column 100012: syntax error while parsing value - invalid number; expected '+', "
+         "'-', or digit after exponent; last read: '-" +
+             std::string(39, '7') + "…'"},
+        {"a long bad string is cut, and what was expected stays",
+         "{\"" + std::string(100000, 'k') + "\x01\":1}",
+         "line 1, column 100003: syntax error while parsing object key - invalid string: control "
+         "character U+0001 (SOH) must be escaped to \\\\u0001; last read: '\"" +
+             std::string(39, 'k') + "…'; expected string literal"},
+        {"a string among the tiles", mapOf(tileLayer(3, 1, R"(1,"2",1)")),
+         "layers[0].data[1]: expected a tile number, found the string '2'"},
+        {"an object among the tiles", mapOf(tileLayer(3, 1, R"(1,1,{"gid":1})")),
+         "layers[0].data[2]: expected a tile number, found an object"},
+        {"an array among the tiles", mapOf(tileLayer(2, 1, "[1],1")),
+         "layers[0].data[0]: expected a tile number, found an array"},
+        {"objects that are not an array",
+         mapOf(R"({"objects":"nope","type":"objectgroup","visible":true})"),
+         "layers[0].objects: expected an array of objects, found the string 'nope'"},
+        {"a group's layers that are not an array",
+         mapOf(R"({"layers":{"type":"tilelayer"},"type":"group","visible":true})"),
+         "layers[0].layers: expected an array of layers, found an object"},
+        {"properties that are not an array", mapOf(objectLayer("", R"(,"properties":7)")),
+         "layers[0].properties: expected an array of properties, found 7"},
+        {"layers nested deeper than a map may nest them", mapOf(inGroups(100, objectLayer(""))),
+         pathInGroups(100) + ": layers nested more than 100 deep (groups within groups)"},
+        {"much deeper, refused at the same depth", mapOf(inGroups(2000, objectLayer(""))),
+         pathInGroups(100) + ": layers nested more than 100 deep (groups within groups)"},
+        {"the first tile layer out of range, by its height before a wider one",
+         mapOf(tileLayer(2, 1, "1,1") + "," + tallLayer(kBeyondRange) + "," +
+               wideLayer(kBeyondRange + 1)),
+         "layers[1].height: the layer's bottom edge reaches 8388640, outside the ±8388608 in "
+         "which the game's arithmetic is exact"},
+        {"the first tile layer out of range, by its width before a taller one",
+         mapOf(wideLayer(kBeyondRange) + "," + tallLayer(kBeyondRange + 1)),
+         "layers[0].width: the layer's right edge reaches 8388640, outside the ±8388608 in "
+         "which the game's arithmetic is exact"},
+        {"a tile layer out of range in a hidden group is not the first",
+         mapOf(R"({"type":"group","visible":false,"layers":[)" + wideLayer(kBeyondRange + 1) +
+               "]}," + wideLayer(kBeyondRange)),
+         "layers[1].width: the layer's right edge reaches 8388640, outside the ±8388608 in "
+         "which the game's arithmetic is exact"},
+        {"a spawn point in a hidden layer is not the first",
+         mapOf(objectLayer(object("spawn", 1, 2, 0, 0)) + "," +
+               objectLayer(object("spawn", 3, 4, 0, 0) + "," + object("spawn", 5, 6, 0, 0),
+                           R"(,"visible":false)") +
+               "," + objectLayer(object("spawn", 7, 8, 0, 0))),
+         "layers[2].objects[0]: a second spawn point; the first is layers[0].objects[0]"},
     };
     return cases;
 }
@@ -271,6 +368,34 @@ TEST(LevelFile, RefusesBadMapsWithWhereAndWhat) {
         EXPECT_FALSE(level.has_value()) << c.name;
         EXPECT_EQ(error, c.error) << c.name;
     }
+}
+
+// The least of a few timings of reading the map, in seconds.
+double readingSeconds(const std::string& text) {
+    double least = 0.0;
+    for (int run = 0; run < 3; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        std::string error;
+        const std::optional<Level> level = parseLevelText(text, error);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_TRUE(level.has_value()) << error;
+        least = run == 0 ? took.count() : std::min(least, took.count());
+    }
+    return least;
+}
+
+// Reading costs the same for each object however deep its layer sits: objects inside groups as
+// deep as a map may nest them read in about the time of the same objects in a layer of the map.
+TEST(LevelFile, DeepGroupsReadInTheTimeOfAFlatMap) {
+    constexpr int kObjects = 100000;
+    std::string objects;
+    for (int i = 0; i < kObjects; ++i) {
+        objects += (i == 0 ? "" : ",") + object("block", i % 1000, 2, 3, 4);
+    }
+    const double flat = readingSeconds(mapOf(objectLayer(objects)));
+    const double deep = readingSeconds(mapOf(inGroups(kMaxLayerDepth - 1, objectLayer(objects))));
+    // Generous, for a busy machine: reading them did take five times as long.
+    EXPECT_LT(deep, 2.0 * flat + 0.05) << "flat " << flat << " s, deep " << deep << " s";
 }
 
 TEST(LevelFile, NamesTheFileAndGivesTheStatus) {
@@ -288,6 +413,22 @@ TEST(LevelFile, NamesTheFileAndGivesTheStatus) {
     EXPECT_FALSE(readLevelFile(missing, failure).has_value());
     EXPECT_EQ(failure.status, kExitFailure);
     EXPECT_EQ(failure.message, missing + ": No such file or directory");
+}
+
+// A file larger than a level may be is refused by its size, naming it, not read until memory
+// runs out: an endless device, and a file of a gigabyte (sparse, so that it costs no disk).
+TEST(LevelFile, RefusesAFileLargerThanALevelMayBe) {
+    const support::TempFolder folder;
+    const std::string huge = folder.file("huge.tmj").string();
+    ASSERT_TRUE(support::writeFile(huge, "{"));
+    std::filesystem::resize_file(huge, std::uintmax_t{1} << 30);
+    for (const std::string& path : {std::string("/dev/zero"), huge}) {
+        Failure failure;
+        EXPECT_FALSE(readLevelFile(path, failure).has_value()) << path;
+        EXPECT_EQ(failure.status, kExitBadInput) << path;
+        EXPECT_EQ(failure.message, path + ": more than 256 MiB, the most a level file may hold");
+    }
+    EXPECT_EQ(kMaxLevelBytes, std::size_t{256} << 20);
 }
 
 TEST(LevelFile, LevelOnesFileIsTheBuiltInLevelOne) {

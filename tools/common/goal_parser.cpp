@@ -30,6 +30,9 @@ int findField(std::string_view name) {
 
 namespace {
 
+// A goal's number is at most this long: longer ones say nothing a double can hold.
+constexpr std::size_t kMaxNumberCharacters = 64;
+
 struct OpName {
     const char* text;
     GoalOp op;
@@ -66,17 +69,20 @@ std::vector<std::string_view> words(std::string_view text) {
     return result;
 }
 
+// A goal's number is decimal: strtod also reads hexadecimal, inf and nan.
+bool decimalCharacters(std::string_view word) {
+    return word.find_first_not_of("0123456789+-.eE") == std::string_view::npos;
+}
+
 bool readNumber(std::string_view word, double& number) {
-    if (word.empty() || word.size() > 64) {
+    if (word.empty() || word.size() > kMaxNumberCharacters || !decimalCharacters(word)) {
         return false;
     }
     const std::string text(word);
     char* end = nullptr;
     errno = 0;
     number = std::strtod(text.c_str(), &end);
-    // strtod also reads hexadecimal, inf and nan; a goal's number is decimal and finite.
-    const bool decimal = text.find_first_not_of("0123456789+-.eE") == std::string::npos;
-    return decimal && end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(number);
+    return end == text.c_str() + text.size() && errno != ERANGE && std::isfinite(number);
 }
 
 bool readWhole(std::string_view word, long long minimum, long long maximum, int& value) {
@@ -231,6 +237,12 @@ class GoalParser {
         }
         const std::string_view* number = next("the number after " + quoted(word));
         if (number == nullptr) {
+            return false;
+        }
+        if (number->size() > kMaxNumberCharacters && decimalCharacters(*number)) {
+            error = quoted(word) + " must be compared with a number of at most " +
+                    std::to_string(kMaxNumberCharacters) + " characters, not one of " +
+                    std::to_string(number->size()) + " (" + quoted(*number) + ")";
             return false;
         }
         if (!readNumber(*number, condition.number)) {

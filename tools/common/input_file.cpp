@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -119,14 +120,21 @@ bool waitForInput(int fd) {
 
 }  // namespace
 
-bool readAll(int fd, std::string& text, std::size_t lineBound) {
+bool readAll(int fd, std::string& text, std::size_t lineBound, std::size_t byteBound) {
     char chunk[kReadChunk];
     std::size_t lineStart = text.size();
     for (;;) {
+        if (text.size() > byteBound) {
+            return true;
+        }
         if (!waitForInput(fd)) {
             return false;
         }
-        const ssize_t got = readChunk(fd, chunk, sizeof chunk);
+        // No more than one byte past the bound: enough to tell that there is more.
+        const std::size_t room = byteBound == kNoByteBound
+                                     ? sizeof chunk
+                                     : std::min(sizeof chunk, byteBound + 1 - text.size());
+        const ssize_t got = readChunk(fd, chunk, room);
         if (got < 0) {
             if (errno == EINTR) {
                 continue;
@@ -172,7 +180,8 @@ int openInputFile(const std::string& path) {
     return fd;
 }
 
-bool readWholeFile(const std::string& path, std::string& text, std::size_t lineBound) {
+bool readWholeFile(const std::string& path, std::string& text, std::size_t lineBound,
+                   std::size_t byteBound) {
     const int fd = openInputFile(path);
     if (fd < 0) {
         return false;
@@ -181,9 +190,11 @@ bool readWholeFile(const std::string& path, std::string& text, std::size_t lineB
     // which would hold two copies at the last step.
     struct stat info {};
     if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-        text.reserve(text.size() + static_cast<std::size_t>(info.st_size));
+        const auto size = static_cast<std::size_t>(info.st_size);
+        text.reserve(text.size() +
+                     std::min(size, byteBound == kNoByteBound ? size : byteBound + 1));
     }
-    const bool read = readAll(fd, text, lineBound);
+    const bool read = readAll(fd, text, lineBound, byteBound);
     const int saved = errno;
     ::close(fd);
     errno = saved;

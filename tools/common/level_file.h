@@ -19,6 +19,11 @@ constexpr const char* kPowerupClass = "powerup";
 constexpr const char* kSpawnClass = "spawn";
 
 constexpr std::size_t kMaxLevelEntries = 1000000;  // objects and tiles in one file, together
+// Bytes in one file: room for a million objects as Tiled writes them, read whole into memory.
+constexpr std::size_t kMaxLevelBytes = std::size_t{256} << 20;
+// Layers within layers: a layer may sit inside at most this many groups, less one. What a
+// reader holds for each open layer, and the paths its messages give, stay small.
+constexpr std::size_t kMaxLayerDepth = 100;
 // Pixels: every edge of every object and the level's width lie within this of 0, so that a
 // player touching any object stays well inside the 2^24 in which a float holds every whole
 // number, and no sum of edges overflows.

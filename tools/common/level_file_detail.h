@@ -50,10 +50,11 @@ enum class Context { root, layers, layer, objects, object, data, properties, pro
 
 struct Frame {
     Context context;
-    std::size_t index = 0;  // arrays: the element being read
-    std::string key;        // objects: the key being read
+    std::size_t index = 0;     // arrays: the element being read
+    std::string key;           // objects: the key being read
+    std::size_t pathSize = 0;  // the length of the container's own path in MapReader::path
 
-    explicit Frame(Context inside) : context(inside) {}
+    Frame(Context inside, std::size_t pathLength) : context(inside), pathSize(pathLength) {}
 };
 
 bool isArray(Context context);
@@ -76,40 +77,37 @@ struct Grid {
     std::string path;
     int columns;
     int rows;
+    std::size_t order;  // among the map's tile layers
 };
 
-// What a layer, or the map, has gathered from inside it, in the level's order.
-struct Content {
-    std::vector<Entry> entries;
-    std::vector<Spawn> spawns;
-    std::vector<Grid> grids;
-    std::string error;  // the first problem inside, with its path; empty when there is none
+// How much of what the map has gathered (MapReader's vectors) a layer found there when it began:
+// a layer that is dropped takes back what was gathered after.
+struct Marks {
+    std::size_t entries = 0;
+    std::size_t spawns = 0;
+    std::size_t widest = 0;
+    std::size_t tallest = 0;
+};
+
+// The first problem inside a layer, or the map, with its path; empty when there is none.
+struct Problem {
+    std::string text;
 
     void note(std::string problem) {
-        if (error.empty()) {
-            error = std::move(problem);
-        }
-    }
-    void take(Content&& inner) {
-        entries.insert(entries.end(), inner.entries.begin(), inner.entries.end());
-        for (Spawn& spawn : inner.spawns) {
-            spawns.push_back(std::move(spawn));
-        }
-        for (Grid& grid : inner.grids) {
-            grids.push_back(std::move(grid));
-        }
-        if (!inner.error.empty()) {
-            note(std::move(inner.error));
+        if (text.empty()) {
+            text = std::move(problem);
         }
     }
 };
 
 struct LayerFields {
-    Value type, visible, width, height, encoding, compression, offsetX, offsetY, data, chunks;
+    Value type, visible, width, height, encoding, compression, offsetX, offsetY, data, chunks,
+        objects, layers, properties;
     bool dataArray = false;
     bool merge = false;
     std::vector<std::uint8_t> solid;  // the tile data, 1 for a non-zero tile
-    Content content;
+    Marks marks;
+    Problem problem;
 };
 
 struct ObjectFields {
@@ -123,16 +121,22 @@ struct PropertyFields {
 
 struct MapFields {
     Value type, orientation, infinite, width, height, tileWidth, tileHeight, layers;
-    Content content;
+    Problem problem;
 };
 
-bool wholeNumber(const Value& value, const std::string& path, double least, int& out,
+// The JSON path of a field inside the container at `path` (empty for the map itself).
+std::string joined(std::string_view path, const char* field);
+
+// The checks of one field's value; on failure `error` names the field inside the container at
+// `path`, which is only copied then.
+bool wholeNumber(const Value& value, std::string_view path, const char* field, double least,
+                 int& out, std::string& error);
+bool optionalFlag(const Value& value, std::string_view path, const char* field, bool absent,
+                  bool& out, std::string& error);
+bool optionalText(const Value& value, std::string_view path, const char* field, std::string& out,
+                  std::string& error);
+bool edgeInRange(std::int64_t edge, std::string_view path, const char* field, const char* what,
                  std::string& error);
-bool optionalFlag(const Value& value, const std::string& path, bool absent, bool& out,
-                  std::string& error);
-bool optionalText(const Value& value, const std::string& path, std::string& out,
-                  std::string& error);
-bool edgeInRange(std::int64_t edge, const std::string& path, const char* what, std::string& error);
 
 // The SAX reader: nlohmann-json calls it for every token, and it keeps only what a level
 // needs, so that a file of a million objects costs a million small entries, not a document.
@@ -147,7 +151,7 @@ class MapReader {
     std::string fatal;  // a problem that stopped the reading at once
     std::optional<Level> level;
 
-    explicit MapReader(std::string_view text) : text(text) {}
+    explicit MapReader(std::string_view text) : text(text) { layers.reserve(kMaxLayerDepth); }
 
     bool null() { return scalar(Value(Value::null)); }
     bool boolean(bool flag) {
@@ -181,24 +185,31 @@ class MapReader {
   private:
     std::string_view text;
     std::vector<Frame> frames;
+    std::size_t skippedDepth = 0;     // containers open inside the innermost skipped one
+    std::string path;                 // the JSON path of the innermost container
     std::vector<LayerFields> layers;  // the layers open now, innermost last
     ObjectFields object;              // objects do not nest: the one being read
     PropertyFields property;
     MapFields map;
-    std::size_t entries = 0;  // objects and tiles read so far
+    std::size_t entryCount = 0;  // objects and tiles read so far
 
-    bool push(Context context) {
-        frames.emplace_back(context);
-        return true;
-    }
+    // What the layers kept so far hold, in the level's order: the entries, the first two spawn
+    // points (a second is refused), and the tile layers each wider (taller) than all before it,
+    // among which is the first whose extent the tile size puts out of range.
+    std::vector<Entry> entries;
+    std::vector<Spawn> spawns;
+    std::vector<Grid> widest;
+    std::vector<Grid> tallest;
+    std::size_t gridCount = 0;
 
-    std::string pathTo(std::size_t depth) const;
-    std::string pathOfTop() const { return pathTo(frames.size() - 1); }
+    bool push(Context context);
     std::string pathHere() const;
-    void problem(std::string message);
+    Problem& innermostProblem() { return layers.empty() ? map.problem : layers.back().problem; }
+    void problem(const std::string& what);
     bool count();
     bool amount(double number);
     bool scalar(Value value);
+    void badTile(const std::string& found);
     void field(Value value);
 
     struct Slot {
@@ -207,11 +218,15 @@ class MapReader {
     };
     static void store(const std::string& key, std::initializer_list<Slot> slots, Value value);
     bool end();
-    void finishProperty(const std::string& path);
-    void finishObject(const std::string& path);
-    void finishLayer(const std::string& path);
-    static bool tiles(LayerFields& layer, const std::string& path, std::string& error);
+    bool startLayer();
+    void finishProperty();
+    void finishObject();
+    void finishLayer();
+    void keepGrid(int columns, int rows);
+    void dropSince(const Marks& marks);
+    bool tiles(LayerFields& layer, std::string& error);
     void finishMap();
+    bool gridsInRange(int tile, std::string& error) const;
     std::optional<Level> build(std::string& error);
 };
 

@@ -53,15 +53,28 @@ bool isArray(Context context) {
            context == Context::properties;
 }
 
+// The container now open gets its path: the current one's, and the key or the element it is
+// under.
+bool MapReader::push(Context context) {
+    if (!frames.empty()) {
+        const Frame& outer = frames.back();
+        if (isArray(outer.context)) {
+            path += "[" + std::to_string(outer.index) + "]";
+        } else {
+            path += (frames.size() == 1 ? "" : ".") + echoed(outer.key, kFieldEchoLimit);
+        }
+    }
+    frames.emplace_back(context, path.size());
+    return true;
+}
+
 bool MapReader::start_object(std::size_t) {
     if (frames.empty()) {
-        frames.emplace_back(Context::root);
-        return true;
+        return push(Context::root);
     }
     switch (frames.back().context) {
         case Context::layers:
-            layers.emplace_back();
-            return push(Context::layer);
+            return startLayer();
         case Context::objects:
             if (!count()) {
                 return false;
@@ -72,14 +85,30 @@ bool MapReader::start_object(std::size_t) {
             property = PropertyFields{};
             return push(Context::property);
         case Context::data:
-            problem(pathHere() + ": expected a tile number, found an object");
+            if (!count()) {
+                return false;
+            }
+            badTile("an object");
             return push(Context::skipped);
         case Context::skipped:
-            return push(Context::skipped);
+            // Nothing inside is looked at: only counted, however deep it goes.
+            ++skippedDepth;
+            return true;
         default:
             field(Value(Value::object));
             return push(Context::skipped);
     }
+}
+
+bool MapReader::startLayer() {
+    if (layers.size() == kMaxLayerDepth) {
+        fatal = pathHere() + ": layers nested more than " + std::to_string(kMaxLayerDepth) +
+                " deep (groups within groups)";
+        return false;
+    }
+    layers.emplace_back();
+    layers.back().marks = Marks{entries.size(), spawns.size(), widest.size(), tallest.size()};
+    return push(Context::layer);
 }
 
 bool MapReader::start_array(std::size_t) {
@@ -110,17 +139,23 @@ bool MapReader::start_array(std::size_t) {
             break;
         case Context::layers:
         case Context::properties:
-            problem(pathHere() + ": expected an object, found an array");
+            problem(": expected an object, found an array");
             break;
         case Context::objects:
             if (!count()) {
                 return false;
             }
-            problem(pathHere() + ": expected an object, found an array");
+            problem(": expected an object, found an array");
             break;
         case Context::data:
-            problem(pathHere() + ": expected a tile number, found an array");
+            if (!count()) {
+                return false;
+            }
+            badTile("an array");
             break;
+        case Context::skipped:
+            ++skippedDepth;
+            return true;
         default:
             break;
     }
@@ -130,62 +165,34 @@ bool MapReader::start_array(std::size_t) {
     return push(inner);
 }
 
-bool MapReader::parse_error(std::size_t position, const std::string&,
-                            const nlohmann::detail::exception& ex) {
-    // nlohmann-json counts `position` in bytes read, the one that failed included; its own
-    // line and column are off by one around line ends, so they are counted here.
-    const std::size_t failed = std::min(position == 0 ? 0 : position - 1, text.size());
-    std::size_t line = 1;
-    std::size_t lineStart = 0;
-    for (std::size_t i = 0; i < failed; ++i) {
-        if (text[i] == '\n') {
-            ++line;
-            lineStart = i + 1;
-        }
-    }
-    const std::size_t column = failed - lineStart + 1;
-    // "[json.exception.parse_error.101] parse error at line 3, column 5: syntax error ..."
-    std::string what = ex.what();
-    const std::size_t reason = what.find(": ");
-    what = reason == std::string::npos ? what : what.substr(reason + 2);
-    fatal =
-        "line " + std::to_string(line) + ", column " + std::to_string(column) + ": " + echoed(what);
-    return false;
-}
-
-// The JSON path of the container at frames[depth].
-std::string MapReader::pathTo(std::size_t depth) const {
-    std::string path;
-    for (std::size_t i = 1; i <= depth; ++i) {
-        const Frame& outer = frames[i - 1];
-        if (isArray(outer.context)) {
-            path += "[" + std::to_string(outer.index) + "]";
-        } else {
-            path += (i == 1 ? "" : ".") + echoed(outer.key, kFieldEchoLimit);
-        }
-    }
-    return path;
-}
-
 // The path of the value being read in the current container.
 std::string MapReader::pathHere() const {
     const Frame& top = frames.back();
-    std::string path = pathOfTop();
     if (isArray(top.context)) {
         return path + "[" + std::to_string(top.index) + "]";
     }
-    return (path.empty() ? "" : path + ".") + echoed(top.key, kFieldEchoLimit);
+    return (frames.size() == 1 ? "" : path + ".") + echoed(top.key, kFieldEchoLimit);
 }
 
-// A problem in a value: kept as the innermost layer's first problem (dropped with the layer
-// if it turns out to be invisible), or the map's.
-void MapReader::problem(std::string message) {
-    Content& content = layers.empty() ? map.content : layers.back().content;
-    content.note(std::move(message));
+// A problem in the value being read: kept as the innermost layer's first problem (dropped
+// with the layer if it turns out to be invisible), or the map's. Its path is made only for the
+// first.
+void MapReader::problem(const std::string& what) {
+    Problem& first = innermostProblem();
+    if (first.text.empty()) {
+        first.note(pathHere() + what);
+    }
+}
+
+// A tile that is not a tile number: the layer's problem, and a tile all the same, so that the
+// layer's count of tiles stays true.
+void MapReader::badTile(const std::string& found) {
+    problem(": expected a tile number, found " + found);
+    layers.back().solid.push_back(0);
 }
 
 bool MapReader::count() {
-    if (++entries > kMaxLevelEntries) {
+    if (++entryCount > kMaxLevelEntries) {
         fatal =
             pathHere() + ": more than " + std::to_string(kMaxLevelEntries) + " objects and tiles";
         return false;
@@ -200,11 +207,11 @@ bool MapReader::amount(double number) {
         if (!count()) {
             return false;
         }
-        if (!(number >= 0.0 && number <= kMaxTileNumber && std::trunc(number) == number)) {
-            problem(pathHere() + ": expected a tile number, found " +
-                    describe(Value::ofNumber(number)));
+        if (number >= 0.0 && number <= kMaxTileNumber && std::trunc(number) == number) {
+            layers.back().solid.push_back(number != 0.0 ? 1 : 0);
+        } else {
+            badTile(describe(Value::ofNumber(number)));
         }
-        layers.back().solid.push_back(number != 0.0 ? 1 : 0);
         ++top.index;
         return true;
     }
@@ -220,19 +227,19 @@ bool MapReader::scalar(Value value) {
     switch (top.context) {
         case Context::layers:
         case Context::properties:
-            problem(pathHere() + ": expected an object, found " + describe(value));
+            problem(": expected an object, found " + describe(value));
             break;
         case Context::objects:
             if (!count()) {
                 return false;
             }
-            problem(pathHere() + ": expected an object, found " + describe(value));
+            problem(": expected an object, found " + describe(value));
             break;
         case Context::data:
             if (!count()) {
                 return false;
             }
-            problem(pathHere() + ": expected a tile number, found " + describe(value));
+            badTile(describe(value));
             break;
         case Context::skipped:
             break;
@@ -247,24 +254,28 @@ bool MapReader::scalar(Value value) {
 }
 
 bool MapReader::end() {
-    const Context context = frames.back().context;
-    switch (context) {
+    if (skippedDepth > 0) {
+        --skippedDepth;
+        return true;
+    }
+    switch (frames.back().context) {
         case Context::root:
             finishMap();
             break;
         case Context::layer:
-            finishLayer(pathOfTop());
+            finishLayer();
             break;
         case Context::object:
-            finishObject(pathOfTop());
+            finishObject();
             break;
         case Context::property:
-            finishProperty(pathOfTop());
+            finishProperty();
             break;
         default:
             break;
     }
     frames.pop_back();
+    path.resize(frames.empty() ? 0 : frames.back().pathSize);
     if (!frames.empty() && isArray(frames.back().context)) {
         ++frames.back().index;
     }

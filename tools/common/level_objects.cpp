@@ -21,68 +21,75 @@
 
 namespace level_reading {
 
-// Checks a whole number of pixels (or tiles) at `path`; false, with the problem in `error`,
-// when it is missing, not a number, not whole, below `least` or beyond the coordinate limit.
-bool wholeNumber(const Value& value, const std::string& path, double least, int& out,
-                 std::string& error) {
+std::string joined(std::string_view path, const char* field) {
+    return path.empty() ? std::string(field) : std::string(path) + "." + field;
+}
+
+// Checks a whole number of pixels (or tiles); false, with the problem in `error`, when it is
+// missing, not a number, not whole, below `least` or beyond the coordinate limit.
+bool wholeNumber(const Value& value, std::string_view path, const char* field, double least,
+                 int& out, std::string& error) {
     if (value.is(Value::missing)) {
-        error = path + ": missing";
+        error = joined(path, field) + ": missing";
         return false;
     }
     if (!value.is(Value::number)) {
-        error = path + ": expected a number, found " + describe(value);
+        error = joined(path, field) + ": expected a number, found " + describe(value);
         return false;
     }
     const double amount = value.amount;
     if (!std::isfinite(amount) || std::trunc(amount) != amount) {
-        error = path + ": " + describe(value) + " is not a whole number";
+        error = joined(path, field) + ": " + describe(value) + " is not a whole number";
         return false;
     }
     if (std::fabs(amount) > kMaxLevelCoordinate) {
-        error = path + ": " + describe(value) + " is outside the ±" +
+        error = joined(path, field) + ": " + describe(value) + " is outside the ±" +
                 std::to_string(kMaxLevelCoordinate) + " in which the game's arithmetic is exact";
         return false;
     }
     if (amount < least) {
-        error = path + ": must be at least " + numberText(least) + ", found " + describe(value);
+        error = joined(path, field) + ": must be at least " + numberText(least) + ", found " +
+                describe(value);
         return false;
     }
     out = static_cast<int>(amount);
     return true;
 }
 
-bool optionalFlag(const Value& value, const std::string& path, bool absent, bool& out,
-                  std::string& error) {
+bool optionalFlag(const Value& value, std::string_view path, const char* field, bool absent,
+                  bool& out, std::string& error) {
     if (value.is(Value::missing)) {
         out = absent;
         return true;
     }
     if (!value.is(Value::boolean)) {
-        error = path + ": expected true or false, found " + describe(value);
+        error = joined(path, field) + ": expected true or false, found " + describe(value);
         return false;
     }
     out = value.flag;
     return true;
 }
 
-bool optionalText(const Value& value, const std::string& path, std::string& out,
+bool optionalText(const Value& value, std::string_view path, const char* field, std::string& out,
                   std::string& error) {
     if (value.is(Value::missing) || value.is(Value::null)) {
         out.clear();
         return true;
     }
     if (!value.is(Value::string)) {
-        error = path + ": expected a string, found " + describe(value);
+        error = joined(path, field) + ": expected a string, found " + describe(value);
         return false;
     }
     out = value.text;
     return true;
 }
 
-bool edgeInRange(std::int64_t edge, const std::string& path, const char* what, std::string& error) {
+bool edgeInRange(std::int64_t edge, std::string_view path, const char* field, const char* what,
+                 std::string& error) {
     if (edge > kMaxLevelCoordinate || edge < -kMaxLevelCoordinate) {
-        error = path + ": the " + what + " reaches " + std::to_string(edge) + ", outside the ±" +
-                std::to_string(kMaxLevelCoordinate) + " in which the game's arithmetic is exact";
+        error = joined(path, field) + ": the " + what + " reaches " + std::to_string(edge) +
+                ", outside the ±" + std::to_string(kMaxLevelCoordinate) +
+                " in which the game's arithmetic is exact";
         return false;
     }
     return true;
@@ -118,7 +125,10 @@ void MapReader::field(Value value) {
                    {"offsetx", &layer.offsetX},
                    {"offsety", &layer.offsetY},
                    {"data", &layer.data},
-                   {"chunks", &layer.chunks}},
+                   {"chunks", &layer.chunks},
+                   {"objects", &layer.objects},
+                   {"layers", &layer.layers},
+                   {"properties", &layer.properties}},
                   std::move(value));
             break;
         }
@@ -159,25 +169,30 @@ void MapReader::store(const std::string& key, std::initializer_list<Slot> slots,
     }
 }
 
-void MapReader::finishProperty(const std::string& path) {
+void MapReader::finishProperty() {
     if (!property.name.is(Value::string) || property.name.text != "merge" || layers.empty()) {
         return;
     }
     if (!property.value.is(Value::boolean)) {
-        problem(path + ".value: the property merge must be true or false, found " +
-                describe(property.value));
+        layers.back().problem.note(joined(path, "value") +
+                                   ": the property merge must be true or false, found " +
+                                   describe(property.value));
         return;
     }
     layers.back().merge = property.value.flag;
 }
 
-void MapReader::finishObject(const std::string& path) {
+void MapReader::finishObject() {
+    Problem& first = layers.back().problem;
+    if (!first.text.empty()) {
+        return;  // the layer is refused, or dropped with all it holds
+    }
     std::string error;
     std::string kind;
     std::string className;
-    if (!optionalText(object.type, path + ".type", kind, error) ||
-        !optionalText(object.className, path + ".class", className, error)) {
-        problem(std::move(error));
+    if (!optionalText(object.type, path, "type", kind, error) ||
+        !optionalText(object.className, path, "class", className, error)) {
+        first.note(std::move(error));
         return;
     }
     if (!className.empty()) {
@@ -187,17 +202,16 @@ void MapReader::finishObject(const std::string& path) {
         return;
     }
     bool visible = true;
-    if (!optionalFlag(object.visible, path + ".visible", true, visible, error)) {
-        problem(std::move(error));
+    if (!optionalFlag(object.visible, path, "visible", true, visible, error)) {
+        first.note(std::move(error));
         return;
     }
     if (!visible) {
         return;
     }
     if (!object.templ.is(Value::missing)) {
-        problem(path +
-                ".template: objects from templates are not supported; detach the "
-                "template in Tiled");
+        first.note(joined(path, "template") +
+                   ": objects from templates are not supported; detach the template in Tiled");
         return;
     }
     const char* shape = nullptr;
@@ -216,60 +230,58 @@ void MapReader::finishObject(const std::string& path) {
     }
     const bool point = object.point.isTrue();
     if (shape != nullptr || (point && kind == kBlockClass)) {
-        problem(path + ": " +
-                (kind == kBlockClass ? "a block must be a rectangle"
-                                     : "a " + kind + " must be a rectangle or a point") +
-                ", found " + (shape != nullptr ? shape : "a point"));
+        first.note(path + ": " +
+                   (kind == kBlockClass ? "a block must be a rectangle"
+                                        : "a " + kind + " must be a rectangle or a point") +
+                   ", found " + (shape != nullptr ? shape : "a point"));
         return;
     }
     if (!point && !object.rotation.is(Value::missing) &&
         !(object.rotation.is(Value::number) && object.rotation.amount == 0.0)) {
-        problem(path + ".rotation: rotated objects are not supported, found " +
-                describe(object.rotation));
+        first.note(joined(path, "rotation") + ": rotated objects are not supported, found " +
+                   describe(object.rotation));
         return;
     }
 
     int x = 0;
     int y = 0;
-    if (!wholeNumber(object.x, path + ".x", -kMaxLevelCoordinate, x, error) ||
-        !wholeNumber(object.y, path + ".y", -kMaxLevelCoordinate, y, error)) {
-        problem(std::move(error));
+    if (!wholeNumber(object.x, path, "x", -kMaxLevelCoordinate, x, error) ||
+        !wholeNumber(object.y, path, "y", -kMaxLevelCoordinate, y, error)) {
+        first.note(std::move(error));
         return;
     }
-    Content& content = layers.back().content;
     if (kind == kSpawnClass) {
-        if (!edgeInRange(std::int64_t{x} + kPlayerSize, path + ".x", "player's right edge",
-                         error) ||
-            !edgeInRange(std::int64_t{y} + kPlayerSize, path + ".y", "player's bottom edge",
-                         error)) {
-            problem(std::move(error));
+        if (!edgeInRange(std::int64_t{x} + kPlayerSize, path, "x", "player's right edge", error) ||
+            !edgeInRange(std::int64_t{y} + kPlayerSize, path, "y", "player's bottom edge", error)) {
+            first.note(std::move(error));
             return;
         }
-        content.spawns.push_back(Spawn{SDL_Point{x, y}, path});
+        if (spawns.size() < 2) {
+            spawns.push_back(Spawn{SDL_Point{x, y}, path});
+        }
         return;
     }
     if (kind == kPowerupClass) {
-        if (!edgeInRange(std::int64_t{x} + kPowerupSize, path + ".x", "power-up's right edge",
+        if (!edgeInRange(std::int64_t{x} + kPowerupSize, path, "x", "power-up's right edge",
                          error) ||
-            !edgeInRange(std::int64_t{y} + kPowerupSize, path + ".y", "power-up's bottom edge",
+            !edgeInRange(std::int64_t{y} + kPowerupSize, path, "y", "power-up's bottom edge",
                          error)) {
-            problem(std::move(error));
+            first.note(std::move(error));
             return;
         }
-        content.entries.push_back(
-            Entry{kPowerupKind, SDL_Rect{x, y, kPowerupSize, kPowerupSize}, false});
+        entries.push_back(Entry{kPowerupKind, SDL_Rect{x, y, kPowerupSize, kPowerupSize}, false});
         return;
     }
     int width = 0;
     int height = 0;
-    if (!wholeNumber(object.width, path + ".width", 1, width, error) ||
-        !wholeNumber(object.height, path + ".height", 1, height, error) ||
-        !edgeInRange(std::int64_t{x} + width, path + ".width", "block's right edge", error) ||
-        !edgeInRange(std::int64_t{y} + height, path + ".height", "block's bottom edge", error)) {
-        problem(std::move(error));
+    if (!wholeNumber(object.width, path, "width", 1, width, error) ||
+        !wholeNumber(object.height, path, "height", 1, height, error) ||
+        !edgeInRange(std::int64_t{x} + width, path, "width", "block's right edge", error) ||
+        !edgeInRange(std::int64_t{y} + height, path, "height", "block's bottom edge", error)) {
+        first.note(std::move(error));
         return;
     }
-    content.entries.push_back(Entry{kSolidBlock, SDL_Rect{x, y, width, height}, false});
+    entries.push_back(Entry{kSolidBlock, SDL_Rect{x, y, width, height}, false});
 }
 
 }  // namespace level_reading
