@@ -149,6 +149,47 @@ TEST_F(SolveTool, AStopSignalSaysHowFarTheProofGot) {
     EXPECT_EQ(row[0], std::to_string(std::stoi(said.substr(said.find("; found one of ") + 15))));
 }
 
+// A level as hostile as the reader allows: nearly a million blocks of 8 million pixels, all
+// under the spawn, so that every frame resolves the player against each of them and --each
+// has a goal for each. A chunk of a frame's states then takes seconds, one frame milliseconds.
+std::string hostileLevel() {
+    constexpr int kBlocks = 999999;  // the reader's bound is a million objects, the spawn one
+    std::string objects;
+    for (int i = 1; i <= kBlocks; ++i) {
+        objects += "{\"type\":\"block\",\"id\":" + std::to_string(i) +
+                   ",\"x\":0,\"y\":440,\"width\":4000,\"height\":2000},";
+    }
+    objects += "{\"type\":\"spawn\",\"id\":" + std::to_string(kBlocks + 1) +
+               ",\"point\":true,\"x\":100,\"y\":300,\"width\":0,\"height\":0}";
+    return "{\"type\":\"map\",\"orientation\":\"orthogonal\",\"width\":100,\"height\":12,"
+           "\"tilewidth\":40,\"tileheight\":40,\"infinite\":false,\"layers\":[{\"type\":"
+           "\"objectgroup\",\"id\":1,\"name\":\"blocks\",\"x\":0,\"y\":0,\"objects\":[" +
+           objects + "]}]}";
+}
+
+// However long the frontier's chunks take, a stop is heard within the frame being played.
+TEST_F(SolveTool, AStopIsHeardWithinASecondOnAHostileLevel) {
+    const fs::path level = write("hostile.tmj", hostileLevel());
+    support::Child solver;
+    // Its table of a million rows goes to a file: through the test's pipe it takes a second.
+    ASSERT_TRUE(
+        solver.start({"/bin/sh", "-c", "exec \"$0\" \"$@\" > table", SOLVE_BINARY, "--level",
+                      level.string(), "--each", "--max-frames", "40", "--threads", "4"},
+                     {}, folder.path));
+    // Reading the level takes about a second; the search is well under way after five.
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    ASSERT_TRUE(solver.running()) << solver.err();
+    const auto signalled = std::chrono::steady_clock::now();
+    solver.signal(SIGINT);
+    const std::optional<int> status = solver.waitExit(support::Millis(60000));
+    const auto took = std::chrono::steady_clock::now() - signalled;
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << solver.err();
+    EXPECT_TRUE(startsWith(statement(solver.err()), "interrupted at frame ")) << solver.err();
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << std::chrono::duration<double>(took).count() << " s after the signal";
+}
+
 TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
     const fs::path landed = write("landed.script", "set jumpSpeed 700\n60 -\n");
     const ToolRun found = solve("--goal 'posY <= 380' --from " + quote(landed.string()) +

@@ -18,10 +18,12 @@ EM_JS(int, launcherStopFlag, (), {
 
 namespace {
 
-volatile std::sig_atomic_t stopSeen = 0;
+// Lock-free, so that the handler may set it and other threads read it.
+std::atomic<bool> stopSeen{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
 
 extern "C" void noteStop(int) {
-    stopSeen = 1;
+    stopSeen.store(true, std::memory_order_relaxed);
 }
 
 }  // namespace
@@ -42,8 +44,12 @@ void catchStopSignals() {
 
 bool stopRequested() {
 #ifdef __EMSCRIPTEN__
-    return stopSeen != 0 || launcherStopFlag() != 0;
+    return stopSeen.load() || launcherStopFlag() != 0;
 #else
-    return stopSeen != 0;
+    return stopSeen.load();
 #endif
+}
+
+const std::atomic<bool>& stopSignalFlag() {
+    return stopSeen;
 }

@@ -67,6 +67,10 @@ class Beam {
                         for (std::uint32_t place = begin;
                              place < std::min(count, begin + kBeamChunk); ++place) {
                             for (int input = 0; input < kSearchInputCount; ++input) {
+                                // As in the proof: a stop is heard within the frame played.
+                                if (stopped()) {
+                                    return;
+                                }
                                 const std::uint64_t rank =
                                     std::uint64_t{place} * kSearchInputCount +
                                     static_cast<unsigned>(input);

@@ -208,6 +208,11 @@ class Search {
         for (std::uint32_t place = begin; place < end; ++place) {
             const ExactState from = table.state(table.frontierIndex(place));
             for (int input = 0; input < kSearchInputCount; ++input) {
+                // A frame of a level with many objects, or a state with many goals, can take
+                // long: a stop is heard after the frame being played, not the chunk.
+                if (stopped()) {
+                    return;
+                }
                 const std::uint64_t rank =
                     std::uint64_t{place} * kSearchInputCount + static_cast<unsigned>(input);
                 const unsigned keys = kSearchInputs[input];

@@ -66,7 +66,6 @@ class Solve {
     ExactState start{};
     std::int64_t startFrame = 0;
     std::optional<FrameRow> startRow;
-    std::atomic<bool> stop{false};
     bool showsProgress = false;
     std::uint64_t maxBytes = 0;
     int threads = 1;

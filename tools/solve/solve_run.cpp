@@ -196,9 +196,6 @@ int Solve::checkOutput() {
 }
 
 void Solve::progress(const SearchProgress& at) {
-    if (stopRequested()) {
-        stop = true;
-    }
     if (!showsProgress) {
         return;
     }
@@ -217,9 +214,6 @@ void Solve::progress(const SearchProgress& at) {
 }
 
 void Solve::quickProgress(const BeamProgress& at) {
-    if (stopRequested()) {
-        stop = true;
-    }
     if (!showsProgress) {
         return;
     }
@@ -268,7 +262,9 @@ SearchResult Solve::searchFrom(const Level& level) {
     }
     maxBytes = setup.maxBytes;
     setup.threads = threads;
-    setup.stop = &stop;
+    // The searches' threads read the signals' flag itself, so that a stop is heard within the
+    // frame being played, not at the next tick of progress.
+    setup.stop = &stopSignalFlag();
     quick.assign(goals.size(), GoalAnswer{});
     beamSearch(
         setup, [this](std::size_t goal, const GoalAnswer& answer) { foundQuick(goal, answer); },
