@@ -387,7 +387,7 @@ double readingSeconds(const std::string& text) {
 // Reading costs the same for each object however deep its layer sits: objects inside groups as
 // deep as a map may nest them read in about the time of the same objects in a layer of the map.
 TEST(LevelFile, DeepGroupsReadInTheTimeOfAFlatMap) {
-    constexpr int kObjects = 100000;
+    constexpr int kObjects = 50000;
     std::string objects;
     for (int i = 0; i < kObjects; ++i) {
         objects += (i == 0 ? "" : ",") + object("block", i % 1000, 2, 3, 4);

@@ -93,7 +93,7 @@ std::string generatedMap() {
            R"("visible":true,"width":)" +
            width +
            R"(,"x":0,"y":0},{"draworder":"index","id":2,"name":"start","objects":[)"
-           R"({"class":"spawn","height":0,"id":1,"name":"","point":true,"rotation":0,)"
+           R"({"height":0,"id":1,"name":"","point":true,"rotation":0,"type":"spawn",)"
            R"("visible":true,"width":0,"x":80,"y":0}],"opacity":1,)"
            R"("type":"objectgroup","visible":true,"x":0,"y":0}],)"
            R"("orientation":"orthogonal","renderorder":"right-down","tileheight":40,)"
