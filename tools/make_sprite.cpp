@@ -110,7 +110,8 @@ std::string usage() {
            "\n"
            "Draws the player's sprite sheet (normal, overlay and powered frames, " +
            std::to_string(kPlayerSize) + " x " + std::to_string(kPlayerSize) +
-           " each) into FILE,\n" + kSpriteSheet + " when omitted.\n\n" + optionLines(kOptions);
+           " each) into FILE,\n" + kSpriteSheet + " when omitted.\n\n" + optionLines(kOptions) +
+           "\n" + kExitStatusHelp;
 }
 
 int makeSprite(int argc, char** argv) {

@@ -152,7 +152,7 @@ function runTool() {
   });
   worker.on('error', (error) => {
     fs.writeSync(2, `platform-replay: ${error.message}\n`);
-    process.exit(1);
+    process.exit(4);  // the tools' status for a failure that is no answer
   });
   worker.on('exit', (status) => process.exit(status));
 }

@@ -247,10 +247,10 @@ TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
          2,
          "platform-check: unexpected argument 'level.tmj'; the check plays "
          "scripts of its own (see --help)\n"},
-        {{"--out", folder.file("a-file").string()}, 1, nullptr},
+        {{"--out", folder.file("a-file").string()}, 4, nullptr},
         {{"--level", folder.file("a-file").string(), "--out", out.string()}, 2, nullptr},
-        {{"--level", folder.file("no-such.tmj").string(), "--out", out.string()}, 1, nullptr},
-        {{"--out", (folder.file("missing") / "findings").string()}, 1, nullptr},
+        {{"--level", folder.file("no-such.tmj").string(), "--out", out.string()}, 4, nullptr},
+        {{"--out", (folder.file("missing") / "findings").string()}, 4, nullptr},
     };
     for (const Case& c : cases) {
         std::vector<std::string> arguments = c.arguments;

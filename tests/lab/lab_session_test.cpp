@@ -593,7 +593,7 @@ TEST_F(LabSession, DevicesGivenAsOutputsAreWrittenInPlace) {
     support::sendCloseRequests(x.display(), window);
     const std::optional<int> status = lab.waitExit(kExitTimeout);
     ASSERT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
-    EXPECT_EQ(WEXITSTATUS(*status), 1) << lab.err();
+    EXPECT_EQ(WEXITSTATUS(*status), 4) << lab.err();
     EXPECT_NE(lab.err().find("cannot write 'full': No space left on device"), std::string::npos)
         << lab.err();
     EXPECT_NE(lab.err().find("the recording is kept in 'platform-lab-1.script' instead"),
@@ -615,7 +615,7 @@ TEST_F(LabSession, ARecordingThatCannotBeSavedOnCloseIsKeptElsewhere) {
     support::sendCloseRequests(x.display(), window);
     const std::optional<int> status = lab.waitExit(kExitTimeout);
     ASSERT_TRUE(status && WIFEXITED(*status)) << support::describeStatus(status);
-    EXPECT_EQ(WEXITSTATUS(*status), 1) << "the save it was asked for failed";
+    EXPECT_EQ(WEXITSTATUS(*status), 4) << "the save it was asked for failed";
     EXPECT_NE(lab.err().find("gone/kept.script"), std::string::npos) << lab.err();
     EXPECT_NE(lab.err().find("the recording is kept in 'platform-lab-1.script' instead"),
               std::string::npos)

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 constexpr const char* kLab = LAB_BINARY;
 constexpr const char* kReplay = REPLAY_BINARY;
 constexpr support::Millis kExitTimeout{20000};  // milliseconds
-constexpr int kStatusFailure = 1;
+constexpr int kStatusFailure = 4;
 constexpr int kStatusBadInput = 2;
 
 namespace {

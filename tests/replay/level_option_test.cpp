@@ -34,7 +34,7 @@ TEST_F(ReplayTool, RefusesABadLevelBeforeAnyFrame) {
     EXPECT_TRUE(workEntries().empty());
 
     const ToolRun missing = run("--level " + quote(capture / "none.tmj"), "10 R\n");
-    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.status, kStatusFailure);
     EXPECT_EQ(missing.err, "platform-replay: " + (capture / "none.tmj").string() +
                                ": No such file or directory\n");
 }

@@ -340,9 +340,9 @@ TEST_F(ReplayTool, ExpectsVerdictDoesNotDependOnStandardOutput) {
         std::string err;
     } const cases[] = {
         {"a match, no reader", same, noReader, ">&5", 0, ""},
-        {"a difference, no reader", different, noReader, ">&5", kStatusFailure, ""},
+        {"a difference, no reader", different, noReader, ">&5", kStatusNo, ""},
         {"a match, a full device", same, quote(kBinary), ">/dev/full", 0, fullError},
-        {"a difference, a full device", different, quote(kBinary), ">/dev/full", kStatusFailure,
+        {"a difference, a full device", different, quote(kBinary), ">/dev/full", kStatusNo,
          fullError},
     };
     for (const Case& c : cases) {

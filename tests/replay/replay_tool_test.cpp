@@ -389,7 +389,7 @@ TEST_F(ReplayTool, StreamsAndCleansUpWhenTheReaderLeaves) {
     ASSERT_NE(std::fgets(line, sizeof line, pipe), nullptr);
     EXPECT_EQ(std::string(line).rfind("1,R,100,100,", 0), 0u) << line;
     const int raw = pclose(pipe);
-    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, 1);
+    EXPECT_EQ(WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, kStatusFailure);
     EXPECT_EQ(readFile(capture / "stderr"),
               "platform-replay: cannot write standard output: Broken pipe\n");
     EXPECT_TRUE(workEntries().empty());

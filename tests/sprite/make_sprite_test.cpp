@@ -21,6 +21,7 @@ namespace {
 constexpr int kSheetWidth = 120;  // pixels: three 40 x 40 frames side by side
 constexpr int kSheetHeight = 40;  // pixels
 constexpr support::Millis kRunTimeout{10000};
+constexpr int kStatusFailure = 4;  // exit status of a sheet that cannot be written
 
 struct Outcome {
     int status;  // the exit status, or -1 when it did not exit in time
@@ -129,7 +130,7 @@ TEST_F(MakeSprite, FailedWritesLeaveEverythingAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.argument);
         const Outcome result = run({c.argument});
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, kStatusFailure);
         EXPECT_EQ(result.err.rfind(c.message, 0), 0u) << result.err;
         EXPECT_EQ(listing(), "dir.png full.png ");
         EXPECT_TRUE(fs::is_symlink(folder.file("work") / "full.png"));

@@ -154,7 +154,7 @@ int checkMain(int argc, char** argv) {
             return fail(kExitFailure, error);
         }
     }
-    return failed > 0 ? kExitFailure : kExitDone;
+    return failed > 0 ? kExitNo : kExitDone;
 }
 
 }  // namespace

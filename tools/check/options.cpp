@@ -1,6 +1,7 @@
 #include "options.h"
 
 #include "command_line.h"
+#include "exit_status.h"
 #include "message.h"
 #include "properties.h"
 
@@ -101,8 +102,5 @@ std::string checkUsage() {
            " frames from seed " + std::to_string(defaults.seed) +
            ".\n"
            "\n" +
-           optionLines(kOptions) +
-           "\n"
-           "Exit status: 0 every property held; 1 a property failed, or a file could not be\n"
-           "written; 2 bad options or a bad level; 130 stopped by SIGINT, SIGTERM or SIGHUP.\n";
+           optionLines(kOptions) + "\n" + kExitStatusHelp;
 }

@@ -47,12 +47,6 @@ constexpr OptionEntry<LabOptions> kOptions[] = {
     kVersionOption<LabOptions>,
 };
 
-constexpr const char* kUsageTail =
-    "\n"
-    "Exit status: 0 done; 1 no display, or a file could not be read or written; 2 a bad\n"
-    "script, a bad level file or bad options; 130 stopped by a signal before the window\n"
-    "opened.\n";
-
 }  // namespace
 
 std::string labUsage() {
@@ -74,7 +68,8 @@ std::string labUsage() {
         line.resize(14, ' ');
         usage += line + key.what + "\n";
     }
-    return usage + kUsageTail;
+    return usage + "\n" + kExitStatusHelp +
+           "A stop signal once the window is open closes the lab as its window's close does.\n";
 }
 
 bool recordsTheScript(const LabOptions& options) {

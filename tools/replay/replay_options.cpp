@@ -2,6 +2,7 @@
 
 #include "cores.h"
 #include "csv.h"
+#include "exit_status.h"
 #include "goal.h"
 #include "input_file.h"
 #include "script.h"
@@ -113,10 +114,8 @@ std::string usage() {
         "Output: a header, then one line per frame, written once the frame is complete:\n"
         "  ";
     text += csvHeader();
-    text +=
-        "\n"
-        "Exit status: 0 done (also when the reader of the CSV stops reading); 1 a file could not\n"
-        "be read or written, or --expect found a difference; 2 a bad script, bad options, a bad\n"
-        "level file or a stored trace that is not one; 130 stopped by SIGINT, SIGTERM or SIGHUP.\n";
+    text += "\n";
+    text += kExitStatusHelp;
+    text += "A reader of the CSV that stops reading ends the run with 0.\n";
     return text;
 }

@@ -152,7 +152,7 @@ int Replay::record(const LevelFrames& frames, bool quit) {
         const std::size_t length = frames.row(row);
         const TraceComparison::Outcome outcome = trace.compare(std::string_view(row, length));
         if (outcome == TraceComparison::Outcome::kDifferent) {
-            return report(kExitFailure);
+            return report(kExitNo);
         }
         if (outcome != TraceComparison::Outcome::kSame) {
             return traceFailure(outcome);
@@ -207,8 +207,7 @@ int Replay::finish() {
             outcome != TraceComparison::Outcome::kDifferent) {
             return traceFailure(outcome);
         }
-        const int status =
-            report(outcome == TraceComparison::Outcome::kSame ? kExitDone : kExitFailure);
+        const int status = report(outcome == TraceComparison::Outcome::kSame ? kExitDone : kExitNo);
         if (status != kExitDone) {
             return status;
         }

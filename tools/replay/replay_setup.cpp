@@ -76,14 +76,13 @@ int Replay::bindCheckLines() {
     return 0;
 }
 
-// A check line that failed stops the run with status 1.
+// A check line that failed stops the run: the answer is no.
 int Replay::checkFailed(const ScriptPlayer& script, bool ofGhost) {
     const CheckFailure* failure = script.failure();
     if (failure == nullptr) {
         return 0;
     }
-    return fail(kExitFailure,
-                scriptLineMessage(scriptName(ofGhost), failure->line, failure->message));
+    return fail(kExitNo, scriptLineMessage(scriptName(ofGhost), failure->line, failure->message));
 }
 
 int Replay::prepare() {

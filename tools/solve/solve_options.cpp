@@ -1,5 +1,6 @@
 #include "solve_options.h"
 
+#include "exit_status.h"
 #include "goal.h"
 #include "input_file.h"
 #include "message.h"
@@ -138,12 +139,10 @@ std::string solveUsage() {
         "\n"
         "Movement parameters for --set (name, the game's value, range, unit):\n";
     text += motionParamLines();
+    text += "\n";
+    text += kExitStatusHelp;
     text +=
-        "\n"
-        "Exit status: 0 found, with its proof; 1 proven that no input reaches the goal within\n"
-        "--max-frames; 2 bad options, goal or script; 3 gave up when --max-memory ran short,\n"
-        "having proven only that no shorter script exists (the script found, if any, is\n"
-        "written); 4 the script could not be written; 130 stopped by SIGINT or SIGTERM (the\n"
-        "script found, if any, is written).\n";
+        "0 comes with its proof, and 1 is proven. Given up (3) or stopped (130), the solver\n"
+        "has proven only that no shorter script exists, and writes the script found, if any.\n";
     return text;
 }

@@ -7,11 +7,6 @@
 
 constexpr int kDefaultMaxFrames = 3600;  // frames, a minute of play
 
-// The solver's exit statuses beyond the tools' own: 0 found, 2 bad input, 130 interrupted.
-constexpr int kExitNoneWithin = 1;   // proven: no input reaches the goal within the bound
-constexpr int kExitGaveUp = 3;       // the memory ran short before a proof
-constexpr int kExitCannotWrite = 4;  // the script could not be written
-
 // What platform-solve's command line asks for beside the shared options.
 struct SolveOptions : SharedOptions {
     std::string goal;  // empty: --each

@@ -117,7 +117,7 @@ int Solve::reportGoal(const SearchResult& result) {
     if (result.end == SearchEnd::kBound) {
         std::fprintf(stderr, "no input reaches the goal within %s (proven); %s\n",
                      framesText(result.proven).c_str(), effort(result).c_str());
-        return kExitNoneWithin;
+        return kExitNo;
     }
     if (result.end == SearchEnd::kExhausted) {
         std::fprintf(stderr,
@@ -125,7 +125,7 @@ int Solve::reportGoal(const SearchResult& result) {
                      "tried, the last after %s; %s\n",
                      grouped(result.states).c_str(), framesText(result.proven).c_str(),
                      effort(result).c_str());
-        return kExitNoneWithin;
+        return kExitNo;
     }
     const int status = limitReached(result, "");
     if (!quick[0].found) {
@@ -161,7 +161,7 @@ int Solve::reportEach(const Level& level, const SearchResult& result) {
         }
     }
     if (!writeAll(table)) {
-        return fail(kExitCannotWrite,
+        return fail(kExitFailure,
                     std::string("cannot write standard output: ") + std::strerror(errno));
     }
     if (!options.png.empty()) {
@@ -174,7 +174,7 @@ int Solve::reportEach(const Level& level, const SearchResult& result) {
         std::fprintf(stderr, "each object: %zu reached, %d not within %s (proven); %s\n",
                      goals.size() - static_cast<std::size_t>(open), open,
                      framesText(result.proven).c_str(), effort(result).c_str());
-        return open == 0 ? kExitDone : kExitNoneWithin;
+        return open == 0 ? kExitDone : kExitNo;
     }
     return limitReached(result, " to the objects not reached");
 }
@@ -214,7 +214,7 @@ int Solve::drawEach(const Level& level, const SearchResult& result) {
     picture.destroy();
     if (!made) {
         file.discard();
-        return fail(kExitCannotWrite, "cannot write " + inQuotes(options.png) + ": " + reason);
+        return fail(kExitFailure, "cannot write " + inQuotes(options.png) + ": " + reason);
     }
     return 0;
 }
@@ -251,7 +251,7 @@ int Solve::writeScript(const std::vector<unsigned>& keys, int frames, int shorte
     text += "check " + goals[0].text + "\n";
     if (options.out.empty()) {
         if (!writeAll(text)) {
-            return fail(kExitCannotWrite,
+            return fail(kExitFailure,
                         std::string("cannot write standard output: ") + std::strerror(errno));
         }
         return kExitDone;
@@ -260,7 +260,7 @@ int Solve::writeScript(const std::vector<unsigned>& keys, int frames, int shorte
     if (!file.open(options.out) || !file.write(text.data(), text.size()) || !file.commit()) {
         const int error = errno;
         file.discard();
-        return fail(kExitCannotWrite,
+        return fail(kExitFailure,
                     "cannot write " + inQuotes(options.out) + ": " + std::strerror(error));
     }
     return kExitDone;
