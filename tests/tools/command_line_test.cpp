@@ -78,6 +78,30 @@ TEST(ToolCommandLine, HelpListsVersion) {
     }
 }
 
+// One table of exit statuses, the same in every tool's --help: 1 is the answer no, 4 a file
+// that cannot be read or written, 130 every stop signal the tools catch.
+TEST(ToolCommandLine, HelpShowsTheOneTableOfExitStatuses) {
+    const std::string head = "Exit status, the same for every tool of Platform Test!:\n";
+    const std::string last = "  130  stopped by SIGINT, SIGTERM or SIGHUP\n";
+    std::string first;
+    for (const Tool& tool : kTools) {
+        SCOPED_TRACE(tool.name);
+        const std::string help = run(tool, {"--help"}).out;
+        const std::size_t start = help.find(head);
+        const std::size_t end = help.find(last, start);
+        ASSERT_NE(start, std::string::npos) << help;
+        ASSERT_NE(end, std::string::npos) << help;
+        const std::string table = help.substr(start, end + last.size() - start);
+        EXPECT_NE(table.find("\n  1    the answer is no: "), std::string::npos) << table;
+        EXPECT_NE(table.find("\n  4    a file could not be read or written"), std::string::npos)
+            << table;
+        if (first.empty()) {
+            first = table;
+        }
+        EXPECT_EQ(table, first);
+    }
+}
+
 TEST(ToolCommandLine, VersionTakesNoValue) {
     for (const Tool& tool : kTools) {
         SCOPED_TRACE(tool.name);
