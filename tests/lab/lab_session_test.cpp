@@ -839,6 +839,29 @@ TEST_F(LabSession, LettersTypedRightAfterQuickStepsAreTextInTheInput) {
     EXPECT_EQ(markedAt, kHomeFrame + kSteps);
 }
 
+// At frame 172 of the power-up run the camera follows the player, who stands on the floating
+// block: dragged 40 pixels right in ten moves of the mouse, each in a lab frame of its own, the
+// block moves 40 pixels, though each move's re-played run moves the camera.
+TEST_F(LabSession, ADraggedBlockMovesAsFarAsThePointerWhileTheCameraFollows) {
+    constexpr int kCameraAtFrame = 68;  // pixels, the camera of the power-up run at frame 172
+    ASSERT_TRUE(support::writeFile(folder.file("to-172.script"), "60 -\n1 RJS\n111 RS\n"));
+    startLab({"to-172.script"});
+    tap(XK_End);
+    tap(XK_e);
+    ASSERT_TRUE(support::pollUntil(kExitTimeout,
+                                   [&] { return shows(320 - kCameraAtFrame, 300, kOutline); }));
+    const int fromX = 330 - kCameraAtFrame;
+    support::drag(x.display(), window, fromX, 300, fromX + 40, 300, 10, Millis{50});
+    std::this_thread::sleep_for(kSettle);
+    closeLab();
+    // The floating block, the first object of the level kept.
+    const std::string level = support::readFile(folder.file("platform-lab-1.tmj"));
+    const std::size_t first = level.find('{', level.find("\"objects\""));
+    ASSERT_NE(first, std::string::npos) << lab.err();
+    const std::string floating = level.substr(first, level.find('}', first) - first);
+    EXPECT_NE(floating.find("\"x\":360"), std::string::npos) << floating;
+}
+
 // Edits not saved when the lab closes are kept in a new file, and the message says where.
 TEST_F(LabSession, EditsNotSavedOnCloseAreKeptInANewFile) {
     startLab({"--record", "run.script", "--trace", "run.csv", kGolden});

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <optional>
+#include <thread>
 
 namespace support {
 
@@ -33,7 +34,8 @@ void click(Display* display, Window window, int x, int y) {
     XFlush(display);
 }
 
-void drag(Display* display, Window window, int fromX, int fromY, int toX, int toY, int steps) {
+void drag(Display* display, Window window, int fromX, int fromY, int toX, int toY, int steps,
+          std::chrono::milliseconds pause) {
     constexpr unsigned int kLeftButton = 1;
     XWarpPointer(display, None, window, 0, 0, 0, 0, fromX, fromY);
     XSync(display, False);
@@ -43,6 +45,7 @@ void drag(Display* display, Window window, int fromX, int fromY, int toX, int to
         XWarpPointer(display, None, window, 0, 0, 0, 0, fromX + (toX - fromX) * i / steps,
                      fromY + (toY - fromY) * i / steps);
         XSync(display, False);
+        std::this_thread::sleep_for(pause);
     }
     XTestFakeButtonEvent(display, kLeftButton, False, CurrentTime);
     XFlush(display);

@@ -8,6 +8,8 @@
 
 #include <X11/Xlib.h>
 
+#include <chrono>
+
 namespace support {
 
 // Keyboard focus and pointer on the window, so that XTEST key presses reach it.
@@ -20,8 +22,10 @@ void setKey(Display* display, unsigned long keysym, bool down);
 void click(Display* display, Window window, int x, int y);
 
 // A drag with the left button: pressed at (fromX, fromY), moved in `steps` even steps to
-// (toX, toY) and released there, in the window's coordinates.
-void drag(Display* display, Window window, int fromX, int fromY, int toX, int toY, int steps = 8);
+// (toX, toY), `pause` after each, as a hand moves it, and released there, in the window's
+// coordinates.
+void drag(Display* display, Window window, int fromX, int fromY, int toX, int toY, int steps = 8,
+          std::chrono::milliseconds pause = std::chrono::milliseconds{0});
 
 // WM_DELETE_WINDOW in a WM_PROTOCOLS client message, as a window manager sends it.
 // `count` of them go out in one flush, so the program receives them together.
