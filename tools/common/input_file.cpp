@@ -182,7 +182,9 @@ int openInputFile(const std::string& path) {
 
 bool readWholeFile(const std::string& path, std::string& text, std::size_t lineBound,
                    std::size_t byteBound) {
-    const int fd = openInputFile(path);
+    // Standard input is read through its own descriptor, which under Node is the launcher's.
+    const bool standardInput = path == kStandardStreamArgument;
+    const int fd = standardInput ? STDIN_FILENO : openInputFile(path);
     if (fd < 0) {
         return false;
     }
@@ -195,8 +197,10 @@ bool readWholeFile(const std::string& path, std::string& text, std::size_t lineB
                      std::min(size, byteBound == kNoByteBound ? size : byteBound + 1));
     }
     const bool read = readAll(fd, text, lineBound, byteBound);
-    const int saved = errno;
-    ::close(fd);
-    errno = saved;
+    if (!standardInput) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+    }
     return read;
 }
