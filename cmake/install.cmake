@@ -1,7 +1,8 @@
 # Where `cmake --install` and the .deb put everything, as Debian lays out a game: the tools in
 # bin; the game's binary in libexec/platform-test, started by a launcher in games from its data
 # folder, share/platform-test, which holds the sprite sheet, the levels and the docs; the man
-# pages in share/man; the bash completions in share/bash-completion/completions. Other parts of
+# pages in share/man (written from each tool's --help); the bash completions in
+# share/bash-completion/completions (written from the same). Other parts of
 # the project add their own install() rules below.
 include(GNUInstallDirs)
 set(PLATFORM_DATA_DIR ${CMAKE_INSTALL_DATADIR}/platform-test)
@@ -14,8 +15,47 @@ file(RELATIVE_PATH PLATFORM_DATA_FROM_TOOLS /${CMAKE_INSTALL_BINDIR} /${PLATFORM
 target_compile_definitions(tools-common PRIVATE
     PLATFORM_DATA_FROM_TOOLS="${PLATFORM_DATA_FROM_TOOLS}/")
 
-install(TARGETS platform-replay platform-lab platform-solve platform-check
-    RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The tools installed, each with the line its man page's NAME gives it.
+set(PLATFORM_TOOLS platform-replay platform-lab platform-solve platform-check)
+set(platform-replay_NAME "play a key script on Platform Test!'s level without a window, each frame as CSV")
+set(platform-lab_NAME "play Platform Test! live, recorded, with rewind, re-recording and a level editor")
+set(platform-solve_NAME "find the fewest frames to a goal in Platform Test!, proven")
+set(platform-check_NAME "check Platform Test!'s movement and collision on random and exhaustive inputs")
+install(TARGETS ${PLATFORM_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# Each tool's man page and bash completion, written at build time from the --help its option
+# table prints, so that they never drift from it; each is written under a temporary name and
+# renamed once complete. The game, which has no command line, has a page of its own.
+find_program(HELP2MAN help2man REQUIRED)
+set(PLATFORM_MAN_DIR ${CMAKE_BINARY_DIR}/man)
+set(PLATFORM_COMPLETION_DIR ${CMAKE_BINARY_DIR}/bash-completion)
+set(generated)
+foreach(tool ${PLATFORM_TOOLS})
+    set(page ${PLATFORM_MAN_DIR}/${tool}.1)
+    set(completion ${PLATFORM_COMPLETION_DIR}/${tool})
+    add_custom_command(OUTPUT ${page}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PLATFORM_MAN_DIR}
+        COMMAND ${HELP2MAN} --no-info --section=1 --name=${${tool}_NAME} --output=${page}.tmp
+                $<TARGET_FILE:${tool}>
+        COMMAND ${CMAKE_COMMAND} -E rename ${page}.tmp ${page}
+        DEPENDS ${tool}
+        COMMENT "Writing the man page of ${tool}"
+        VERBATIM)
+    add_custom_command(OUTPUT ${completion}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${PLATFORM_COMPLETION_DIR}
+        COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/bash-completion.sh ${tool} $<TARGET_FILE:${tool}>
+                ${completion}
+        DEPENDS ${tool} ${CMAKE_CURRENT_LIST_DIR}/bash-completion.sh
+        COMMENT "Writing the bash completion of ${tool}"
+        VERBATIM)
+    list(APPEND generated ${page} ${completion})
+    install(FILES ${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+    install(FILES ${completion} DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions)
+endforeach()
+configure_file(${CMAKE_CURRENT_LIST_DIR}/platform-test.6.in ${PLATFORM_MAN_DIR}/platform-test.6
+    @ONLY)
+install(FILES ${PLATFORM_MAN_DIR}/platform-test.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+add_custom_target(man-pages-and-completions ALL DEPENDS ${generated})
 
 install(TARGETS platform-test RUNTIME DESTINATION ${PLATFORM_GAME_DIR})
 file(RELATIVE_PATH PLATFORM_DATA_FROM_GAMES /${PLATFORM_GAMES_DIR} /${PLATFORM_DATA_DIR})

@@ -2,11 +2,12 @@
 # play.sh, test.sh, bench.sh and web.sh.
 
 BUILD_PACKAGES=(g++ cmake ninja-build pkg-config libsdl2-dev libsdl2-image-dev libimgui-dev
-    nlohmann-json3-dev libpng-dev)
+    nlohmann-json3-dev libpng-dev help2man)
 TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-dev
     xvfb libx11-dev libxtst-dev python3 tiled)
-# cpack -G DEB runs dpkg-shlibdeps (dpkg-dev) for the package's dependencies.
-TEST_PACKAGES+=(dpkg-dev)
+# cpack -G DEB runs dpkg-shlibdeps (dpkg-dev) for the package's dependencies; the man pages are
+# rendered by man (man-db) and the completions run by bash-completion.
+TEST_PACKAGES+=(dpkg-dev man-db bash-completion)
 
 # The project's folder in the user's cache, outside every clone: the browser SDL build, the
 # browser tests' packages and npm's own cache.

@@ -18,6 +18,11 @@ check_installed_tree() {
     [ -f "$data/textures/player.png" ] || fail "no sprite sheet in $data/textures"
     [ -f "$data/levels/ledge.tmj" ] || fail "no levels in $data/levels"
     [ -f "$data/README.md" ] && [ -d "$data/docs" ] || fail "no docs in $data"
+    [ -f "$prefix/share/man/man6/platform-test.6" ] || fail "no man page of the game"
+    for tool in platform-replay platform-lab platform-solve platform-check; do
+        [ -f "$prefix/share/man/man1/$tool.1" ] || fail "no man page of $tool"
+        [ -f "$prefix/share/bash-completion/completions/$tool" ] || fail "no completion of $tool"
+    done
     [ -f "$data/tiled/platform-test.js" ] || fail "no Tiled extension in $data/tiled"
 
     mkdir -p "$work"
