@@ -117,7 +117,7 @@ std::string usage() {
 int makeSprite(int argc, char** argv) {
     SharedOptions options;
     std::string error;
-    if (!parseOptions(argc, argv, kOptions, options, error)) {
+    if (!parseOptions(argc, argv, kOptions, options, error, "file name")) {
         return fail(kExitBadInput, error + " (see --help)");
     }
     if (options.help) {

@@ -74,7 +74,7 @@ TEST_F(MakeSprite, HelpAndMistypedOptionsWriteNothing) {
         {{"--out=sheet.png"}, 2, "make-sprite: unknown option '--out=sheet.png' (see --help)"},
         {{"-x"}, 2, "make-sprite: unknown option '-x' (see --help)"},
         {{"-"}, 2, "make-sprite: the sheet is written to a file, not to standard output (-)"},
-        {{"a.png", "b.png"}, 2, "make-sprite: more than one script: 'a.png' and 'b.png'"},
+        {{"a.png", "b.png"}, 2, "make-sprite: more than one file name: 'a.png' and 'b.png'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments.front());

@@ -147,7 +147,7 @@ bool applyOption(const BoundOption& option, const char* value, int argc, char** 
 }  // namespace
 
 bool parseBoundOptions(int argc, char** argv, const std::vector<BoundOption>& table,
-                       SharedOptions& options, std::string& error) {
+                       SharedOptions& options, std::string& error, const char* argumentName) {
     bool optionsEnded = false;
     bool scriptGiven = false;
     for (int i = 1; i < argc; ++i) {
@@ -159,8 +159,8 @@ bool parseBoundOptions(int argc, char** argv, const std::vector<BoundOption>& ta
         }
         if (!isOption) {
             if (scriptGiven) {
-                error = "more than one script: " + inQuotes(options.script) + " and " +
-                        inQuotes(argument);
+                error = std::string("more than one ") + argumentName + ": " +
+                        inQuotes(options.script) + " and " + inQuotes(argument);
                 return false;
             }
             options.script = argument;

@@ -132,14 +132,16 @@ std::vector<BoundOption> bindOptions(const OptionEntry<Fields> (&table)[N], Fiel
 }
 
 // Reads the arguments after the program's name into `options`: the options of `table` (as
-// --name VALUE or --name=VALUE; -- ends them) and at most one script. False with `error` set
-// for an unknown, repeated or malformed option or a second script.
+// --name VALUE or --name=VALUE; -- ends them) and at most one other argument, a script unless
+// `argumentName` names it otherwise. False with `error` set for an unknown, repeated or malformed
+// option or a second argument.
 bool parseBoundOptions(int argc, char** argv, const std::vector<BoundOption>& table,
-                       SharedOptions& options, std::string& error);
+                       SharedOptions& options, std::string& error, const char* argumentName);
 template <class Fields, std::size_t N>
 bool parseOptions(int argc, char** argv, const OptionEntry<Fields> (&table)[N], Fields& options,
-                  std::string& error) {
-    return parseBoundOptions(argc, argv, bindOptions(table, &options), options, error);
+                  std::string& error, const char* argumentName = "script") {
+    return parseBoundOptions(argc, argv, bindOptions(table, &options), options, error,
+                             argumentName);
 }
 
 // The table's lines for --help.
