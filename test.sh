@@ -11,8 +11,8 @@ ensure_packages "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}"
 echo "== Format check"
 mapfile -t sources < <(find src tests tools web -name '*.cpp' -o -name '*.h' | sort)
 clang-format --dry-run --Werror "${sources[@]}"
-# The Tiled extension's JavaScript, in the style its folder's .clang-format gives.
-mapfile -t scripts < <(find tiled -name '*.js' | sort)
+# The Tiled extension's JavaScript and its tests' driver, in .clang-format's JavaScript style.
+mapfile -t scripts < <(find tiled tests/tiled -name '*.js' | sort)
 clang-format --dry-run --Werror "${scripts[@]}"
 
 jobs=$(nproc)

@@ -7,6 +7,7 @@
 
 const kLayerName = 'fewest frames';
 const kFormatName = 'Platform Test: with fewest frames';
+const kFewestName = 'Fewest frames to each object';
 // Level one's searches to 60 frames take a fraction of a second; to 120, minutes and gigabytes.
 const kDefaultMaxFrames = 60;  // frames
 const kMostFrames = 1000000;   // frames: the most the solver searches
@@ -86,9 +87,10 @@ function toolRun(level, tool, args, accept, what, input) {
   return {level, tool, args, accept, what, input};
 }
 
-function outcome(step, process, started) {
+// `errSoFar` is what was read of the tool's standard error while it ran.
+function outcome(step, process, started, errSoFar = '') {
   const out = process.readStdOut();
-  const err = process.readStdErr();
+  const err = errSoFar + process.readStdErr();
   let status = process.exitCode;
   let failure = '';
   if (!started) {
@@ -283,15 +285,24 @@ tiled.registerMapFormat(kFormatName, {
   },
 });
 
+// What the editor's actions tell the user, in Tiled's console: kind is 'log', 'warn' or 'error'.
+function say(kind, text) {
+  tiled[kind](text);
+}
+
 // In the editor a job's steps run while Tiled goes on: each wait for a tool is short, and the
 // next is asked for from Tiled's event loop. One job at a time.
 let running = null;
 
+// The step, the time so far and the tool's latest line (the solver says each object it finds
+// a path to as it goes).
 function showProgress(job) {
   const seconds = Math.round((Date.now() - job.started) / 1000);
-  tiled.log(
-      `${job.name}: ${job.step.what}, ${seconds} s so far (Map > Cancel the running ` +
-      'Platform Test tool stops it)');
+  job.err += job.process.readStdErr();
+  const latest = lastLine(job.err);
+  say('log',
+      `${job.name}: ${job.step.what}, ${seconds} s so far${latest ? `; ${latest}` : ''} ` +
+          '(Map > Cancel the Running Platform Test Tool stops it)');
   job.lastShown = Date.now();
 }
 
@@ -299,7 +310,7 @@ function endJob(job, failure) {
   running = null;
   cancelAction.enabled = false;
   if (failure) {
-    tiled.error(`${job.name}: ${failure}`);
+    say('error', `${job.name}: ${failure}`);
   }
   if (job.folder && !job.keepFolder) {
     removeFolder(job.folder);
@@ -319,13 +330,14 @@ function advance(job, result) {
     try {
       job.done(next.value);
     } catch (error) {
-      tiled.error(`${job.name}: ${error.message}`);
+      say('error', `${job.name}: ${error.message}`);
     }
     return;
   }
   job.step = next.value;
   const {process, started} = startProcess(job.step);
   job.process = process;
+  job.err = '';
   if (!started) {
     advance(job, outcome(job.step, process, false));
     return;
@@ -340,10 +352,10 @@ function poll(job) {
     // first: Qt then answers false.
     if (job.cancelled) {
       endJob(job, '');
-      tiled.log(`${job.name}: cancelled; nothing changed`);
+      say('log', `${job.name}: cancelled; nothing changed`);
       return;
     }
-    advance(job, outcome(job.step, job.process, true));
+    advance(job, outcome(job.step, job.process, true, job.err));
     return;
   }
   if (Date.now() - job.lastShown >= kProgressMs) {
@@ -366,7 +378,7 @@ function startJob(name, map, steps, done, folder, keepFolder) {
   };
   running = job;
   cancelAction.enabled = true;
-  tiled.log(`${name}: started`);
+  say('log', `${name}: started`);
   job.lastShown = Date.now();
   advance(job, undefined);
 }
@@ -392,7 +404,7 @@ function levelOfActiveMap(name) {
     if (folder) {
       removeFolder(folder);
     }
-    tiled.error(`${name}: ${error.message}`);
+    say('error', `${name}: ${error.message}`);
     return null;
   }
 }
@@ -407,13 +419,13 @@ function playInLab() {
   const {process, started} = startProcess(step);
   if (!started) {
     removeFolder(active.folder);
-    tiled.error(`${name}: ${outcome(step, process, false).failure}`);
+    say('error', `${name}: ${outcome(step, process, false).failure}`);
     return;
   }
-  tiled.log(
+  say('log',
       `${name}: ${toolPath('platform-lab')} --level ${shellQuoted(active.level.file)}` +
-      ' (a copy of the map as it is now; saving in the lab writes to that copy, or to ' +
-      'where its "Save as" says)');
+          ' (a copy of the map as it is now; saving in the lab writes to that copy, or to ' +
+          'where its "Save as" says)');
   // Tiled ends a tool whose Process is let go, so the lab's is kept while Tiled runs.
   labs.push(process);
   const watchStarted = Date.now();
@@ -422,7 +434,7 @@ function playInLab() {
     if (process.waitForFinished(kPollMs) || Date.now() - waitStarted < kPollMs) {
       const result = outcome(step, process, true);
       if (result.failure) {
-        tiled.error(`${name}: ${result.failure}`);
+        say('error', `${name}: ${result.failure}`);
       }
     } else if (Date.now() - watchStarted < kLabWatchMs) {
       Qt.callLater(watch);
@@ -494,15 +506,15 @@ function checkLevel() {
       const finding = /^\s+([a-z]+-\d+): (.*)$/.exec(line);
       if (!finding) {
         if (line.trim() !== '') {
-          tiled.log(`${name}: ${line.trim()}`);
+          say('log', `${name}: ${line.trim()}`);
         }
         continue;
       }
       const script = FileInfo.joinPaths(findings, `${finding[1]}.script`);
-      tiled.warn(`${name}: ${finding[1]}: ${finding[2]}`);
-      tiled.log(
+      say('warn', `${name}: ${finding[1]}: ${finding[2]}`);
+      say('log',
           `  opens in the lab with: ${toolPath('platform-lab')} --level ` +
-          `${shellQuoted(active.level.file)} ${shellQuoted(script)}`);
+              `${shellQuoted(active.level.file)} ${shellQuoted(script)}`);
       const block = /block \d+ \((-?\d+), (-?\d+), (\d+), (\d+)\)/.exec(finding[2]);
       if (block) {
         blocks.push(
@@ -520,7 +532,7 @@ function checkLevel() {
 let lastMaxFrames = kDefaultMaxFrames;
 
 function fewestFramesToEachObject() {
-  const name = 'Fewest frames to each object';
+  const name = kFewestName;
   const answer = tiled.prompt(
       'Search every input of every frame up to this many frames (each frame more can take ' +
           'far longer and far more memory):',
@@ -536,20 +548,27 @@ function fewestFramesToEachObject() {
     return;
   }
   lastMaxFrames = maxFrames;
+  addFewestFrames(maxFrames);
+}
+
+// Adds the layer of fewest frames within `maxFrames` to the map being edited, once the search
+// and the paths are done.
+function addFewestFrames(maxFrames) {
+  const name = kFewestName;
   const active = levelOfActiveMap(name);
   if (!active) {
     return;
   }
   const apply = (objects) => {
     if (!tiled.openAssets.includes(active.map)) {
-      tiled.log(`${name}: the map was closed meanwhile; nothing added`);
+      say('log', `${name}: the map was closed meanwhile; nothing added`);
       return;
     }
     active.map.macro(name, () => putLayer(active.map, fewestFramesLayer(objects)));
     const reached = objects.filter((object) => object.frames !== null).length;
-    tiled.log(
+    say('log',
         `${name}: ${reached} of ${objects.length} objects reached within ${maxFrames} ` +
-        `frames (proven); the layer "${kLayerName}" shows each one's frames and path`);
+            `frames (proven); the layer "${kLayerName}" shows each one's frames and path`);
   };
   startJob(name, active.map, fewestFrames(active.level, maxFrames), apply, active.folder, false);
 }
@@ -558,7 +577,7 @@ function cancelRunning() {
   if (running && !running.cancelled) {
     running.cancelled = true;
     running.process.terminate();
-    tiled.log(`${running.name}: cancelling`);
+    say('log', `${running.name}: cancelling`);
   }
 }
 

@@ -1,7 +1,8 @@
 // The Tiled extension as Debian's Tiled runs it, offscreen, with a home and a configuration of
 // the test's own: the shipped levels exported through its map format hold each object's fewest
 // frames and path as the solver and the replay tool give them, and the user's layers as Tiled's
-// own JSON export writes them; a map the tools refuse fails the export with the tool's message.
+// own JSON export writes them; a map the tools refuse fails the export with the tool's message;
+// and the editor's actions on an open map, driven by a script of the test's beside the extension.
 #include "child.h"
 #include "constants.h"
 #include "files.h"
@@ -14,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -144,6 +146,8 @@ class TiledExtension : public ::testing::Test {
         const fs::path extensions = folder.file("config/tiled/extensions");
         fs::create_directories(extensions);
         fs::create_directory_symlink(EXTENSION_DIR, extensions / "platform-test");
+        // The test's driver of the editor's actions, idle unless the test asks for its report.
+        fs::create_symlink(EDITOR_DRIVER, extensions / "editor-driver.js");
         fs::create_directories(folder.file("home"));
         fs::create_directories(folder.file("tmp"));
         fs::create_directories(folder.file("runtime"));
@@ -329,6 +333,129 @@ TEST_F(TiledExtension, RefusedMapsFailTheExportWithTheToolsMessage) {
         EXPECT_FALSE(fs::exists(out));
         EXPECT_EQ(leftBehind(), std::vector<std::string>{});
     }
+}
+
+// The editor's actions on level one opened in Tiled, in turn: the check's findings in the console
+// with the command that opens each, and their block selected; the layer of fewest frames added,
+// then replaced, as one step of Undo each; a long search cancelled with nothing changed and
+// nothing left; and the lab (a stand-in that keeps what it was given) started on the map as it
+// is, an edit not saved included, the user's file untouched.
+TEST_F(TiledExtension, EditorActionsCheckSolveCancelAndPlayTheMapBeingEdited) {
+    const fs::path map = folder.file("level-one.tmj");
+    fs::copy_file(fs::path(LEVELS_DIR) / "level-one.tmj", map);
+    const std::string original = support::readFile(map);
+    const fs::path tools = folder.file("tools");
+    fs::create_directories(tools);
+    for (const char* tool : {"platform-check", "platform-solve", "platform-replay"}) {
+        fs::create_symlink(fs::path(TOOLS_DIR) / tool, tools / tool);
+    }
+    const fs::path lab = folder.file("lab");
+    ASSERT_TRUE(support::writeFile(tools / "platform-lab",
+                                   "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + lab.string() +
+                                       ".args\"\ncp \"$2\" \"" + lab.string() + ".tmj\"\n"));
+    fs::permissions(tools / "platform-lab", fs::perms::owner_all);
+
+    const fs::path reportFile = folder.file("report.json");
+    support::Child tiledEditor;
+    ASSERT_TRUE(
+        tiledEditor.start({tiled, map.string()},
+                          environment({{"PLATFORM_TEST_BIN", tools.string()},
+                                       {"PLATFORM_TEST_DRIVER_REPORT", reportFile.string()}}),
+                          folder.path));
+    const bool reported = support::pollUntil(kToolTimeout, [&] { return fs::exists(reportFile); });
+    tiledEditor.stop();
+    ASSERT_TRUE(reported) << tiledEditor.err();
+    const json report = readJson(reportFile);
+    ASSERT_FALSE(report.is_discarded()) << support::readFile(reportFile);
+    std::map<std::string, json> stages;
+    for (const json& stage : report["stages"]) {
+        stages[stage["name"].get<std::string>()] = stage;
+    }
+    const auto spoke = [&](const std::string& stage, const std::string& line) {
+        for (const json& said : stages[stage]["spoken"]) {
+            if (said.get<std::string>() == line) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const std::vector<std::string> userLayers{"level one"};
+    std::vector<std::string> withOurs = userLayers;
+    withOurs.push_back(kLayer);
+
+    // The checker's own findings on the same map, each in the console with its lab command,
+    // whose script is there, and the object at its block selected.
+    SCOPED_TRACE(report.dump(1));
+    ASSERT_EQ(stages["check"]["folders"].size(), 1u);
+    const fs::path checkFolder =
+        folder.file("tmp") / stages["check"]["folders"][0].get<std::string>();
+    const Ended check = runToEnd({CHECK_BINARY, "--level", map.string()}, {}, folder.path);
+    ASSERT_EQ(check.status, 1) << check.err;
+    int findings = 0;
+    for (const std::string& line : support::lines(check.out)) {
+        if (line.rfind("  ", 0) != 0) {
+            continue;
+        }
+        ++findings;
+        const std::string finding = line.substr(2);
+        EXPECT_TRUE(spoke("check", "warn: Check the level: " + finding)) << finding;
+        const std::string name = finding.substr(0, finding.find(':'));
+        const fs::path script = checkFolder / "findings" / (name + ".script");
+        EXPECT_TRUE(fs::exists(script)) << script;
+        EXPECT_TRUE(
+            spoke("check", "log:   opens in the lab with: " + (tools / "platform-lab").string() +
+                               " --level " + (checkFolder / "level-one.tmj").string() + " " +
+                               script.string()));
+    }
+    EXPECT_EQ(findings, 1);
+    // Level one's finding is at block 2, (160, 360, 40, 80): the map's left pillar.
+    EXPECT_EQ(stages["check"]["selected"], json::array({"left pillar"}));
+
+    // The layer the editor adds is the one the format exports.
+    const fs::path exported = folder.file("exported.tmj");
+    ASSERT_EQ(exportMap(kFormat, map, exported).status, 0);
+    const json exportedLayer = readJson(exported)["layers"].back();
+    const json& objects = stages["fewest"]["objects"];
+    ASSERT_EQ(objects.size(), exportedLayer["objects"].size());
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        const json& want = exportedLayer["objects"][i];
+        EXPECT_EQ(objects[i]["name"], want["name"]);
+        EXPECT_EQ(objects[i]["x"], want["x"]);
+        EXPECT_EQ(objects[i]["y"], want["y"]);
+        EXPECT_EQ(objects[i]["text"], want.contains("text") ? want["text"]["text"] : json(""));
+        json points = json::array();
+        for (const json& point : want.value("polyline", json::array())) {
+            points.push_back({point["x"], point["y"]});
+        }
+        EXPECT_EQ(objects[i]["points"], points) << want["name"];
+    }
+    EXPECT_EQ(stages["fewest"]["layers"], withOurs);
+    EXPECT_EQ(stages["fewest again"]["layers"], withOurs);
+    EXPECT_EQ(stages["undone once"]["layers"], withOurs);
+    EXPECT_EQ(stages["undone twice"]["layers"], userLayers);
+    EXPECT_TRUE(spoke("fewest",
+                      "log: Fewest frames to each object: 3 of 6 objects reached "
+                      "within 60 frames (proven); the layer \"fewest frames\" shows "
+                      "each one's frames and path"));
+
+    // Cancelled: the map as it was, and only the check's folder left.
+    EXPECT_TRUE(
+        spoke("cancelled", "log: Fewest frames to each object: cancelled; nothing changed"));
+    EXPECT_EQ(stages["cancelled"]["layers"], userLayers);
+    EXPECT_EQ(stages["cancelled"]["folders"], stages["check"]["folders"]);
+
+    // The lab got a copy of the map with the edit not saved (the first object 40 pixels on),
+    // and the user's file is as it was.
+    const std::vector<std::string> args = support::lines(support::readFile(lab.string() + ".args"));
+    ASSERT_EQ(args.size(), 2u);
+    EXPECT_EQ(args[0], "--level");
+    EXPECT_EQ(fs::path(args[1]).parent_path().parent_path(), folder.file("tmp"));
+    const json played = readJson(lab.string() + ".tmj");
+    const json shipped = readJson(map);
+    ASSERT_FALSE(played.is_discarded());
+    EXPECT_EQ(played["layers"][0]["objects"][0]["x"].get<int>(),
+              shipped["layers"][0]["objects"][0]["x"].get<int>() + 40);
+    EXPECT_EQ(support::readFile(map), original);
 }
 
 }  // namespace
