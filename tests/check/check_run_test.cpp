@@ -6,6 +6,7 @@
 #include "entity.h"
 #include "judge.h"
 #include "level.h"
+#include "parallel.h"
 #include "script.h"
 #include "shrink.h"
 
@@ -14,7 +15,11 @@
 
 #include "planted.h"
 
+#include <atomic>
+#include <chrono>
+#include <new>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -225,6 +230,26 @@ TEST(CheckThreads, OneAndEightFindTheSame) {
     const CheckResult b = runCheck(setup, eight);
     EXPECT_GT(a.property[static_cast<int>(Property::kInside)].searchFailed, 0);
     expectSameResults(a, b);
+}
+
+// Running out of memory on a worker thread reaches the caller, which ends the tool with one
+// line, where an exception left in a thread aborts the process; the other threads start no
+// block after it.
+TEST(CheckThreads, WhatAWorkerThrowsIsThrownToTheCaller) {
+    for (const int thrower : {0, 3}) {
+        std::atomic<std::int64_t> blocks{0};
+        EXPECT_THROW(inParallel(4, 1000000, 1,
+                                [&](int thread, std::int64_t, std::int64_t) {
+                                    ++blocks;
+                                    if (thread == thrower) {
+                                        throw std::bad_alloc();
+                                    }
+                                    std::this_thread::sleep_for(std::chrono::microseconds(100));
+                                }),
+                     std::bad_alloc)
+            << thrower;
+        EXPECT_LT(blocks.load(), 1000000) << thrower;
+    }
 }
 
 }  // namespace

@@ -204,6 +204,43 @@ TEST_F(CheckTool, AStopRequestEndsTheCheckWithNothingReported) {
     EXPECT_FALSE(fs::exists(out));
 }
 
+// Under a limit on its address space (ulimit -v) the check either refuses up front a run too
+// long for it, saying what it needs, or runs out of memory on a thread with one line; never an
+// abort, and never a folder of findings left behind.
+TEST_F(CheckTool, MemoryShortIsOneLineOrRefusedUpFront) {
+    const fs::path out = folder.file("findings");
+    struct Case {
+        const char* limitKiB;
+        std::vector<std::string> arguments;
+        int status;
+        std::string message;
+    };
+    const Case cases[] = {
+        // 12^8 frames from the runs' states: more than 2 GiB of states, on the worker threads.
+        {"2097152",
+         {"--exhaustive", "8", "--threads", "4", "--out", out.string()},
+         4,
+         "platform-check: out of memory\n"},
+        // 60 bytes a frame (a row of 40 and a state of 20) on each of the 2 threads.
+        {"4194304",
+         {"--runs", "2", "--frames-per-run", "100000000", "--out", out.string()},
+         2,
+         "platform-check: --frames-per-run 100000000 keeps about 11.2 GiB (60 bytes a frame on 2 "
+         "threads), more than half the 4.0 GiB this process may use: give fewer frames, or "
+         "fewer --threads (see --help)\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> arguments{
+            "-c", std::string("ulimit -v ") + c.limitKiB + " && exec \"$0\" \"$@\"", CHECK_BINARY};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        const Outcome result = run("/bin/sh", arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments[1] << result.err;
+        EXPECT_EQ(result.err, c.message);
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(out)) << c.arguments[1];
+    }
+}
+
 TEST_F(CheckTool, RefusesBadOptionsBeforeAnyRun) {
     const fs::path out = folder.file("findings");
     ASSERT_TRUE(support::writeFile(folder.file("a-file"), "x\n"));

@@ -10,10 +10,14 @@
 #include "level.h"
 #include "lower_bound.h"
 #include "player.h"
+#include "workers.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,6 +283,29 @@ TEST(Search, PruningChangesNothingButTheStatesStored) {
             EXPECT_LE(pruned.states, full.states) << c.goal;
         }
     }
+}
+
+// What a job throws on one of the threads (running out of memory) is thrown again on the
+// caller once they have all returned, and the threads run the next job as before.
+TEST(Workers, WhatAJobThrowsIsThrownToTheCaller) {
+    Workers workers(4);
+    for (const int thrower : {0, 3}) {
+        std::atomic<int> ran{0};
+        EXPECT_THROW(workers.run(
+                         [&](int thread) {
+                             ++ran;
+                             if (thread == thrower) {
+                                 throw std::bad_alloc();
+                             }
+                         },
+                         [] {}, std::chrono::milliseconds(1000)),
+                     std::bad_alloc)
+            << thrower;
+        EXPECT_EQ(ran.load(), 4) << thrower;
+    }
+    std::atomic<int> ran{0};
+    workers.run([&](int) { ++ran; }, [] {}, std::chrono::milliseconds(1000));
+    EXPECT_EQ(ran.load(), 4);
 }
 
 TEST(Search, EveryThreadCountGivesTheSameScript) {

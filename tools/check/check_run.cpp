@@ -34,6 +34,12 @@ Judge& judgeOf(std::vector<std::unique_ptr<Judge>>& judges, int thread, const Ch
 
 }  // namespace
 
+std::uint64_t runBytes(const CheckPlan& plan) {
+    const std::uint64_t threads =
+        static_cast<std::uint64_t>(std::min<std::int64_t>(plan.threads, plan.runs));
+    return static_cast<std::uint64_t>(plan.frames) * kRunBytesPerFrame * threads;
+}
+
 PlannedRun plannedRun(const CheckPlan& plan, std::int64_t index) {
     Rng rng(runSeed(plan.seed, index));
     PlannedRun run;

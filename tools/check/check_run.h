@@ -18,6 +18,13 @@ struct CheckPlan {
     int threads = 1;  // at least 1
 };
 
+// The most a thread keeps for each frame of the run it plays or shrinks: the frame's row, for
+// rewind, and its state, for rewinding from every frame while a failure is shrunk.
+constexpr std::uint64_t kRunBytesPerFrame = sizeof(FrameRow) + sizeof(ExactState);
+
+// The most the check's runs keep at once: one run's frames on each thread that plays one.
+std::uint64_t runBytes(const CheckPlan& plan);
+
 constexpr int kFindingsPerProperty = 3;  // failing scripts shrunk and kept, per property
 
 // A failing script, shrunk, and what breaks at its last frame.

@@ -132,9 +132,20 @@ int checkMain(int argc, char** argv) {
     std::atomic<bool> finished{false};
     std::thread watcher(watchCheck, std::ref(progress), std::cref(finished),
                         isatty(STDERR_FILENO) != 0);
-    const CheckResult result = runCheck(setup, options.plan, &progress);
+    std::optional<CheckResult> checked;
+    try {
+        checked.emplace(runCheck(setup, options.plan, &progress));
+    } catch (...) {
+        // Out of memory on any of the check's threads: runTool says so, once the watcher has
+        // ended and the folder made for the findings is gone.
+        finished = true;
+        watcher.join();
+        unmakeFolder();
+        throw;
+    }
     finished = true;
     watcher.join();
+    const CheckResult& result = *checked;
     if (result.stopped) {
         // A partial check would report properties as holding that were never checked in full.
         unmakeFolder();

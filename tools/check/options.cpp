@@ -1,9 +1,13 @@
 #include "options.h"
 
 #include "command_line.h"
+#include "cores.h"
 #include "exit_status.h"
 #include "message.h"
 #include "properties.h"
+
+#include <algorithm>
+#include <cstdio>
 
 constexpr std::int64_t kMostDepth = 8;  // frames of every input: 12^8 sequences from a state
 
@@ -46,6 +50,29 @@ constexpr OptionEntry<CheckArguments> kOptions[] = {
     kVersionOption<CheckArguments>,
 };
 
+// 12884901888 as "12.0 GiB".
+std::string gibibytes(std::uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f GiB", static_cast<double>(bytes) / (1u << 30));
+    return text;
+}
+
+// Refuses up front a run too long to keep in memory, rather than running out of it at its end:
+// half of what the process may use is left for the rest.
+bool fitsInMemory(const CheckPlan& plan, std::string& error) {
+    const std::uint64_t needed = runBytes(plan);
+    const std::uint64_t usable = usableMemory();
+    if (needed <= usable / 2) {
+        return true;
+    }
+    error = "--frames-per-run " + std::to_string(plan.frames) + " keeps about " +
+            gibibytes(needed) + " (" + std::to_string(kRunBytesPerFrame) + " bytes a frame on " +
+            std::to_string(std::min<std::int64_t>(plan.threads, plan.runs)) +
+            " threads), more than half the " + gibibytes(usable) +
+            " this process may use: give fewer frames, or fewer --threads";
+    return false;
+}
+
 }  // namespace
 
 bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string& error) {
@@ -84,7 +111,7 @@ bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string
     take(given.seed, plan.seed);
     take(given.exhaustive, plan.depth);
     plan.threads = threadsToUse(given.threads);
-    return true;
+    return fitsInMemory(plan, error);
 }
 
 std::string checkUsage() {

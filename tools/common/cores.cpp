@@ -1,6 +1,12 @@
 #include "cores.h"
 
 #include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
 
 #include <thread>
 
@@ -23,4 +29,19 @@ int availableCores() {
 
 int threadsToUse(std::int64_t asked) {
     return asked != 0 ? static_cast<int>(asked) : availableCores();
+}
+
+std::uint64_t usableMemory() {
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    std::uint64_t usable = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) *
+                                                           static_cast<std::uint64_t>(pageSize)
+                                                     : UINT64_MAX;
+    for (const int resource : {RLIMIT_AS, RLIMIT_DATA}) {
+        rlimit limit{};
+        if (getrlimit(resource, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
+            usable = std::min<std::uint64_t>(usable, limit.rlim_cur);
+        }
+    }
+    return usable;
 }

@@ -11,3 +11,7 @@ int availableCores();
 // The threads a run is given: `asked` (--threads), or one for each core it may run on when that
 // is 0.
 int threadsToUse(std::int64_t asked);
+
+// The memory this process may use, in bytes: the machine's, or less where a limit on its
+// address space or its data (ulimit -v, -d) says so.
+std::uint64_t usableMemory();

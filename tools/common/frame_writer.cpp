@@ -4,6 +4,7 @@
 #include "png_file.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 #include <utility>
 
@@ -46,8 +47,14 @@ int FrameWriter::pitch() const {
 
 std::string FrameWriter::save(const Picture& picture) const {
     std::string reason;
-    if (saveFastPng(picture.pixels.data(), width, height, pitch(), picture.path, reason)) {
-        return std::string();
+    try {
+        if (saveFastPng(picture.pixels.data(), width, height, pitch(), picture.path, reason)) {
+            return std::string();
+        }
+    } catch (const std::bad_alloc&) {
+        // On an encoding thread, where it would abort the tool: it fails the run as any other
+        // frame that cannot be written.
+        reason = "out of memory";
     }
     return "cannot write " + inQuotes(picture.name) + ": " + reason;
 }

@@ -31,6 +31,8 @@ void Workers::run(const std::function<void(int)>& work, const std::function<void
         lock.lock();
     }
     job = nullptr;
+    lock.unlock();
+    failure.rethrow();
 }
 
 void Workers::loop(int thread) {
@@ -44,7 +46,7 @@ void Workers::loop(int thread) {
         seen = generation;
         const std::function<void(int)>* work = job;
         lock.unlock();
-        (*work)(thread);
+        failure.run([work, thread] { (*work)(thread); });
         lock.lock();
         if (--running == 0) {
             done.notify_all();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "thread_failure.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -19,7 +21,8 @@ class Workers {
     int count() const { return static_cast<int>(threads.size()); }
     // Runs job(thread) on every thread and returns once all have returned. `tick` is called
     // on the caller's thread every `period` meanwhile, counted across runs, so that short runs
-    // one after another still tick.
+    // one after another still tick. What a job throws on a thread (running out of memory) is
+    // thrown again here once every thread has returned.
     void run(const std::function<void(int)>& job, const std::function<void()>& tick,
              std::chrono::milliseconds period);
 
@@ -33,6 +36,7 @@ class Workers {
     int running = 0;
     bool stopping = false;
     std::chrono::steady_clock::time_point nextTick = std::chrono::steady_clock::now();
+    ThreadFailure failure;
 
     void loop(int thread);
 };
