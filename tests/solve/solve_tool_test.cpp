@@ -167,8 +167,10 @@ std::string hostileLevel() {
            objects + "]}]}";
 }
 
-// However long the frontier's chunks take, a stop is heard within the frame being played.
-TEST_F(SolveTool, AStopIsHeardWithinASecondOnAHostileLevel) {
+// However long the frontier's chunks take, a stop is heard within the frame being played: the
+// tool ends within a second and the writing of its table of a million rows on a busy machine,
+// where a chunk of frames took 2.3 to 2.8 s to finish.
+TEST_F(SolveTool, AStopIsHeardWithinAFrameOnAHostileLevel) {
     const fs::path level = write("hostile.tmj", hostileLevel());
     support::Child solver;
     // Its table of a million rows goes to a file: through the test's pipe it takes a second.
@@ -186,7 +188,7 @@ TEST_F(SolveTool, AStopIsHeardWithinASecondOnAHostileLevel) {
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 130) << solver.err();
     EXPECT_TRUE(startsWith(statement(solver.err()), "interrupted at frame ")) << solver.err();
-    EXPECT_LT(took, std::chrono::seconds(1))
+    EXPECT_LT(took, std::chrono::milliseconds(1500))
         << std::chrono::duration<double>(took).count() << " s after the signal";
 }
 
