@@ -188,7 +188,7 @@ test('the lab\'s controls in the page: pause, step back and forward, seek, a par
       assert.equal(paused.total, paused.frame, 'live to the last frame');
       await pressTo(page, 'b', paused.frame - 1);
       await pressTo(page, 'n', paused.frame);
-      await pressTo(page, 'Home', 1);
+      await pressTo(page, 'Home', 0);
       await pressTo(page, 'End', paused.total);
       // The timeline: a click in its middle shows a frame from the middle of the take.
       await clickPanel(page, timeline);
