@@ -2,7 +2,9 @@
 // tests themselves (block_tests.cpp) only; not part of check-lib's interface.
 #pragma once
 
-#include "properties.h"
+#include "frame_facts.h"
+
+#include <SDL.h>
 
 #include <cstdint>
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "frame_facts.h"
 #include "motion.h"
 #include "world.h"
 
@@ -20,20 +21,6 @@ std::string_view propertyName(Property property);
 bool propertyByName(std::string_view name, Property& property);
 // The names, comma-separated, for messages and --help.
 std::string propertyNames();
-
-// One frame as the properties judge it: where it started and how it ended.
-struct FrameFacts {
-    int prevX;  // the start of the frame, after the spawn
-    int prevY;
-    int posX;  // the end of the frame
-    int posY;
-    float velX;
-    float velY;
-    bool onGround;
-    bool hitCeiling;
-};
-
-FrameFacts factsOf(const Player& player);
 
 // What the movement parameters allow, worked out once for a check.
 struct MotionLimits {
