@@ -318,12 +318,12 @@ TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {
     }
 }
 
-// --help gives the goal grammar as the parser has it, and the exit statuses.
+// --help gives the goal grammar as the parser has it, and what the solver's statuses prove.
 TEST_F(SolveTool, HelpHasTheGoalGrammar) {
     const ToolRun help = solve("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find(kGoalGrammar), std::string::npos);
-    EXPECT_NE(help.out.find("Exit status: 0 found"), std::string::npos);
+    EXPECT_NE(help.out.find("0 comes with its proof, and 1 is proven."), std::string::npos);
 }
 
 }  // namespace
