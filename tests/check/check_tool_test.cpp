@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "check_run.h"
+#include "csv.h"
 #include "level_layout.h"
 #include "planted.h"
+#include "world.h"
 
 namespace fs = std::filesystem;
 
@@ -202,6 +205,52 @@ TEST_F(CheckTool, AStopRequestEndsTheCheckWithNothingReported) {
     EXPECT_EQ(child.out(), "");
     EXPECT_EQ(child.err(), "platform-check: interrupted; nothing reported or written\n");
     EXPECT_FALSE(fs::exists(out));
+}
+
+// --keep-scripts writes each run's random script as the check played it: platform-replay plays
+// each to the frames the check's own world plays from the run's keys, with the check's --set.
+TEST_F(CheckTool, KeptScriptsReplayToTheRunsFrames) {
+    const fs::path kept = folder.file("scripts");
+    CheckPlan plan;
+    plan.runs = 4;
+    plan.frames = 120;
+    plan.seed = 7;
+    const Outcome result =
+        check({"--runs", "4", "--frames-per-run", "120", "--seed", "7", "--set", "gravity=1000",
+               "--threads", "2", "--keep-scripts", kept.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(listing(kept),
+              "run-000001.script run-000002.script run-000003.script run-000004.script ");
+    MotionParams motion;
+    motion.gravity = 1000;
+    const CheckLevel level = levelOneForCheck();
+    World world(level, startingPlayer(motion));
+    for (std::int64_t index = 0; index < plan.runs; ++index) {
+        std::string expected = csvHeader();
+        world.restart();
+        std::int64_t frame = 0;
+        for (const Hold& hold : plannedRun(plan, index).holds) {
+            for (std::int64_t i = 0; i < hold.count; ++i) {
+                world.step(hold.keys);
+                char row[kCsvRowCapacity];
+                expected.append(
+                    row, formatRow(frameRow(++frame, hold.keys, world.player, world.camera), row));
+            }
+        }
+        const std::string script =
+            (kept / ("run-00000" + std::to_string(index + 1) + ".script")).string();
+        const Outcome replayed = run(REPLAY_BINARY, {script});
+        EXPECT_EQ(replayed.status, 0) << replayed.err;
+        EXPECT_EQ(frame, 120);
+        EXPECT_TRUE(replayed.out == expected) << script;
+    }
+
+    // A folder that holds anything is refused before the first run, and left as it was.
+    const Outcome refused = check({"--runs", "4", "--keep-scripts", kept.string()});
+    EXPECT_EQ(refused.status, 4);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err, "platform-check: scripts folder '" + kept.string() +
+                               "' is not empty; give a new or empty one\n");
 }
 
 // Under a limit on its address space (ulimit -v) the check either refuses up front a run too

@@ -101,6 +101,17 @@ bool staleFindings(const std::string& dir, unsigned properties, std::vector<std:
 
 }  // namespace
 
+std::string setLines(const std::vector<KeyRun>& sets) {
+    std::string text;
+    MotionParams params;
+    for (const KeyRun& set : sets) {
+        applySet(set, params);
+        text += "set " + std::string(set.param()->name) + " " +
+                motionParamText(params, *set.param()) + "\n";
+    }
+    return text;
+}
+
 std::string findingScript(Property property, const Finding& finding, const FindingSource& source,
                           const CheckLevel& level) {
     const std::int64_t frames = framesOf(finding.holds);
@@ -113,12 +124,7 @@ std::string findingScript(Property property, const Finding& finding, const Findi
     text += "# found with --seed " + std::to_string(source.seed) + "; platform-replay" +
             levelOption + " plays it to that frame,\n# platform-lab" + levelOption +
             " with this script opens it paused there with the objects outlined\n";
-    MotionParams params;
-    for (const KeyRun& set : source.sets) {
-        applySet(set, params);
-        text += "set " + std::string(set.param()->name) + " " +
-                motionParamText(params, *set.param()) + "\n";
-    }
+    text += setLines(source.sets);
     // The mark names the breaking frame, the last, as the lab's markers do, and the block the
     // lab outlines there.
     text += holdLines(finding.holds) + "mark " + std::string(propertyName(property)) + " breaks";

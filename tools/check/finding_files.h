@@ -15,6 +15,9 @@ struct FindingSource {
     std::uint64_t seed;
 };
 
+// The set lines that give a script the check's parameters, one a line.
+std::string setLines(const std::vector<KeyRun>& sets);
+
 // The file of a finding: a comment naming the property, the frame and the values, the set
 // lines it needs, then the script, which platform-replay plays to the breaking frame, and a
 // mark line naming that frame, and the block concerned when there is one ("at block N").

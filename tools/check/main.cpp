@@ -7,6 +7,7 @@
 #include "message.h"
 #include "options.h"
 #include "report.h"
+#include "run_scripts.h"
 #include "stop_signal.h"
 #include "tool_start.h"
 
@@ -103,8 +104,14 @@ int checkMain(int argc, char** argv) {
     if (!readLevelOption(options.level, level, failure)) {
         return fail(failure);
     }
-    // The findings' folder is made before the run, so that a long run never ends unable to
-    // keep what it found.
+    // The runs' scripts go into a folder of their own beside it, named when they are all
+    // written; like the findings' folder it is made before the run, so that a long run never
+    // ends unable to keep what it found.
+    FramesFolder scripts(kRunScriptFiles);
+    if (!options.keepScripts.empty() &&
+        !scripts.open(options.keepScripts, options.plan.runs, error)) {
+        return fail(kExitFailure, error);
+    }
     bool madeFolder = false;
     if (!options.out.empty() && !makeFindingsFolder(options.out, madeFolder, error)) {
         return fail(kExitFailure, error);
@@ -152,6 +159,19 @@ int checkMain(int argc, char** argv) {
         return fail(kExitInterrupted, "interrupted; nothing reported or written");
     }
 
+    const FindingSource source{setup.level.name, options.level, options.sets, options.plan.seed};
+    if (!options.keepScripts.empty()) {
+        const bool kept = writeRunScripts(scripts, options.plan, source, error);
+        if (!kept || !scripts.commit()) {
+            unmakeFolder();
+            if (kept) {
+                error =
+                    "cannot write " + inQuotes(options.keepScripts) + ": " + std::strerror(errno);
+            }
+            return fail(stopRequested() ? kExitInterrupted : kExitFailure, error);
+        }
+    }
+
     int failed = 0;
     if (!printReport(options, properties, result, failed)) {
         unmakeFolder();
@@ -159,8 +179,6 @@ int checkMain(int argc, char** argv) {
                     std::string("cannot write standard output: ") + std::strerror(errno));
     }
     if (!options.out.empty()) {
-        const FindingSource source{setup.level.name, options.level, options.sets,
-                                   options.plan.seed};
         if (!writeFindings(options.out, result, properties, setup.level, source, error)) {
             return fail(kExitFailure, error);
         }

@@ -21,6 +21,7 @@ struct CheckArguments : SharedOptions {
     std::int64_t seed = 0;
     std::int64_t exhaustive = 0;
     std::string out;
+    std::string keepScripts;
 };
 
 constexpr OptionEntry<CheckArguments> kOptions[] = {
@@ -46,6 +47,10 @@ constexpr OptionEntry<CheckArguments> kOptions[] = {
     {"--out", nullptr, OptionKind::kFolder, nullptr, &CheckArguments::out, nullptr, "DIR",
      "write each finding's shrunk script as DIR/PROPERTY-N.script and a picture\n"
      "of its last frames as DIR/PROPERTY-N.svg"},
+    {"--keep-scripts", nullptr, OptionKind::kFolder, nullptr, &CheckArguments::keepScripts, nullptr,
+     "DIR",
+     "write each run's random script as played into the new or empty folder DIR,\n"
+     "as DIR/run-N.script, which platform-replay plays to the same frames"},
     kHelpOption<CheckArguments>,
     kVersionOption<CheckArguments>,
 };
@@ -100,6 +105,7 @@ bool parseCheckOptions(int argc, char** argv, CheckOptions& options, std::string
     }
     static_cast<SharedOptions&>(options) = given;
     options.out = given.out;
+    options.keepScripts = given.keepScripts;
     CheckPlan& plan = options.plan;
     const auto take = [](std::int64_t value, auto& field) {
         if (value != 0) {

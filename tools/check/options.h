@@ -11,6 +11,7 @@
 struct CheckOptions : SharedOptions {
     unsigned properties = 0;  // property bits; every property when none is named
     std::string out;          // empty: the findings are printed only
+    std::string keepScripts;  // empty: the runs' scripts are not written
     CheckPlan plan;
 };
 

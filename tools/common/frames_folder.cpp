@@ -11,8 +11,6 @@
 #include <cstring>
 #include <filesystem>
 
-constexpr const char* kFramePrefix = "/frame-";
-constexpr const char* kFrameSuffix = ".png";
 constexpr mode_t kFolderMode = 0777;  // before the umask, as mkdir -p makes them
 
 namespace {
@@ -67,17 +65,18 @@ bool isEmptyFolder(const std::string& dir) {
     return empty;
 }
 
-bool isUsableFramesFolder(const std::string& dir, std::string& error) {
+bool isUsableFramesFolder(const std::string& dir, std::string& error, const NumberedFiles& files) {
     if (isEmptyFolder(dir)) {
         return true;
     }
-    error = errno == ENOTEMPTY
-                ? "frames folder " + inQuotes(dir) + " is not empty; give a new or empty one"
-                : "cannot write frames into " + inQuotes(dir) + ": " + reason();
+    error = errno == ENOTEMPTY ? std::string(files.what) + " folder " + inQuotes(dir) +
+                                     " is not empty; give a new or empty one"
+                               : "cannot write " + std::string(files.what) + " into " +
+                                     inQuotes(dir) + ": " + reason();
     return false;
 }
 
-FramesFolder::FramesFolder() : digits(kMinFrameDigits) {}
+FramesFolder::FramesFolder(const NumberedFiles& files) : files(files), digits(kMinFrameDigits) {}
 
 FramesFolder::~FramesFolder() {
     discard();
@@ -116,11 +115,12 @@ bool FramesFolder::open(const std::string& path, std::int64_t lastFrame, std::st
     digits = frameDigits(lastFrame);
     struct stat info {};
     if (stat(dir.c_str(), &info) == 0) {
-        if (!isUsableFramesFolder(dir, error)) {
+        if (!isUsableFramesFolder(dir, error, files)) {
             return false;
         }
     } else if (errno != ENOENT) {
-        error = "cannot write frames into " + inQuotes(dir) + ": " + reason();
+        error =
+            "cannot write " + std::string(files.what) + " into " + inQuotes(dir) + ": " + reason();
         return false;
     }
     if (!makeParents(error)) {
@@ -130,7 +130,8 @@ bool FramesFolder::open(const std::string& path, std::int64_t lastFrame, std::st
     int unused = -1;
     temp = makeUniqueBeside(dir, makeFolder, unused);
     if (temp.empty()) {
-        error = "cannot write frames into " + inQuotes(dir) + ": " + reason();
+        error =
+            "cannot write " + std::string(files.what) + " into " + inQuotes(dir) + ": " + reason();
         discard();
         return false;
     }
@@ -142,7 +143,7 @@ std::string FramesFolder::frameName(std::int64_t frame) const {
     if (static_cast<int>(number.size()) < digits) {
         number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
     }
-    return kFramePrefix + number + kFrameSuffix;
+    return "/" + (files.prefix + number) + files.suffix;
 }
 
 std::string FramesFolder::tempPath(std::int64_t frame) const {

@@ -6,12 +6,21 @@
 
 constexpr int kMinFrameDigits = 6;  // digits of a frame number in a file name, at the least
 
-// The folder that --frames fills, all or nothing: the frames go into a new temporary folder
-// beside it, which takes the folder's name only when the run has succeeded. Missing parent
-// folders are made as mkdir -p makes them, and removed again when the run fails.
+// What a folder of numbered files holds, for its messages and its file names.
+struct NumberedFiles {
+    const char* what;    // "frames"
+    const char* prefix;  // "frame-"
+    const char* suffix;  // ".png"
+};
+constexpr NumberedFiles kFrameFiles{"frames", "frame-", ".png"};
+
+// The folder that --frames fills (or the checker's --keep-scripts), all or nothing: the files
+// go into a new temporary folder beside it, which takes the folder's name only when the run has
+// succeeded. Missing parent folders are made as mkdir -p makes them, and removed again when the
+// run fails.
 class FramesFolder {
   public:
-    FramesFolder();
+    explicit FramesFolder(const NumberedFiles& files = kFrameFiles);
     ~FramesFolder();
     FramesFolder(const FramesFolder&) = delete;
     FramesFolder& operator=(const FramesFolder&) = delete;
@@ -28,6 +37,7 @@ class FramesFolder {
     void discard();
 
   private:
+    NumberedFiles files;
     std::string dir;
     std::string temp;
     int digits;
@@ -41,9 +51,10 @@ class FramesFolder {
 // when it does not exist, ENOTDIR, ENOTEMPTY).
 bool isEmptyFolder(const std::string& dir);
 
-// Whether frames can go into `dir`, which exists: it must be an empty folder. False with
-// `error` saying why otherwise.
-bool isUsableFramesFolder(const std::string& dir, std::string& error);
+// Whether frames (or other `files`) can go into `dir`, which exists: it must be an empty
+// folder. False with `error` saying why otherwise.
+bool isUsableFramesFolder(const std::string& dir, std::string& error,
+                          const NumberedFiles& files = kFrameFiles);
 
 // How many digits the file names of frames 1 to lastFrame have.
 int frameDigits(std::int64_t lastFrame);
