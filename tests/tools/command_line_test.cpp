@@ -119,6 +119,8 @@ TEST(ToolCommandLine, DashIsStandardInputOrOutputAsTheFileWouldBe) {
     const std::string script = folder.file("start.script").string();
     ASSERT_TRUE(support::writeFile(script, "10 R\n3 RJ\n"));
     const std::string level = std::string(PLATFORM_LEVELS_DIR) + "/ledge.tmj";
+    const std::string trace = folder.file("start.csv").string();
+    ASSERT_TRUE(support::writeFile(trace, run(kReplay, {script}).out));
     struct Case {
         const Tool& tool;
         std::vector<std::string> withFile;
@@ -140,6 +142,7 @@ TEST(ToolCommandLine, DashIsStandardInputOrOutputAsTheFileWouldBe) {
          {"--ghost", script, "--png", folder.file("a.png").string(), script},
          {"--ghost", "-", "--png", folder.file("b.png").string(), script},
          script},
+        {kReplay, {"--expect", trace, script}, {"--expect", "-", script}, trace},
         {kCheck, {"--level", level, "--runs", "5"}, {"--level", "-", "--runs", "5"}, level},
     };
     for (const Case& c : cases) {
