@@ -26,9 +26,8 @@ struct CheckArguments : SharedOptions {
 
 constexpr OptionEntry<CheckArguments> kOptions[] = {
     kLevelOption<CheckArguments>,
-    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
-     "check with a movement parameter changed (platform-replay --help lists\n"
-     "them); repeatable"},
+    setOption<CheckArguments>("check with a movement parameter changed (platform-replay --help\n"
+                              "lists them); repeatable"),
     {"--property", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "NAME",
      "check this property; repeatable (default: every one)", &CheckArguments::properties},
     {"--runs", nullptr, OptionKind::kCount, nullptr, nullptr, &CheckArguments::runs, "N",

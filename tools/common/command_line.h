@@ -88,6 +88,12 @@ constexpr OptionEntry<Fields> kVersionOption = {
     "--version", nullptr, OptionKind::kFlag, &SharedOptions::version,
     nullptr,     nullptr, nullptr,           "print the tool's name and version"};
 
+// --set, with the tool's own text for what a changed parameter changes; its values go to `sets`.
+template <class Fields>
+constexpr OptionEntry<Fields> setOption(const char* help) {
+    return {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE", help};
+}
+
 // --threads, with the tool's own text for what its threads do; by default a tool runs on one
 // for each core it may run on (threadsToUse).
 template <class Fields>

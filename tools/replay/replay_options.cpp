@@ -27,9 +27,8 @@ constexpr OptionEntry<ReplayOptions> kOptions[] = {
     {"--ghost", nullptr, OptionKind::kInput, nullptr, &ReplayOptions::ghost, nullptr, "SCRIPT",
      "with --png, also draw the path of SCRIPT's own run, in blue, under the\n"
      "path; it plays the game's values unless its own set lines change them"},
-    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
-     "play the whole run with a movement parameter changed (see below);\n"
-     "repeatable"},
+    setOption<ReplayOptions>("play the whole run with a movement parameter changed (see below);\n"
+                             "repeatable"),
     threadsOption<ReplayOptions>(
         "use up to N threads: one plays the frames, the others format the CSV's\n"
         "rows or encode --frames' pictures; by default one for each core it may\n"

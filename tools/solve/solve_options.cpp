@@ -22,8 +22,8 @@ constexpr OptionEntry<SolveOptions> kOptions[] = {
      "with --each, also draw the level with each object's frames and fastest path"},
     {"--from", nullptr, OptionKind::kInput, nullptr, &SolveOptions::from, nullptr, "SCRIPT",
      "start where all of SCRIPT ends (its check lines holding), with its parameters"},
-    {"--set", nullptr, OptionKind::kSet, nullptr, nullptr, nullptr, "NAME=VALUE",
-     "play with a movement parameter changed from the first frame on; repeatable"},
+    setOption<SolveOptions>("play with a movement parameter changed from the first frame on;\n"
+                            "repeatable"),
     {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &SolveOptions::maxFrames, "N",
      "search at most N frames (default 3600, up to 1000000)"},
     {"--max-memory", nullptr, OptionKind::kText, nullptr, &SolveOptions::maxMemory, nullptr, "SIZE",
