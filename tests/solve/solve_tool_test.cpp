@@ -1,4 +1,5 @@
 #include "child.h"
+#include "exit_status.h"
 #include "files.h"
 #include "goal.h"
 #include "picture.h"
@@ -323,6 +324,8 @@ TEST_F(SolveTool, HelpHasTheGoalGrammar) {
     const ToolRun help = solve("--help");
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find(kGoalGrammar), std::string::npos);
+    EXPECT_NE(help.out.find(kExitStatusHelp), std::string::npos);
+    EXPECT_NE(help.out.find("  130  stopped by SIGINT, SIGTERM or SIGHUP\n"), std::string::npos);
     EXPECT_NE(help.out.find("0 comes with its proof, and 1 is proven."), std::string::npos);
 }
 
