@@ -23,8 +23,11 @@
   const requests = {openLevel: 1, openScript: 2, downloadScript: 3, downloadTrace: 4,
     downloadLevel: 5, link: 6};
   // A link's fragment: run=VERSION.DATA, DATA the run's JSON compressed with deflate and
-  // written in base64url. A lab reads the versions up to its own.
-  const linkVersion = 1;
+  // written in base64url. A lab reads the versions up to its own; 2 added the rerecords, and
+  // names the level by its file's name.
+  const linkVersion = 2;
+  // Characters of the longest address Chromium opens; a longer link opens a blank page.
+  const longestLink = 2 * 1024 * 1024;
   const linkPattern = /^#run=(\d+)\.([A-Za-z0-9_-]*)$/;
   const levelFiles = /\.(tmj|json)$/i;
 
@@ -93,8 +96,9 @@
     } catch (error) {
       throw new Error('This link cannot be read: it has been cut short or changed.');
     }
+    const count = (value) => Number.isSafeInteger(value) && value >= 0;
     const fine = typeof run === 'object' && run !== null && typeof run.script === 'string' &&
-        Number.isSafeInteger(run.frame) && run.frame >= 0 &&
+        count(run.frame) && (run.rerecords === undefined || count(run.rerecords)) &&
         ['level', 'levelName', 'parameters'].every((key) =>
           run[key] === undefined || typeof run[key] === 'string');
     if (!fine) {
@@ -112,12 +116,14 @@
   const request = (kind, path = '') => window.Module.ccall('labRequest', null,
       ['number', 'string'], [kind, path]);
 
-  let opened = 0;  // files given to the lab, each in a folder of its own, under its name
+  // Files given to the lab, each in a folder of its own under the name it was chosen by (a
+  // slash, which no file's name holds, as _), so that the lab's messages name it so.
+  let opened = 0;
   async function openFile(file) {
     const kind = levelFiles.test(file.name) ? requests.openLevel : requests.openScript;
     const FS = window.Module.FS;
     const folder = `/in/${++opened}`;
-    const path = `${folder}/${file.name.replace(/[^\w. -]/g, '_')}`;
+    const path = `${folder}/${file.name.replace(/[/\0]/g, '_')}`;
     try {
       const bytes = new Uint8Array(await file.arrayBuffer());
       if (opened === 1) {
@@ -131,6 +137,22 @@
     }
     request(kind, path);
   }
+
+  // The take as it was last kept, in a link that opens, a downloaded script or a script
+  // opened: its frames, rerecords and markers. Leaving the page asks first while the take
+  // differs from it.
+  let kept = null;
+  let keepShown = true;  // the take the lab reports next is kept: a new take, or a link's
+  const takeNow = () => {
+    const {total, rerecords, marks} = window.platformLab;
+    return `${total} ${rerecords} ${marks}`;
+  };
+  window.addEventListener('beforeunload', (event) => {
+    if (window.platformLab.total > 0 && kept !== takeNow()) {
+      event.preventDefault();
+      event.returnValue = '';
+    }
+  });
 
   const module = {
     canvas,
@@ -147,7 +169,12 @@
         say(text);
       }
     },
-    onLabState: (frame, total, mode, row) => {
+    onLabState: (frame, total, mode, row, rerecords, marks) => {
+      Object.assign(window.platformLab, {frame, total, mode, row, rerecords, marks});
+      if (keepShown) {
+        kept = takeNow();
+        keepShown = false;
+      }
       if (document.body.dataset.phase !== 'running') {
         document.body.dataset.phase = 'running';
         for (const control of [copyButton, openInput, ...Object.values(downloadButtons)]) {
@@ -157,7 +184,6 @@
           say('The lab is running.');
         }
       }
-      Object.assign(window.platformLab, {frame, total, mode, row});
       frameOutput.textContent = String(frame);
       frameOutput.dataset.frame = String(frame);
       totalOutput.textContent = String(total);
@@ -168,9 +194,13 @@
       window.Module.FS.unlink(path);
       window.platformDownload(bytes, name);
     },
-    onLabLink: (scriptPath, levelPath, levelName, parameters, frame) => {
+    // The take as the lab reports it next is one the user has in a file.
+    onLabTakeKept: () => {
+      keepShown = true;
+    },
+    onLabLink: (scriptPath, levelPath, levelName, parameters, frame, rerecords) => {
       const FS = window.Module.FS;
-      const run = {script: FS.readFile(scriptPath, {encoding: 'utf8'}), frame};
+      const run = {script: FS.readFile(scriptPath, {encoding: 'utf8'}), frame, rerecords};
       FS.unlink(scriptPath);
       if (levelPath !== '') {
         run.level = FS.readFile(levelPath, {encoding: 'utf8'});
@@ -181,6 +211,15 @@
         run.parameters = parameters;
       }
       makeLink(run).then((url) => {
+        if (url.length > longestLink) {
+          say(`The link to frame ${frame} would be ${url.length.toLocaleString('en')} ` +
+              `characters long, more than the ${longestLink.toLocaleString('en')} a browser ` +
+              'opens, so it is not made: download the script (and the level) to keep the ' +
+              'take, and open it here again by the picker or a drop.');
+          downloadButtons.script.focus();
+          return undefined;
+        }
+        kept = takeNow();
         history.replaceState(null, '', url);
         linkField.value = url;
         return navigator.clipboard.writeText(url).then(
@@ -220,7 +259,8 @@
   // The shared run, if the address holds one, is in the lab's files before it starts.
   const start = (run) => {
     if (run !== null) {
-      module.labLink = {frame: run.frame, levelName: run.levelName ?? ''};
+      module.labLink = {frame: run.frame, levelName: run.levelName ?? '',
+        rerecords: run.rerecords ?? 0};
       module.preRun = [() => {
         const FS = module.FS;
         FS.mkdir('/link');

@@ -23,34 +23,48 @@
 #include <emscripten.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
-// Where the page puts a shared link's run (web/lab-page.js): the take's script, the level's map
-// when it is not level one, the parameters tried as `NAME VALUE` lines, and where the files
-// for a download are written.
-constexpr const char* kLinkScript = "/link/take.script";
-constexpr const char* kLinkLevel = "/link/level.tmj";
-constexpr const char* kLinkParameters = "/link/parameters.txt";
+// Where the page puts a shared link's run (web/lab-page.js): in kLinkFolder, the take's script,
+// the level's map when it is not level one and the parameters tried as `NAME VALUE` lines; and
+// where the files for a download are written. The lab reads the link's files, and each file
+// the page gives it, from within their folder, so that its messages name the file alone.
+constexpr const char* kLinkFolder = "/link";
+constexpr const char* kLinkScript = "take.script";
+constexpr const char* kLinkLevel = "level.tmj";
+constexpr const char* kLinkParameters = "parameters.txt";
 constexpr const char* kOutFolder = "/out";
+// The lab's working directory, where it finds the sprite sheet.
+constexpr const char* kHome = "/";
+// What a download of level one, edited, is called.
+constexpr const char* kLevelOneFile = "level-one.tmj";
 
 // The page's hooks (lab-page.js).
 EM_JS(void, pageMessage, (const char* text), { Module.onLabMessage(UTF8ToString(text)); });
-EM_JS(void, pageState, (double frame, double total, const char* mode, const char* row),
-      { Module.onLabState(frame, total, UTF8ToString(mode), UTF8ToString(row)); });
+EM_JS(void, pageState,
+      (double frame, double total, const char* mode, const char* row, double rerecords,
+       double marks),
+      {
+          Module.onLabState(frame, total, UTF8ToString(mode), UTF8ToString(row), rerecords, marks);
+      });
 EM_JS(void, pageDownload, (const char* path, const char* name),
       { Module.onLabDownload(UTF8ToString(path), UTF8ToString(name)); });
 EM_JS(void, pageLink,
       (const char* script, const char* level, const char* levelName, const char* parameters,
-       double frame),
+       double frame, double rerecords),
       {
           Module.onLabLink(UTF8ToString(script), UTF8ToString(level), UTF8ToString(levelName),
-                           UTF8ToString(parameters), frame);
+                           UTF8ToString(parameters), frame, rerecords);
       });
+// The take is now a file's the user has: the page need not ask before it is left.
+EM_JS(void, pageTakeKept, (), { Module.onLabTakeKept(); });
 EM_JS(double, linkFrame, (), { return Module.labLink ? Module.labLink.frame : -1; });
+EM_JS(double, linkRerecords, (), { return Module.labLink ? Module.labLink.rerecords : 0; });
 EM_JS(void, linkLevelName, (char* buffer, int size),
       { stringToUTF8(Module.labLink ? Module.labLink.levelName : "", buffer, size); });
 
@@ -110,12 +124,13 @@ struct LinkRun {
     std::optional<std::vector<KeyRun>> runs;
     std::vector<std::string> marks;
     std::int64_t frame = -1;
+    std::int64_t rerecords = 0;
     std::optional<std::string> parameters;  // tried at the frame shown
 };
 
-LinkRun readLink(Lab& lab) {
+LinkRun readLinkFiles(Lab& lab) {
     LinkRun link;
-    if (linkFrame() < 0 || !exists(kLinkScript)) {
+    if (!exists(kLinkScript)) {
         return link;
     }
     Failure failure;
@@ -140,6 +155,7 @@ LinkRun readLink(Lab& lab) {
         }
         link.runs = std::move(runs);
         link.frame = static_cast<std::int64_t>(linkFrame());
+        link.rerecords = static_cast<std::int64_t>(linkRerecords());
         link.parameters = parameters;
         return link;
     }
@@ -149,16 +165,39 @@ LinkRun readLink(Lab& lab) {
     return link;
 }
 
+// Reads the link's files from within their folder.
+LinkRun readLink(Lab& lab) {
+    if (linkFrame() < 0 || chdir(kLinkFolder) != 0) {
+        return {};
+    }
+    LinkRun link = readLinkFiles(lab);
+    chdir(kHome);
+    return link;
+}
+
 std::string outPath(const std::string& name) {
     mkdir(kOutFolder, 0777);
     return std::string(kOutFolder) + "/" + name;
 }
 
-// The level's file name for a download: the name it was opened as, or level one's.
+// The level's file name for a download and in a link: the name it was opened or saved as, or
+// level one's.
 std::string levelFileName(const Lab& lab) {
-    std::string name = lab.givenLevel ? lab.levelName : "level-one.tmj";
+    const std::string& name = lab.levelName == kLevelOneName ? kLevelOneFile : lab.levelName;
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+// Opens a file the page wrote into a folder of its own, from within that folder.
+bool openGiven(Lab& lab, const std::string& path, bool (Lab::*open)(const std::string&)) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos || chdir(path.substr(0, slash).c_str()) != 0) {
+        lab.message = "the page's file '" + path + "' cannot be opened";
+        return false;
+    }
+    const bool opened = (lab.*open)(path.substr(slash + 1));
+    chdir(kHome);
+    return opened;
 }
 
 void reportFailure(Lab& lab, const std::string& error) {
@@ -185,17 +224,20 @@ void serve(Lab& lab, const PageRequest& request) {
     std::string error;
     switch (request.kind) {
         case Request::kOpenLevel:
-            lab.openLevel(request.path);
+            openGiven(lab, request.path, &Lab::openLevel);
             pageMessage(lab.message.c_str());
             return;
         case Request::kOpenScript:
-            lab.openRecording(request.path);
+            if (openGiven(lab, request.path, &Lab::openRecording)) {
+                pageTakeKept();
+            }
             pageMessage(lab.message.c_str());
             return;
         case Request::kDownloadScript: {
             const std::string path = outPath("platform-lab.script");
             if (saveScript(lab.recording, path, error)) {
                 pageDownload(path.c_str(), "platform-lab.script");
+                pageTakeKept();
             } else {
                 reportFailure(lab, error);
             }
@@ -232,8 +274,9 @@ void serve(Lab& lab, const PageRequest& request) {
                 reportFailure(lab, error);
                 return;
             }
-            pageLink(script.c_str(), level.c_str(), lab.levelName.c_str(),
-                     parametersTried(lab).c_str(), static_cast<double>(lab.recording.position));
+            pageLink(script.c_str(), level.c_str(), levelFileName(lab).c_str(),
+                     parametersTried(lab).c_str(), static_cast<double>(lab.recording.position),
+                     static_cast<double>(lab.recording.rerecords));
             return;
         }
     }
@@ -258,7 +301,8 @@ void reportState(const Lab& lab) {
         formatRow(frameRow(frame, lab.recording.keysOf(frame), lab.recording.current()), row);
     }
     pageState(static_cast<double>(frame), static_cast<double>(lab.recording.total()),
-              modeName(lab.mode), row);
+              modeName(lab.mode), row, static_cast<double>(lab.recording.rerecords),
+              static_cast<double>(lab.recording.markers.size()));
 }
 
 }  // namespace
@@ -285,7 +329,15 @@ int main() {
         pageMessage(("The lab cannot start: " + error).c_str());
         return kExitFailure;
     }
-    if (link.frame >= 0) {
+    if (link.runs) {
+        lab.recording.rerecords = link.rerecords;
+        if (link.frame > lab.recording.total()) {
+            pageMessage(("This link's frame " + std::to_string(link.frame) +
+                         " is past the end of its take, which has " +
+                         std::to_string(lab.recording.total()) + " frames; the lab shows the last.")
+                            .c_str());
+            link.frame = lab.recording.total();
+        }
         lab.seekTo(link.frame);
     }
     FramePacer pacer;

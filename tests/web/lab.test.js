@@ -8,6 +8,7 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {test} = require('node:test');
+const zlib = require('node:zlib');
 const support = require('./support.js');
 
 const testTimeout = 180000;  // ms for one test, launching pages on a loaded machine included
@@ -127,7 +128,7 @@ test('a run on a level from a file, copied as a link, opens in another page at t
   const shown = await labState(page);
   assert.equal(shown.frame, paused.frame - 5);
   const link = await copyLink(page);
-  assert.match(link, /\/lab\.html#run=1\.[A-Za-z0-9_-]+$/);
+  assert.match(link, /\/lab\.html#run=2\.[A-Za-z0-9_-]+$/);
   support.expectNoErrors(first);
   await first.context.close();
 
@@ -240,17 +241,17 @@ test('a link cut short, changed or from a newer lab says so in one line and open
   await pause(session.page);
   const link = await copyLink(session.page);
   await session.context.close();
-  const [address, data] = link.split('#run=1.');
+  const [address, data] = link.split('#run=2.');
   const middle = Math.floor(data.length / 2);
   const changed = data.slice(0, middle) + (data[middle] === 'A' ? 'B' : 'A') +
       data.slice(middle + 1);
   const cases = [
-    {name: 'cut short', fragment: `#run=1.${data.slice(0, middle)}`,
+    {name: 'cut short', fragment: `#run=2.${data.slice(0, middle)}`,
       message: 'This link cannot be read: it has been cut short or changed. The lab starts as new.'},
-    {name: 'changed', fragment: `#run=1.${changed}`,
+    {name: 'changed', fragment: `#run=2.${changed}`,
       message: 'This link cannot be read: it has been cut short or changed. The lab starts as new.'},
-    {name: 'newer', fragment: `#run=2.${data}`,
-      message: 'This link is from a newer lab (its format 2; this one reads 1) and cannot be ' +
+    {name: 'newer', fragment: `#run=3.${data}`,
+      message: 'This link is from a newer lab (its format 3; this one reads 2) and cannot be ' +
           'read here. The lab starts as new.'},
   ];
   for (const {name, fragment, message} of cases) {
@@ -267,3 +268,164 @@ test('a link cut short, changed or from a newer lab says so in one line and open
     await opened.context.close();
   }
 });
+
+// A link as a lab of `version` writes it, made here from the run's JSON.
+function linkTo(version, run) {
+  const data = zlib.deflateSync(Buffer.from(JSON.stringify(run))).toString('base64url');
+  return `${pages.url}lab.html#run=${version}.${data}`;
+}
+
+test('a link of the format before opens; one past its take\'s end says so and shows the last ' +
+    'frame', {timeout: testTimeout}, async () => {
+  const script = '60 -\n30 R\n';
+  const past = 'is past the end of its take, which has 90 frames; the lab shows the last.';
+  const cases = [
+    {name: 'format 1', link: linkTo(1, {script, frame: 50}), frame: 50,
+      messages: ['The lab is running.']},
+    {name: 'frame 500', link: linkTo(2, {script, frame: 500, rerecords: 0}), frame: 90,
+      messages: [`This link's frame 500 ${past}`]},
+    {name: 'frame 2^53 - 1', link: linkTo(2, {script, frame: Number.MAX_SAFE_INTEGER}),
+      frame: 90, messages: [`This link's frame ${Number.MAX_SAFE_INTEGER} ${past}`]},
+  ];
+  for (const {name, link, frame, messages} of cases) {
+    const session = await openLab(link);
+    await waitForLab(session.page, (wanted) => window.platformLab.frame === wanted &&
+        window.platformLab.mode === 'paused', frame);
+    const state = await labState(session.page);
+    assert.equal(state.total, 90, name);
+    assert.deepEqual(state.messages, messages, name);
+    support.expectNoErrors(session);
+    await session.context.close();
+  }
+});
+
+test('a link keeps the take\'s rerecords, and an edited level one under the file name it ' +
+    'downloads as', {timeout: testTimeout}, async () => {
+  const first = await openLab(`${pages.url}lab.html`);
+  const page = first.page;
+  await waitForFrame(page, 40);
+  await pause(page);
+  // The floating block deleted in edit mode.
+  await page.keyboard.press('e');
+  await clickPanel(page, floatingBlock);
+  await page.keyboard.press('Delete', {delay: keyHeld});
+  await page.waitForTimeout(settle);
+  await page.keyboard.press('e');
+  // A re-record: three frames back, then played on from there.
+  const paused = await labState(page);
+  for (let back = 1; back <= 3; ++back) {
+    await pressTo(page, 'b', paused.frame - back);
+  }
+  await page.keyboard.press('p');
+  await waitForFrame(page, paused.frame + 10);
+  await pause(page);
+  const made = await labState(page);
+  assert.equal(made.rerecords, 1, 'one rerecord made');
+  const level = await download(page, '#download-level');
+  assert.equal(level.name, 'level-one.tmj');
+  const link = await copyLink(page);
+  await first.context.close();
+
+  const second = await openLab(link);
+  const again = second.page;
+  await waitForLab(again, (wanted) => window.platformLab.frame === wanted, made.frame);
+  assert.equal((await labState(again)).rerecords, 1, 'the rerecord in the link');
+  const script = await download(again, '#download-script');
+  assert.match(script.text, /^# \d+ frames, 1 rerecords\.$/m);
+  const reopened = await download(again, '#download-level');
+  assert.deepEqual([reopened.name, reopened.text], [level.name, level.text]);
+  support.expectNoErrors(second);
+  await second.context.close();
+});
+
+// A script of `frames` frames, one marker a frame with a label of random letters: a take whose
+// link deflate cannot make short.
+function markedScript(frames) {
+  let state = 0x2545f491;
+  const letters = 'ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789_-';
+  let script = '';
+  for (let frame = 0; frame < frames; ++frame) {
+    let label = '';
+    for (let i = 0; i < 64; ++i) {
+      state ^= state << 13;
+      state ^= state >>> 17;
+      state ^= state << 5;
+      label += letters[(state >>> 0) % letters.length];
+    }
+    script += `1 R\nmark ${label}\n`;
+  }
+  return script;
+}
+
+test('a link longer than the browser opens is not made: the page says so and offers the script; ' +
+    'leaving asks while the take is in no file', {timeout: testTimeout}, async () => {
+  const frames = 40000;
+  const session = await openLab(`${pages.url}lab.html`);
+  const {page} = session;
+  await page.evaluate((text) => {
+    const files = new DataTransfer();
+    files.items.add(new File([text], 'marked.script'));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
+  }, markedScript(frames));
+  await waitForLab(page, (wanted) => window.platformLab.total === wanted, frames);
+  await page.click('#copy-link');
+  await waitForLab(page, () => window.platformLab.messages.at(-1).startsWith('The link to'));
+  const said = (await labState(page)).messages.at(-1);
+  assert.match(said, /^The link to frame 0 would be [\d,]+ characters long, more than the 2,097,152 a browser opens, so it is not made: download the script/);
+  assert.equal(await page.inputValue('#link'), '', 'no link in the field');
+  assert.equal(new URL(page.url()).hash, '', 'none in the address');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'download-script');
+
+  // Frames past the end of the opened script: a take in no file.
+  await page.focus('#canvas');
+  await pressTo(page, 'End', frames);
+  await page.keyboard.press('p');
+  await waitForFrame(page, frames + 10);
+  await pause(page);
+  const dialogs = [];
+  page.on('dialog', (dialog) => {
+    dialogs.push(dialog.type());
+    dialog.dismiss();
+  });
+  await page.close({runBeforeUnload: true});
+  await page.waitForTimeout(settle);
+  assert.deepEqual(dialogs, ['beforeunload'], 'asked before the take is lost');
+  assert.equal(page.isClosed(), false, 'still open once the user said to stay');
+  // Downloaded, the take is in a file: leaving is not held up.
+  await download(page, '#download-script');
+  const held = await page.evaluate(() => {
+    const leaving = new Event('beforeunload', {cancelable: true});
+    window.dispatchEvent(leaving);
+    return leaving.defaultPrevented;
+  });
+  assert.equal(held, false, 'not asked once the script is downloaded');
+  support.expectNoErrors(session);
+  await session.context.close();
+});
+
+test('the lab\'s messages name a file given to the page as it was chosen', {timeout: testTimeout},
+    async () => {
+      const session = await openLab(`${pages.url}lab.html`);
+      const {page} = session;
+      const cases = [
+        {name: 'my take.script', text: '60 -\n30 R\n',
+          message: 'opened \'my take.script\': 90 frames, read-only at frame 0'},
+        {name: 'garbage.script', text: 'garbage\n', message: /^garbage\.script:1: /},
+      ];
+      for (const {name, text, message} of cases) {
+        const before = (await labState(page)).messages.length;
+        await page.evaluate(([fileName, contents]) => {
+          const files = new DataTransfer();
+          files.items.add(new File([contents], fileName));
+          document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
+        }, [name, text]);
+        await waitForLab(page, (count) => window.platformLab.messages.length > count, before);
+        const said = (await labState(page)).messages.at(-1);
+        if (typeof message === 'string') {
+          assert.equal(said, message, name);
+        } else {
+          assert.match(said, message, name);
+        }
+      }
+      await session.context.close();
+    });
