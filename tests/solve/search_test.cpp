@@ -10,6 +10,7 @@
 #include "level.h"
 #include "lower_bound.h"
 #include "player.h"
+#include "search_fixture.h"
 #include "workers.h"
 
 #include <SDL.h>
@@ -25,8 +26,8 @@
 namespace {
 
 using commontest::HeadlessCore;
-
-constexpr std::uint64_t kTestMemory = std::uint64_t{256} << 20;  // bytes
+using solvetest::goalsFor;
+using solvetest::kTestMemory;
 
 // A small room: a floor, a step on it, a low ceiling over its left end and a power-up.
 Level smallRoom() {
@@ -35,17 +36,6 @@ Level smallRoom() {
                   {kSolidBlock, {0, 100, 80, 20}},
                   {kPowerupKind, {240, 150, 20, 20}}},
                  400, SDL_Point{40, 150});
-}
-
-std::vector<Goal> goalsFor(const Level& level, const std::vector<std::string>& texts) {
-    std::vector<Goal> goals;
-    for (const std::string& text : texts) {
-        Goal goal;
-        std::string error;
-        EXPECT_TRUE(parseGoal(text, objectBoxes(level), goal, error)) << text << ": " << error;
-        goals.push_back(goal);
-    }
-    return goals;
 }
 
 struct Found {

@@ -98,7 +98,8 @@ TEST_F(SolveTool, FindsTheFewestFramesAndProvesIt) {
 
     const ToolRun none = solve("--goal 'posX >= 130' --max-frames 18");
     EXPECT_EQ(none.status, 1);
-    EXPECT_TRUE(startsWith(none.err, "no input reaches the goal within 18 frames (proven); "))
+    EXPECT_TRUE(
+        startsWith(statement(none.err), "no input reaches the goal within 18 frames (proven); "))
         << none.err;
     EXPECT_EQ(none.out, "");
 }
@@ -239,7 +240,7 @@ TEST_F(SolveTool, AFromScriptIsPlayedWholeOrRefused) {
             solve("--goal 'posX >= 130' --max-frames 60 --from " +
                   quote(write("from.script", from).string()) + " --out " + quote(out.string()));
         EXPECT_EQ(found.status, 0) << found.err;
-        EXPECT_TRUE(startsWith(found.err, "optimal: 43 frames — ")) << from << found.err;
+        EXPECT_TRUE(startsWith(statement(found.err), "optimal: 43 frames — ")) << from << found.err;
         const std::vector<std::string> row = lastRow(support::readFile(out));
         ASSERT_EQ(row.size(), 12u) << from;
         EXPECT_EQ(row[0], "73") << from;

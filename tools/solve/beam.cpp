@@ -87,7 +87,8 @@ class Beam {
                                     }
                                 } else if (frame < limit &&
                                            frame + framesNeeded(target, child.state,
-                                                                setup.prototype->motion) <=
+                                                                setup.prototype->motion,
+                                                                setup.position) <=
                                                limit) {
                                     child.kept = true;
                                     child.score =

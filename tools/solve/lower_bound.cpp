@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // Why each bound holds, from the frame's rules:
 //
@@ -22,10 +23,16 @@
 // the power-up is taken. So reaching t below the timer takes the difference in frames, and a
 // timer above both the current one and powerupFrames is never reached.
 //
-// Positions have no bound here: the push-back steps the player back along its displacement
-// until it leaves the block, and a move of one pixel on one axis can carry it along the other
-// by the block's whole length in one frame (along a floor, up a wall), so no speed bounds how
-// far a frame takes it.
+// Positions have no bound of their own: the push-back steps the player back along its
+// displacement until it leaves the block, and a move of one pixel on one axis can carry it
+// along the other by the block's whole length in one frame (along a floor, up a wall), so no
+// speed bounds how far a frame takes it on every level. Where position_bound.cpp has proven
+// for the level how far a frame moves the player (from every state the search reaches), the
+// distance to the goal's positions counts: posX changes by at most `across` a frame, and by at
+// most `slowAcross` until the power-up is taken while the state is slow; the pickup ends a
+// frame with the player's rectangle on the power-up's, so a script that takes it covers the
+// way there slowly and the rest at most fast. posY falls by at most `up` and rises by at most
+// `down` a frame.
 
 namespace {
 
@@ -108,6 +115,101 @@ int timerFrames(const GoalCondition& condition, std::int32_t timer, const Motion
     return 0;
 }
 
+constexpr int kNone = std::numeric_limits<int>::max();
+
+// The positions a condition holds at, as intervals of posX and posY (kNone: no limit that
+// way); false where it holds at none.
+struct Span {
+    long long low = -kNone;
+    long long high = kNone;
+};
+
+bool positionSpans(const GoalCondition& condition, int width, int height, Span& x, Span& y) {
+    static const int posX = goalFieldIndex("posX");
+    static const int posY = goalFieldIndex("posY");
+    const SDL_Rect& box = condition.box;
+    switch (condition.kind) {
+        case GoalCondition::Kind::kCompare: {
+            if (condition.field != posX && condition.field != posY) {
+                return true;
+            }
+            Span& span = condition.field == posX ? x : y;
+            const double c = condition.number;
+            switch (condition.op) {
+                case GoalOp::kGreaterEqual:
+                    span.low = static_cast<long long>(std::ceil(c));
+                    break;
+                case GoalOp::kGreater:
+                    span.low = static_cast<long long>(std::floor(c)) + 1;
+                    break;
+                case GoalOp::kLessEqual:
+                    span.high = static_cast<long long>(std::floor(c));
+                    break;
+                case GoalOp::kLess:
+                    span.high = static_cast<long long>(std::ceil(c)) - 1;
+                    break;
+                case GoalOp::kEqual:
+                    span.low = static_cast<long long>(std::ceil(c));
+                    span.high = static_cast<long long>(std::floor(c));
+                    break;
+                case GoalOp::kNotEqual:
+                    break;
+            }
+            return span.low <= span.high;
+        }
+        case GoalCondition::Kind::kTouch:
+            x = Span{box.x - width, box.x + box.w};
+            y = Span{box.y - height, box.y + box.h};
+            return true;
+        case GoalCondition::Kind::kStand:
+            x = Span{box.x - width + 1, box.x + box.w - 1};
+            y = Span{box.y - height, box.y - height};
+            return x.low <= x.high;
+        case GoalCondition::Kind::kInside:
+            x = Span{box.x, static_cast<long long>(box.x) + box.w - width};
+            y = Span{box.y, static_cast<long long>(box.y) + box.h - height};
+            return x.low <= x.high && y.low <= y.high;
+    }
+    return true;
+}
+
+long long apart(long long at, const Span& span) {
+    return at < span.low ? span.low - at : at > span.high ? at - span.high : 0;
+}
+
+int framesAt(long long distance, int perFrame) {
+    return perFrame <= 0 ? (distance > 0 ? kUnreachable : 0)
+                         : framesFor(static_cast<double>(distance), perFrame);
+}
+
+int positionFrames(const GoalCondition& condition, const ExactState& state,
+                   const PositionBound& bound) {
+    Span x;
+    Span y;
+    if (!positionSpans(condition, bound.width, bound.height, x, y)) {
+        return kUnreachable;
+    }
+    const long long across = apart(state.posX, x);
+    int frames = framesAt(across, bound.across);
+    float velX;
+    std::memcpy(&velX, &state.velXBits, sizeof velX);
+    const bool slow = powerTimerOf(state) == 0 && std::fabs(velX) < bound.slowSpeed;
+    if (across > 0 && slow && bound.powerupLast && bound.slowAcross < bound.across) {
+        const SDL_Rect& p = bound.powerup;
+        const Span zone{p.x - bound.width, static_cast<long long>(p.x) + p.w};
+        const int there = std::max(1, framesAt(apart(state.posX, zone), bound.slowAcross));
+        const long long rest = zone.high < x.low   ? x.low - zone.high
+                               : zone.low > x.high ? zone.low - x.high
+                                                   : 0;
+        const long long via = static_cast<long long>(there) + framesAt(rest, bound.across);
+        const long long slowly = std::min<long long>(framesAt(across, bound.slowAcross), via);
+        frames = std::max(frames, static_cast<int>(std::min<long long>(slowly, kUnreachable)));
+    }
+    const int down = state.posY < y.low ? framesAt(y.low - state.posY, bound.down)
+                                        : framesAt(apart(state.posY, y), bound.up);
+    return std::max(frames, down);
+}
+
 }  // namespace
 
 bool raisesTo(GoalOp op) {
@@ -118,7 +220,13 @@ bool lowersTo(GoalOp op) {
 }
 
 int framesNeeded(const GoalCondition& condition, const ExactState& state,
-                 const MotionParams& motion) {
+                 const MotionParams& motion, const PositionBound* position) {
+    if (position != nullptr && position->holds) {
+        const int frames = positionFrames(condition, state, *position);
+        if (frames != 0) {
+            return frames;  // a position condition bounds nothing else
+        }
+    }
     if (condition.kind != GoalCondition::Kind::kCompare) {
         return 0;
     }
@@ -137,10 +245,11 @@ int framesNeeded(const GoalCondition& condition, const ExactState& state,
     return 0;
 }
 
-int framesNeeded(const Goal& goal, const ExactState& state, const MotionParams& motion) {
+int framesNeeded(const Goal& goal, const ExactState& state, const MotionParams& motion,
+                 const PositionBound* position) {
     int frames = 0;
     for (const GoalCondition& condition : goal.conditions) {
-        frames = std::max(frames, framesNeeded(condition, state, motion));
+        frames = std::max(frames, framesNeeded(condition, state, motion, position));
     }
     return frames;
 }

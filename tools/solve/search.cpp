@@ -231,7 +231,8 @@ class Search {
                         }
                     } else if (keeps && !useful) {
                         useful = !setup.prune ||
-                                 frame + framesNeeded(goal, reached, motion) <= framesFor(g);
+                                 frame + framesNeeded(goal, reached, motion, setup.position) <=
+                                     framesFor(g);
                     }
                 }
                 if (useful && !allReachedNow()) {

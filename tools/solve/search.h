@@ -2,6 +2,7 @@
 
 #include "exact_state.h"
 #include "goal.h"
+#include "position_bound.h"
 
 #include <atomic>
 #include <cstdint>
@@ -41,6 +42,9 @@ struct SearchSetup {
     std::uint64_t maxBytes = 0;
     int threads = 1;
     bool prune = true;  // drop states the lower bound shows cannot reach a goal in time
+    // How far a frame moves the player on this level, where proven; the bound then counts the
+    // goals' positions too.
+    const PositionBound* position = nullptr;
     // Called about once a second, on the thread that called search().
     std::function<void(const SearchProgress&)> progress;
     const std::atomic<bool>* stop = nullptr;  // set to end the search early

@@ -16,6 +16,7 @@
 #include "output_file.h"
 #include "path_picture.h"
 #include "player.h"
+#include "position_bound.h"
 #include "script.h"
 #include "script_file.h"
 #include "script_player.h"
@@ -71,6 +72,7 @@ class Solve {
     int threads = 1;
     // Per goal, the shortest script the quick search found, not proven the fewest.
     std::vector<GoalAnswer> quick;
+    PositionBound position;  // how far a frame moves the player, where proven
 
     int solve();
     int readGoals(const Level& level);
@@ -79,6 +81,8 @@ class Solve {
     int checkOutput();
     void progress(const SearchProgress& at);
     void quickProgress(const BeamProgress& at);
+    bool namesPosition() const;
+    void sayPositionBound(int frames);
     void foundQuick(std::size_t goal, const GoalAnswer& answer);
     // The goal's proven answer, else the quick search's.
     const GoalAnswer& best(const SearchResult& result, std::size_t goal) const;

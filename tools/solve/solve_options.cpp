@@ -120,9 +120,11 @@ std::string solveUsage() {
         "input of every frame, breadth first over the player's exact states with those seen\n"
         "before dropped, as well as those that cannot reach the goal in fewer frames than the\n"
         "script found. The script goes to standard output, in platform-replay's grammar, ending\n"
-        "with `check GOAL`: the first of the fewest frames when proven, else the one found. One\n"
-        "statement of what was proven goes to standard error, after a line of progress each\n"
-        "second when that is a terminal.\n"
+        "with `check GOAL`: the first of the fewest frames when proven, else the one found. For\n"
+        "a goal on a position, how far a frame can move the player is checked on the level\n"
+        "first and used where it holds (`position bound: ...` says which is in force). The\n"
+        "last line on standard error states what was proven; a line of progress is redrawn\n"
+        "each second when that is a terminal.\n"
         "\n";
     text += optionLines(kOptions);
     text +=

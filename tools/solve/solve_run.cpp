@@ -22,6 +22,7 @@
 #include "search.h"
 #include "solve_options.h"
 #include "stop_signal.h"
+#include "workers.h"
 
 #include <SDL.h>
 
@@ -246,6 +247,33 @@ const GoalAnswer& Solve::best(const SearchResult& result, std::size_t goal) cons
     return result.answers[goal].found ? result.answers[goal] : quick[goal];
 }
 
+bool Solve::namesPosition() const {
+    static const int posX = goalFieldIndex("posX");
+    static const int posY = goalFieldIndex("posY");
+    for (const Goal& goal : goals) {
+        for (const GoalCondition& condition : goal.conditions) {
+            if (condition.kind != GoalCondition::Kind::kCompare || condition.field == posX ||
+                condition.field == posY) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+void Solve::sayPositionBound(int frames) {
+    if (!position.holds) {
+        std::fprintf(stderr, "position bound: none, the check fails on this level: %s\n",
+                     position.failure.c_str());
+        return;
+    }
+    std::fprintf(stderr,
+                 "position bound: posX moves at most %d pixels a frame (%d before the "
+                 "power-up), posY %d up and %d down, proven on this level within %s\n",
+                 position.across, position.slowAcross, position.up, position.down,
+                 framesText(frames).c_str());
+}
+
 SearchResult Solve::searchFrom(const Level& level) {
     SearchSetup setup;
     setup.core = &core;
@@ -278,6 +306,12 @@ SearchResult Solve::searchFrom(const Level& level) {
         deepest = answer.found ? std::max(deepest, frames) : setup.maxFrames;
     }
     setup.maxFrames = std::min(setup.maxFrames, std::max(1, deepest));
+    if (!stop && namesPosition()) {
+        Workers workers(threads);
+        position = provePositionBound(level, *prototype, start, setup.maxFrames, workers);
+        sayPositionBound(setup.maxFrames);
+        setup.position = position.holds ? &position : nullptr;
+    }
     setup.progress = [this](const SearchProgress& at) { progress(at); };
     const SearchResult result = search(setup);
     if (showsProgress) {
