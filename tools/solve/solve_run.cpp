@@ -306,7 +306,7 @@ SearchResult Solve::searchFrom(const Level& level) {
         deepest = answer.found ? std::max(deepest, frames) : setup.maxFrames;
     }
     setup.maxFrames = std::min(setup.maxFrames, std::max(1, deepest));
-    if (!stop && namesPosition()) {
+    if (!stopRequested() && namesPosition()) {
         Workers workers(threads);
         position = provePositionBound(level, *prototype, start, setup.maxFrames, workers);
         sayPositionBound(setup.maxFrames);
