@@ -5,6 +5,7 @@
 #include "check_run.h"
 #include "entity.h"
 #include "judge.h"
+#include "key_state.h"
 #include "level.h"
 #include "parallel.h"
 #include "script.h"
@@ -15,8 +16,10 @@
 
 #include "planted.h"
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <new>
 #include <string>
 #include <thread>
@@ -230,6 +233,50 @@ TEST(CheckThreads, OneAndEightFindTheSame) {
     const CheckResult b = runCheck(setup, eight);
     EXPECT_GT(a.property[static_cast<int>(Property::kInside)].searchFailed, 0);
     expectSameResults(a, b);
+}
+
+// The ledge level, as levels/ledge.tmj draws it: the floor first, then the one-pixel ledge, the
+// one-pixel post and the two ledges over each other.
+Level ledgeLevel() {
+    return Level({{kSolidBlock, SDL_Rect{0, 440, 1440, 40}},
+                  {kSolidBlock, SDL_Rect{240, 360, 120, 1}},
+                  {kSolidBlock, SDL_Rect{520, 320, 1, 120}},
+                  {kSolidBlock, SDL_Rect{640, 300, 200, 1}},
+                  {kSolidBlock, SDL_Rect{640, 220, 200, 1}}},
+                 1440, SDL_Point{260, 200});
+}
+
+// A finding whose script broke another property in the frames before its last says it follows
+// from that break. By hand, from the replay tool's trace of each script: the bounds findings on
+// the ledges end just after frames inside a one-pixel ledge, the player's 40 rows and columns
+// overlapping it by one (frame 88 at (201, 360) against (240, 360, 120, 1); frames 173 to 187
+// at x 601 to 610, y 300 against (640, 300, 200, 1)); the jump against the post breaks nothing
+// before it.
+TEST(CheckFindings, AFindingAfterAnotherBreakIsItsConsequence) {
+    const CheckSetup setup(checkLevel("ledge.tmj", ledgeLevel()), MotionParams{}, kAllProperties);
+    Judge judge(setup);
+    constexpr unsigned L = kKeyLeft, R = kKeyRight, J = kKeyJump, S = kKeySprint;
+    const struct {
+        Holds holds;
+        Property property;
+        const char* after;  // how the description ends
+    } cases[] = {
+        {{{41, L}, {30, R}, {4, R | S}, {10, R | J | S}, {4, 0}},
+         Property::kBounds,
+         "0 down; a consequence of inside at frame 88"},
+        {{{66, R | S}, {31, J}, {43, R}, {13, 0}, {35, R | J}},
+         Property::kBounds,
+         "0 down; a consequence of inside at frames 173 to 187"},
+        {{{83, R}, {1, R | J}}, Property::kGround, "(0, 440, 1440, 40) with onGround clear"},
+    };
+    for (const auto& c : cases) {
+        const std::string script = holdLines(c.holds);
+        ASSERT_EQ(judge.firstBreak(c.holds, c.property), framesOf(c.holds)) << script;
+        const std::string what = judge.describe(c.holds, c.property).at.what;
+        EXPECT_GE(what.size(), std::strlen(c.after)) << script;
+        EXPECT_EQ(what.substr(what.size() - std::min(what.size(), std::strlen(c.after))), c.after)
+            << script << what;
+    }
 }
 
 // Running out of memory on a worker thread reaches the caller, which ends the tool with one

@@ -194,6 +194,12 @@ void Judge::playKeepingEveryState(const Holds& holds) {
 
 BreakAt Judge::describe(const Holds& holds, Property property) {
     const std::int64_t last = framesOf(holds);
+    // The other properties' breaks before the last frame: the latest run of frames in a row
+    // that broke one is what the finding follows from.
+    const unsigned others = setup.wanted & ~propertyBit(property) & ~propertyBit(Property::kRewind);
+    int cause = -1;
+    std::int64_t causeFrom = 0;
+    std::int64_t causeTo = 0;
     world.restart();
     FallHistory history;
     BreakAt found;
@@ -201,8 +207,21 @@ BreakAt Judge::describe(const Holds& holds, Property property) {
         world.step(keys);
         const FrameFacts facts = factsOf(world.player);
         const FrameBounds bounds = boundsOf(setup.limits, history);
+        const unsigned broken =
+            frame < last ? brokenProperties(setup.level, setup.limits, bounds, facts, others) : 0;
         history = historyAfter(bounds, history, facts);
         found.path.push_back(SDL_Point{facts.posX, facts.posY});
+        if (broken != 0) {
+            int first = 0;
+            while ((broken & (1u << first)) == 0) {
+                ++first;
+            }
+            if (first != cause || causeTo != frame - 1) {
+                cause = first;
+                causeFrom = frame;
+            }
+            causeTo = frame;
+        }
         if (frame == last) {
             found.last = facts;
             if (property != Property::kRewind) {
@@ -213,6 +232,13 @@ BreakAt Judge::describe(const Holds& holds, Property property) {
     });
     if (property == Property::kRewind) {
         found.at.what = describeRewind(holds);
+    }
+    if (cause >= 0) {
+        found.at.what +=
+            "; a consequence of " + std::string(propertyName(static_cast<Property>(cause))) +
+            (causeFrom == causeTo
+                 ? " at frame " + std::to_string(causeTo)
+                 : " at frames " + std::to_string(causeFrom) + " to " + std::to_string(causeTo));
     }
     return found;
 }
