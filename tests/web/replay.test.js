@@ -281,7 +281,8 @@ test('a closed standard output, or input for the script, is an error as natively
             execFile('/bin/sh', ['-c', `exec "$0" "$@" ${close}`, file, ...toolArgs],
                 (error, stdout, stderr) => resolve({status: error?.code ?? 0, stderr}));
           });
-          assert.equal(run.status, 1, `${kind} ${close}: ${run.stderr}`);
+          // 4: a file that cannot be read or written.
+          assert.equal(run.status, 4, `${kind} ${close}: ${run.stderr}`);
           assert.equal(run.stderr, `platform-replay: ${message}\n`, `${kind} ${close}`);
         }
       }
