@@ -257,6 +257,9 @@ TEST_F(CheckTool, KeptScriptsReplayToTheRunsFrames) {
 // long for it, saying what it needs, or runs out of memory on a thread with one line; never an
 // abort, and never a folder of findings left behind.
 TEST_F(CheckTool, MemoryShortIsOneLineOrRefusedUpFront) {
+#ifdef CHECK_SANITIZED
+    GTEST_SKIP() << "AddressSanitizer cannot start under a limit on address space";
+#endif
     const fs::path out = folder.file("findings");
     struct Case {
         const char* limitKiB;

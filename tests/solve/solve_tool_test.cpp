@@ -173,6 +173,9 @@ std::string hostileLevel() {
 // tool ends within a second and the writing of its table of a million rows on a busy machine,
 // where a chunk of frames took 2.3 to 2.8 s to finish.
 TEST_F(SolveTool, AStopIsHeardWithinAFrameOnAHostileLevel) {
+#ifdef SOLVE_SANITIZED
+    GTEST_SKIP() << "the sanitizers take many seconds to end a run of a million objects";
+#endif
     const fs::path level = write("hostile.tmj", hostileLevel());
     support::Child solver;
     // Its table of a million rows goes to a file: through the test's pipe it takes a second.
