@@ -486,10 +486,16 @@ function selectBlocks(map, blocks) {
   }
 }
 
+// The checker's report; status 1 is a property failed, or a finding's file not written, which
+// its standard error then says.
 function* checkSteps(level, findingsFolder) {
   const check = checked(yield toolRun(
       level, 'platform-check', ['--level', level.file, '--out', findingsFolder], [0, 1],
       'checking every property of the movement'));
+  const problem = lastLine(check.err);
+  if (problem) {
+    throw new Error(problem);
+  }
   return check.out;
 }
 
