@@ -1,4 +1,6 @@
 #include "frames_folder.h"
+#include "failing_allocation.h"
+#include "frame_writer.h"
 #include "input_file.h"
 #include "output_file.h"
 #include "temp_folder.h"
@@ -35,4 +37,22 @@ TEST(ReplayFrames, NamesHaveTheDigitsOfTheLastFrame) {
     std::string text;
     ASSERT_TRUE(readWholeFile(dir + "/frame-0000089.png", text));
     EXPECT_EQ(text, "x");
+}
+
+// Running out of memory while a picture is encoded on a thread beside the one that draws it
+// fails the picture, named as the run names it, as a picture that cannot be written does; it
+// does not abort the tool.
+TEST(ReplayFrames, AnEncoderOutOfMemoryFailsItsPicture) {
+    const support::TempFolder scratch("replay-encoder");
+    ASSERT_FALSE(scratch.path.empty());
+    FrameWriter writer(8, 4, 1);
+    std::string error;
+    {
+        FailingAllocation failing;
+        ASSERT_NE(writer.next(), nullptr);
+        writer.write((scratch.path / "frame-1.png").string(), "frames/frame-000001.png");
+        EXPECT_FALSE(writer.finish(error));
+        EXPECT_TRUE(failing.failed());
+    }
+    EXPECT_EQ(error, "cannot write 'frames/frame-000001.png': out of memory");
 }
