@@ -9,6 +9,7 @@
 #include "report.h"
 #include "run_scripts.h"
 #include "stop_signal.h"
+#include "thread_failure.h"
 #include "tool_start.h"
 
 #include <unistd.h>
@@ -137,21 +138,26 @@ int checkMain(int argc, char** argv) {
     }
     CheckProgress progress;
     std::atomic<bool> finished{false};
-    std::thread watcher(watchCheck, std::ref(progress), std::cref(finished),
-                        isatty(STDERR_FILENO) != 0);
+    ThreadFailure watching;  // the progress line's text, out of memory
+    std::thread watcher([&, terminal = isatty(STDERR_FILENO) != 0] {
+        watching.run([&] { watchCheck(progress, finished, terminal); });
+    });
     std::optional<CheckResult> checked;
     try {
         checked.emplace(runCheck(setup, options.plan, &progress));
+        finished = true;
+        watcher.join();
+        watching.rethrow();
     } catch (...) {
         // Out of memory on any of the check's threads: runTool says so, once the watcher has
         // ended and the folder made for the findings is gone.
         finished = true;
-        watcher.join();
+        if (watcher.joinable()) {
+            watcher.join();
+        }
         unmakeFolder();
         throw;
     }
-    finished = true;
-    watcher.join();
     const CheckResult& result = *checked;
     if (result.stopped) {
         // A partial check would report properties as holding that were never checked in full.
