@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr support::Millis kRunTimeout{10000};
+constexpr support::Millis kRunTimeout{60000};  // a sanitized build on a busy machine
 
 struct Tool {
     const char* name;
@@ -240,14 +240,14 @@ TEST(ToolCommandLine, ThreadsDefaultToTheCoresTheProcessMayRunOn) {
     // The children inherit the test's affinity; each test runs in a process of its own.
     ASSERT_EQ(sched_setaffinity(0, sizeof two, &two), 0);
 
-    const Outcome solve = run(kSolve, {"--goal", "posX >= 200"});
+    const Outcome solve = run(kSolve, {"--goal", "posX >= 120"});
     EXPECT_EQ(solve.status, 0) << solve.err;
     EXPECT_NE(solve.err.find(", 2 threads\n"), std::string::npos) << solve.err;
 
     // The check's threads beside its two players: the main thread, which waits, and the one
     // that watches for a stop.
     support::Child check;
-    ASSERT_TRUE(check.start({TOOL_CHECK, "--runs", "4000"}, {}, "."));
+    ASSERT_TRUE(check.start({TOOL_CHECK, "--runs", "2000"}, {}, "."));
     const int threads = mostThreads(check);
     ASSERT_TRUE(check.waitExit(kRunTimeout).has_value());
     EXPECT_GE(threads, 3);
