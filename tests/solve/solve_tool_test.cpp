@@ -225,16 +225,21 @@ TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
 // goal: a check line that stops the script is refused in the replay tool's words.
 TEST_F(SolveTool, AFromScriptIsPlayedWholeOrRefused) {
     const fs::path out = folder.file("out.script");
-    const fs::path failing = write("failing.script", "10 R\ncheck posX >= 999\n20 L\n");
-    const ToolRun refused = solve("--goal 'posX >= 130' --max-frames 60 --from " +
-                                  quote(failing.string()) + " --out " + quote(out.string()));
-    EXPECT_EQ(refused.status, 2) << refused.err;
-    const ToolRun replayed = run(REPLAY_BINARY, "--last " + quote(failing.string()));
-    EXPECT_EQ(replayed.status, 1);
-    const std::string words = failing.string() + ":2: check posX >= 999 failed at frame 10: ";
-    ASSERT_TRUE(startsWith(replayed.err, "platform-replay: " + words)) << replayed.err;
-    EXPECT_EQ(refused.err, "platform-solve: " + replayed.err.substr(strlen("platform-replay: ")));
-    EXPECT_FALSE(fs::exists(out));
+    // A check that fails in the middle of the script, or after its last frame.
+    for (const std::string script :
+         {"10 R\ncheck posX >= 999\n20 L\n", "10 R\ncheck posX >= 999\n"}) {
+        const fs::path failing = write("failing.script", script);
+        const ToolRun refused = solve("--goal 'posX >= 130' --max-frames 60 --from " +
+                                      quote(failing.string()) + " --out " + quote(out.string()));
+        EXPECT_EQ(refused.status, 2) << script << refused.err;
+        const ToolRun replayed = run(REPLAY_BINARY, "--last " + quote(failing.string()));
+        EXPECT_EQ(replayed.status, 1);
+        const std::string words = failing.string() + ":2: check posX >= 999 failed at frame 10: ";
+        ASSERT_TRUE(startsWith(replayed.err, "platform-replay: " + words)) << replayed.err;
+        EXPECT_EQ(refused.err,
+                  "platform-solve: " + replayed.err.substr(strlen("platform-replay: ")));
+        EXPECT_FALSE(fs::exists(out)) << script;
+    }
 
     // 43 frames from where the whole script ends (x 105, running left), where the check above
     // cut the script at frame 10.
