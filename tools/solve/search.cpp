@@ -244,10 +244,21 @@ class Search {
         }
     }
 
-    std::vector<unsigned> path(std::uint32_t parent, unsigned input) const {
+    std::vector<unsigned> path(std::uint32_t parent, unsigned input) {
         std::vector<unsigned> keys{kSearchInputs[input]};
+        StateStep& step = *steps.front();
         for (std::uint32_t at = parent; at != 0; at = table.parent(at)) {
-            keys.push_back(kSearchInputs[table.input(at)]);
+            // The state's input is the first that plays its parent into it: of the pairs that
+            // reached it, the one kept has the lowest rank.
+            const ExactState& from = table.state(table.parent(at));
+            int tried = 0;
+            for (; tried + 1 < kSearchInputCount; ++tried) {
+                step.play(from, kSearchInputs[tried]);
+                if (snapshot(step.player, setup.level->spawn()) == table.state(at)) {
+                    break;
+                }
+            }
+            keys.push_back(kSearchInputs[tried]);
         }
         std::reverse(keys.begin(), keys.end());
         return keys;

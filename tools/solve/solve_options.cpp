@@ -8,7 +8,13 @@
 
 #include <unistd.h>
 
-constexpr int kMaxSearchFrames = 1000000;  // frames; the depth a search may be asked for
+#include <algorithm>
+
+constexpr int kMaxSearchFrames = 1000000;
+constexpr std::uint64_t kSystemMemory = std::uint64_t{2} << 30;  // bytes the default leaves
+constexpr std::uint64_t kSystemShare = 8;  // and at least this part of the machine's
+constexpr std::uint64_t kLeastDefaultMemory =
+    std::uint64_t{512} << 20;  // bytes  // frames; the depth a search may be asked for
 
 namespace {
 
@@ -27,7 +33,8 @@ constexpr OptionEntry<SolveOptions> kOptions[] = {
     {"--max-frames", nullptr, OptionKind::kCount, nullptr, nullptr, &SolveOptions::maxFrames, "N",
      "search at most N frames (default 3600, up to 1000000)"},
     {"--max-memory", nullptr, OptionKind::kText, nullptr, &SolveOptions::maxMemory, nullptr, "SIZE",
-     "use at most SIZE bytes for states: 512M, 4G, ... (default half the machine's)"},
+     "use at most SIZE bytes for states: 512M, 4G, ... (default the machine's\n"
+     "memory but an eighth of it, at least 2G, left to the system)"},
     threadsOption<SolveOptions>("play on N threads (default one for each core it may run on); the\n"
                                 "answer is the same for any N"),
     {"--out", nullptr, OptionKind::kOutputOrStdout, nullptr, &SolveOptions::out, nullptr, "FILE",
@@ -73,9 +80,12 @@ std::uint64_t defaultMaxMemory() {
     const long pages = sysconf(_SC_PHYS_PAGES);
     const long pageSize = sysconf(_SC_PAGE_SIZE);
     if (pages <= 0 || pageSize <= 0) {
-        return std::uint64_t{1} << 30;
+        return kLeastDefaultMemory;
     }
-    return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize) / 2;
+    const std::uint64_t machine =
+        static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+    const std::uint64_t kept = std::max(kSystemMemory, machine / kSystemShare);
+    return machine > kept + kLeastDefaultMemory ? machine - kept : kLeastDefaultMemory;
 }
 
 bool parseSolveOptions(int argc, char** argv, SolveOptions& options, std::string& error) {

@@ -14,7 +14,7 @@ struct SolveOptions : SharedOptions {
     std::string png;             // empty: no picture
     std::string from;            // empty: from the spawn
     std::int64_t maxFrames = 0;  // 0: the solver's default
-    std::string maxMemory;       // empty: half the machine's memory
+    std::string maxMemory;       // empty: defaultMaxMemory()
     std::string out;             // empty: the script to standard output
 };
 
@@ -22,6 +22,6 @@ struct SolveOptions : SharedOptions {
 bool parseSolveOptions(int argc, char** argv, SolveOptions& options, std::string& error);
 // Reads a size such as 512M, 4G or 1000000 (bytes; K, M, G and T count in 1024s).
 bool parseByteSize(const std::string& text, std::uint64_t& bytes);
-// Half the machine's memory, in bytes.
+// The machine's memory less what the system keeps: an eighth of it, at least 2 GiB; bytes.
 std::uint64_t defaultMaxMemory();
 std::string solveUsage();

@@ -37,7 +37,6 @@ StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
       // Left uninitialised: only what is written is ever touched, and so counted.
       states(new ExactState[capacity]),
       parents(new std::uint32_t[capacity]),
-      inputs(new std::uint8_t[capacity]),
       ranks(new std::uint64_t[capacity]),
       frontier(new std::uint32_t[1]),
       slots(new std::atomic<std::uint32_t>[kFirstSlots]()),
@@ -46,7 +45,6 @@ StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
       indexMask(indexBits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << indexBits) - 1) {
     states[0] = start;
     parents[0] = 0;
-    inputs[0] = 0;
     count = 1;
     frontier[0] = 0;
     frontierCount = 1;
@@ -206,7 +204,6 @@ bool StateTable::finishLevel(unsigned inputCount, Workers& workers) {
                 before[rank / 64] + static_cast<std::uint32_t>(__builtin_popcountll(below));
             next[place] = static_cast<std::uint32_t>(count + i);
             parents[count + i] = frontier[rank / inputCount];
-            inputs[count + i] = static_cast<std::uint8_t>(rank % inputCount);
         }
     });
     holes += made - live;

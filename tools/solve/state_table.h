@@ -8,8 +8,9 @@
 
 class Workers;
 
-// Every state the search has stored, each with the index of the state it came from and the
-// input that led there, and a hash table over them that many threads insert into at once.
+// Every state the search has stored, each with the index of the state it came from, and a hash
+// table over them that many threads insert into at once. The input that led there is not
+// kept: it is the first input, in the search's order, that plays the parent into the state.
 //
 // The states of the frontier (the last frame's new states) have an order of their own: the
 // order of the first (parent, input) pair that reached each, parents in their own order and
@@ -21,7 +22,7 @@ class Workers;
 class StateTable {
   public:
     // Bytes a stored state costs, without the hash table's share.
-    static constexpr std::uint64_t kRecordBytes = sizeof(ExactState) + 4 + 1;
+    static constexpr std::uint64_t kRecordBytes = sizeof(ExactState) + 4;
     static constexpr std::uint64_t kRankBytes = 8;   // a state of the frame being made
     static constexpr std::uint64_t kOrderBytes = 4;  // a state of the frontier
     static constexpr std::uint64_t kSlotBytes = 4;
@@ -41,7 +42,6 @@ class StateTable {
     std::uint64_t size() const { return count - holes; }  // states stored
     const ExactState& state(std::uint32_t index) const { return states[index]; }
     std::uint32_t parent(std::uint32_t index) const { return parents[index]; }
-    unsigned input(std::uint32_t index) const { return inputs[index]; }
     // The frontier, in its order.
     std::uint32_t frontierSize() const { return frontierCount; }
     std::uint32_t frontierIndex(std::uint32_t place) const { return frontier[place]; }
@@ -72,7 +72,6 @@ class StateTable {
     std::uint64_t capacity;  // states the arrays can hold
     std::unique_ptr<ExactState[]> states;
     std::unique_ptr<std::uint32_t[]> parents;
-    std::unique_ptr<std::uint8_t[]> inputs;
     std::uint64_t count = 0;  // stored, and the holes among them
     std::uint64_t holes = 0;  // places taken by spares and never filled
     // The frame being made: its new states lie at count + i, with ranks[i].
