@@ -440,6 +440,22 @@ INSTANTIATE_TEST_SUITE_P(Takes, LevelTab, ::testing::ValuesIn(kLevelTabCases),
                                                        : std::string("Whole");
                          });
 
+// The Take tab, open as the lab starts with a script, shows whole at the window's size: a
+// scroll bar there (a line too many) cost a quarter of every lab frame, its grab's rounded
+// ends being painted as triangles.
+TEST_F(EditingLab, TheTakeTabShowsWholeAtTheWindowsSize) {
+    startGolden(1);
+    lab.tick();
+    lab.tick();  // laid out with what the frame before measured
+    const ImGuiWindow* details = detailsWindow();
+    ASSERT_NE(details, nullptr);
+    const ImGuiID bar = ImHashStr("sections", 0, details->ID);
+    ASSERT_NE(GImGui->TabBars.GetByKey(bar), nullptr);
+    ASSERT_EQ(GImGui->TabBars.GetByKey(bar)->SelectedTabId, ImHashStr("Take", 0, bar));
+    EXPECT_EQ(details->ScrollMax.x, 0.0f) << "cut at the right";
+    EXPECT_EQ(details->ScrollMax.y, 0.0f) << "a scroll bar";
+}
+
 // What a save of the level says, done or refused, is the lab's message, which the panel's top
 // line shows whichever tab is open.
 TEST_F(EditingLab, WhatASaveOfTheLevelSaysIsInTheTopLine) {

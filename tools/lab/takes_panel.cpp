@@ -132,8 +132,14 @@ void drawFileSection(Lab& lab) {
     openRow("level", "Tiled map to open", "Open level", lab.typed.levelPath, {".tmj", ".json"},
             [&](const std::string& path) { lab.openLevel(path); });
     ImGui::Checkbox("Save the branches beside it (NAME.branch-N.script)", &lab.saveBranches);
-    ImGui::Checkbox("On close, keep a take no file holds in a new platform-lab-N.script",
-                    &lab.keepTake);
+    // On the same line, so that the tab fits the window without a scroll bar.
+    ImGui::SameLine();
+    ImGui::Checkbox("Keep on close", &lab.keepTake);
+    if (ImGui::IsItemHovered()) {
+        ImGui::SetTooltip(
+            "Closing without --record keeps a take no file holds in a new "
+            "platform-lab-N.script");
+    }
 }
 
 void drawMarkersSection(Lab& lab) {
