@@ -111,13 +111,19 @@ class EditingLab : public ::testing::Test {
     }
 };
 
-// The panel's details window, below its top, which the tabs are in.
-ImGuiWindow* detailsWindow() {
-    for (ImGuiWindow* window : GImGui->Windows) {
+// The panel's details window, below its top, which the tabs are in, when `tab` is the tab
+// open; else null.
+const ImGuiWindow* detailsShowing(const char* tab) {
+    for (const ImGuiWindow* window : GImGui->Windows) {
         if (std::strncmp(window->Name, "Lab/details_", 12) == 0) {
-            return window;
+            const ImGuiID bar = ImHashStr("sections", 0, window->ID);
+            const ImGuiTabBar* tabs = GImGui->TabBars.GetByKey(bar);
+            const bool open = tabs != nullptr && tabs->SelectedTabId == ImHashStr(tab, 0, bar);
+            EXPECT_TRUE(open) << tab << " is not the tab open";
+            return open ? window : nullptr;
         }
     }
+    ADD_FAILURE() << "no details window";
     return nullptr;
 }
 
@@ -413,25 +419,20 @@ TEST_P(LevelTab, ShowsWholeAtTheWindowsSize) {
     constexpr int kLevelTabX = 903;  // pixels in the window: the Level tab
     constexpr int kLevelTabY = 383;
     const LevelTabCase& c = GetParam();
-    {
-        startScript(std::string("1 -\n") + c.checks + "59 -\n1 RJS\n129 RS\n", 1);
-        lab.perform(Action::kEditLevel);
-        drag(330, 300, 370, 300);
-        ASSERT_TRUE(lab.editMode.unsaved());
-        ASSERT_EQ(lab.editMode.editor->selected, 0u);
-        mouse(SDL_MOUSEMOTION, kLevelTabX, kLevelTabY);
-        mouse(SDL_MOUSEBUTTONDOWN, kLevelTabX, kLevelTabY);
-        mouse(SDL_MOUSEBUTTONUP, kLevelTabX, kLevelTabY);
-        settle();
-        lab.tick();  // laid out with what the frame before measured
-        const ImGuiWindow* details = detailsWindow();
-        ASSERT_NE(details, nullptr);
-        const ImGuiID bar = ImHashStr("sections", 0, details->ID);
-        ASSERT_NE(GImGui->TabBars.GetByKey(bar), nullptr);
-        ASSERT_EQ(GImGui->TabBars.GetByKey(bar)->SelectedTabId, ImHashStr("Level", 0, bar));
-        EXPECT_EQ(details->ScrollMax.x, 0.0f) << "cut at the right";
-        EXPECT_EQ(details->ScrollMax.y > 0.0f, c.scrolls) << details->ScrollMax.y;
-    }
+    startScript(std::string("1 -\n") + c.checks + "59 -\n1 RJS\n129 RS\n", 1);
+    lab.perform(Action::kEditLevel);
+    drag(330, 300, 370, 300);
+    ASSERT_TRUE(lab.editMode.unsaved());
+    ASSERT_EQ(lab.editMode.editor->selected, 0u);
+    mouse(SDL_MOUSEMOTION, kLevelTabX, kLevelTabY);
+    mouse(SDL_MOUSEBUTTONDOWN, kLevelTabX, kLevelTabY);
+    mouse(SDL_MOUSEBUTTONUP, kLevelTabX, kLevelTabY);
+    settle();
+    lab.tick();  // laid out with what the frame before measured
+    const ImGuiWindow* details = detailsShowing("Level");
+    ASSERT_NE(details, nullptr);
+    EXPECT_EQ(details->ScrollMax.x, 0.0f) << "cut at the right";
+    EXPECT_EQ(details->ScrollMax.y > 0.0f, c.scrolls) << details->ScrollMax.y;
 }
 
 INSTANTIATE_TEST_SUITE_P(Takes, LevelTab, ::testing::ValuesIn(kLevelTabCases),
@@ -447,11 +448,8 @@ TEST_F(EditingLab, TheTakeTabShowsWholeAtTheWindowsSize) {
     startGolden(1);
     lab.tick();
     lab.tick();  // laid out with what the frame before measured
-    const ImGuiWindow* details = detailsWindow();
+    const ImGuiWindow* details = detailsShowing("Take");
     ASSERT_NE(details, nullptr);
-    const ImGuiID bar = ImHashStr("sections", 0, details->ID);
-    ASSERT_NE(GImGui->TabBars.GetByKey(bar), nullptr);
-    ASSERT_EQ(GImGui->TabBars.GetByKey(bar)->SelectedTabId, ImHashStr("Take", 0, bar));
     EXPECT_EQ(details->ScrollMax.x, 0.0f) << "cut at the right";
     EXPECT_EQ(details->ScrollMax.y, 0.0f) << "a scroll bar";
 }
