@@ -8,6 +8,8 @@ TEST_PACKAGES=(clang libclang-rt-14-dev clang-format libgtest-dev libbenchmark-d
 # cpack -G DEB runs dpkg-shlibdeps (dpkg-dev) for the package's dependencies; the man pages are
 # rendered by man (man-db) and the completions run by bash-completion.
 TEST_PACKAGES+=(dpkg-dev man-db bash-completion)
+# The solver's search over the processes of an MPI run, and mpirun for its tests.
+TEST_PACKAGES+=(libopenmpi-dev openmpi-bin)
 
 # The project's folder in the user's cache, outside every clone: the browser SDL build, the
 # browser tests' packages and npm's own cache.

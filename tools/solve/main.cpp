@@ -7,6 +7,13 @@
 
 #include <string>
 
+#if PLATFORM_MPI
+#include "partitioned_search.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 int solveMain(int argc, char** argv) {
@@ -21,6 +28,19 @@ int solveMain(int argc, char** argv) {
     if (options.version) {
         return printVersion();
     }
+#if PLATFORM_MPI
+    if (MpiRun::startedByMpirun()) {
+        MpiRun run(argc, argv);
+        // The first process alone speaks: the others say the same, or nothing.
+        const int quiet = run.rank() != 0 ? open("/dev/null", O_WRONLY) : -1;
+        if (quiet >= 0) {
+            dup2(quiet, STDOUT_FILENO);
+            dup2(quiet, STDERR_FILENO);
+            close(quiet);
+        }
+        return runSolve(options, &run);
+    }
+#endif
     return runSolve(options);
 }
 

@@ -4,6 +4,7 @@
 #include "level.h"
 #include "lower_bound.h"
 #include "player.h"
+#include "search_partition.h"
 #include "state_table.h"
 #include "workers.h"
 
@@ -33,6 +34,9 @@ class Search {
                 std::make_unique<StateStep>(*setup.core, *setup.level, *setup.prototype));
         }
         result.answers.resize(setup.goals.size());
+        if (setup.partition != nullptr) {
+            setup.partition->begin(table);
+        }
     }
 
     SearchResult run() {
@@ -49,14 +53,15 @@ class Search {
             if (frame == setup.maxFrames) {
                 break;
             }
-            if (!table.finishLevel(kSearchInputCount, workers)) {
+            if (!finishLevel()) {
                 result.end = SearchEnd::kMemory;
                 break;
             }
-            if (table.frontierSize() == 0) {
+            if (frontierTotal() == 0) {
                 // With states dropped by the bound, none left means none reaches a goal in
                 // time, not that every reachable state was tried.
-                if (dropped.value.load()) {
+                const bool anyDropped = dropped.value.load();
+                if (setup.partition != nullptr ? setup.partition->any(anyDropped) : anyDropped) {
                     result.proven = setup.maxFrames;
                 } else {
                     result.end = SearchEnd::kExhausted;
@@ -66,10 +71,11 @@ class Search {
         }
         // The states of a level left unfinished are not counted: which of them a level that
         // reaches every goal keeps depends on the threads' timing.
-        result.states = table.size();
+        result.states = setup.partition != nullptr ? setup.partition->storedTotal() : table.size();
         result.played = played.value.load();
         result.seconds = elapsed();
         result.peakBytes = table.peakBytes();
+        result.shortProcess = setup.partition != nullptr ? setup.partition->shortProcess() : -1;
         return result;
     }
 
@@ -105,10 +111,25 @@ class Search {
     }
 
     void tick() {
-        if (setup.progress) {
-            setup.progress(SearchProgress{currentFrame, table.size() + table.newCount(),
-                                          played.value.load(), elapsed(), table.bytes()});
+        if (!setup.progress) {
+            return;
         }
+        SearchProgress at{currentFrame, table.size() + table.newCount(), played.value.load(),
+                          elapsed(), table.bytes()};
+        if (setup.partition != nullptr) {
+            setup.partition->progress(at.states, at.bytes, at.slowest);
+            at.processes = setup.partition->processes();
+        }
+        setup.progress(at);
+    }
+
+    bool finishLevel() {
+        return setup.partition != nullptr ? setup.partition->finishLevel(kSearchInputCount, workers)
+                                          : table.finishLevel(kSearchInputCount, workers);
+    }
+
+    std::uint64_t frontierTotal() {
+        return setup.partition != nullptr ? setup.partition->frontierTotal() : table.frontierSize();
     }
 
     int framesFor(std::size_t goal) const {
@@ -131,8 +152,11 @@ class Search {
             rank.value.store(StateTable::kNoRank);
         }
         const bool keeps = frame < setup.maxFrames;
+        SearchPartition* const partition = setup.partition;
         std::uint32_t next = 0;
-        while (next < end) {
+        // Spread over processes, each plays its rounds until every one has none left.
+        bool more = true;
+        while (partition != nullptr ? more : next < end) {
             // A round plays as many states as the hash table has room for, were every input to
             // give a new state, so that the table grows with what is stored, not with that.
             const std::uint64_t spares = static_cast<std::uint64_t>(workers.count());
@@ -140,19 +164,45 @@ class Search {
             std::uint64_t parents =
                 std::min<std::uint64_t>({end - next, kRoundParents,
                                          std::max(kFewestRoundParents, room / kSearchInputCount)});
-            while (keeps &&
+            if (partition != nullptr) {
+                parents = std::min(parents, partition->roundParents());
+            }
+            bool shortOfMemory = false;
+            while (keeps && parents > 0 &&
                    !table.makeRoom(parents * kSearchInputCount + workers.count(), workers)) {
                 parents /= 2;
-                if (parents == 0) {
-                    result.end = SearchEnd::kMemory;
-                    return false;
-                }
+                shortOfMemory = parents == 0;
             }
-            playRound(frame, next, next + static_cast<std::uint32_t>(parents), keeps);
-            next += static_cast<std::uint32_t>(parents);
-            if (stopped()) {
+            if (parents > 0) {
+                playRound(frame, next, next + static_cast<std::uint32_t>(parents), keeps);
+                next += static_cast<std::uint32_t>(parents);
+            }
+            using RoundEnd = SearchPartition::RoundEnd;
+            const RoundEnd ends =
+                partition != nullptr
+                    ? partition->endRound(next < end, end == 0 ? 1.0 : double(next) / end,
+                                          shortOfMemory, stopped(), workers)
+                    : (shortOfMemory ? RoundEnd::kShortOfMemory
+                       : stopped()   ? RoundEnd::kStopped
+                                     : RoundEnd::kGoOn);
+            if (ends == RoundEnd::kShortOfMemory) {
+                result.end = SearchEnd::kMemory;
+                return false;
+            }
+            if (ends == RoundEnd::kStopped) {
                 result.end = SearchEnd::kStopped;
                 return false;
+            }
+            more = ends == RoundEnd::kGoOn;
+        }
+        if (partition != nullptr) {
+            std::vector<std::uint64_t> ranks;
+            for (const Rank& rank : best) {
+                ranks.push_back(rank.value.load());
+            }
+            partition->lowest(ranks);
+            for (std::size_t g = 0; g < best.size(); ++g) {
+                best[g].value.store(ranks[g]);
             }
         }
         for (std::size_t g = 0; g < best.size(); ++g) {
@@ -160,8 +210,10 @@ class Search {
             if (!result.answers[g].found && rank != StateTable::kNoRank) {
                 result.answers[g].found = true;
                 result.answers[g].keys =
-                    path(table.frontierIndex(static_cast<std::uint32_t>(rank / kSearchInputCount)),
-                         static_cast<unsigned>(rank % kSearchInputCount));
+                    partition != nullptr ? partition->path(rank, kSearchInputCount)
+                                         : path(table.frontierIndex(static_cast<std::uint32_t>(
+                                                    rank / kSearchInputCount)),
+                                                static_cast<unsigned>(rank % kSearchInputCount));
             }
         }
         return true;
@@ -192,7 +244,7 @@ class Search {
                         break;
                     }
                     const std::uint32_t chunkEnd = std::min(end, chunk + kChunkParents);
-                    playChunk(step, spare, frame, chunk, chunkEnd, keeps);
+                    playChunk(thread, step, spare, frame, chunk, chunkEnd, keeps);
                     played.value.fetch_add(std::uint64_t{chunkEnd - chunk} * kSearchInputCount,
                                            std::memory_order_relaxed);
                 }
@@ -201,20 +253,21 @@ class Search {
             [this] { tick(); }, kProgressPeriod);
     }
 
-    void playChunk(StateStep& step, StateTable::Spare& spare, int frame, std::uint32_t begin,
-                   std::uint32_t end, bool keeps) {
+    void playChunk(int thread, StateStep& step, StateTable::Spare& spare, int frame,
+                   std::uint32_t begin, std::uint32_t end, bool keeps) {
         const std::int64_t frameNumber = setup.startFrame + frame;
         const MotionParams& motion = setup.prototype->motion;
         for (std::uint32_t place = begin; place < end; ++place) {
             const ExactState from = table.state(table.frontierIndex(place));
+            const std::uint64_t first =
+                setup.partition != nullptr ? setup.partition->place(place) : place;
             for (int input = 0; input < kSearchInputCount; ++input) {
                 // A frame of a level with many objects, or a state with many goals, can take
                 // long: a stop is heard after the frame being played, not the chunk.
                 if (stopped()) {
                     return;
                 }
-                const std::uint64_t rank =
-                    std::uint64_t{place} * kSearchInputCount + static_cast<unsigned>(input);
+                const std::uint64_t rank = first * kSearchInputCount + static_cast<unsigned>(input);
                 const unsigned keys = kSearchInputs[input];
                 step.play(from, keys);
                 const FrameRow row = frameRow(frameNumber, keys, step.player, step.camera);
@@ -236,7 +289,11 @@ class Search {
                     }
                 }
                 if (useful && !allReachedNow()) {
-                    table.insert(reached, rank, spare);
+                    if (setup.partition != nullptr) {
+                        setup.partition->keep(thread, reached, rank, spare);
+                    } else {
+                        table.insert(reached, rank, spare);
+                    }
                 } else if (keeps && !useful && setup.prune) {
                     dropped.value.store(true, std::memory_order_relaxed);
                 }

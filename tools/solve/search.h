@@ -12,6 +12,7 @@
 class Core;
 class Level;
 class Player;
+class SearchPartition;
 
 // The distinct inputs of a frame, in the order the search tries them: ascending key bits
 // (L 1, R 2, J 4, S 8), without left and right together, which the motion step plays as
@@ -25,6 +26,8 @@ struct SearchProgress {
     std::uint64_t played;  // frames played so far
     double seconds;
     std::uint64_t bytes;  // in use now
+    int processes = 1;    // the figures above are summed over them
+    double slowest = 0;   // the least share of its frontier a process has played in this frame
 };
 
 struct SearchSetup {
@@ -48,6 +51,9 @@ struct SearchSetup {
     // Called about once a second, on the thread that called search().
     std::function<void(const SearchProgress&)> progress;
     const std::atomic<bool>* stop = nullptr;  // set to end the search early
+    // The search's share of one spread over several processes, for every process alike; none:
+    // the whole search here.
+    SearchPartition* partition = nullptr;
 };
 
 enum class SearchEnd {
@@ -69,7 +75,8 @@ struct SearchResult {
     std::uint64_t states = 0;  // stored, from the levels finished
     std::uint64_t played = 0;
     double seconds = 0.0;
-    std::uint64_t peakBytes = 0;
+    std::uint64_t peakBytes = 0;      // of this process
+    int shortProcess = -1;            // over several processes, the one short of memory
     std::vector<GoalAnswer> answers;  // one for each goal
 };
 

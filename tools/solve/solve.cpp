@@ -2,7 +2,7 @@
 
 #include "solve_detail.h"
 
-int runSolve(const SolveOptions& options) {
-    solving::Solve solve(options);
+int runSolve(const SolveOptions& options, const MpiRun* mpi) {
+    solving::Solve solve(options, mpi);
     return solve.run();
 }

@@ -39,6 +39,8 @@
 #include <thread>
 #include <vector>
 
+class MpiRun;
+
 namespace solving {
 
 // 41234567 as "41,234,567".
@@ -51,12 +53,13 @@ std::string runLines(const std::vector<unsigned>& keys);
 
 class Solve {
   public:
-    explicit Solve(const SolveOptions& options) : options(options) {}
+    Solve(const SolveOptions& options, const MpiRun* mpi) : options(options), mpi(mpi) {}
 
     int run();
 
   private:
     const SolveOptions& options;
+    const MpiRun* mpi;  // the run of processes this one is in, if any
     Core core;
     std::optional<Level> fileLevel;
     std::vector<Goal> goals;
@@ -75,6 +78,9 @@ class Solve {
     PositionBound position;  // how far a frame moves the player, where proven
 
     int solve();
+    // Whether this process says and writes what the search finds: the first of a run.
+    bool speaks() const;
+    int processes() const;
     int readGoals(const Level& level);
     int readStart(const Level& level);
     std::string lineText(const KeyRun& run) const;

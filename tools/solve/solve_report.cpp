@@ -86,7 +86,10 @@ std::string runLines(const std::vector<unsigned>& keys) {
 }
 
 std::string Solve::effort(const SearchResult& result) const {
-    return grouped(result.states) + " states, " + seconds(result.seconds) + ", " +
+    return grouped(result.states) + " states, " + seconds(result.seconds) +
+           (mpi != nullptr ? ", " + std::to_string(processes()) +
+                                 (processes() == 1 ? " process × " : " processes × ")
+                           : ", ") +
            std::to_string(threads) + (threads == 1 ? " thread" : " threads");
 }
 
@@ -100,6 +103,13 @@ int Solve::limitReached(const SearchResult& result, const std::string& what) {
     if (result.end == SearchEnd::kStopped) {
         std::fprintf(stderr, "interrupted%s\n", known.c_str());
         return kExitInterrupted;
+    }
+    if (result.shortProcess >= 0) {
+        std::fprintf(stderr,
+                     "gave up%s (process %d of %d ran short of the %s --max-memory "
+                     "allows each process)\n",
+                     known.c_str(), result.shortProcess, processes(), gibibytes(maxBytes).c_str());
+        return kExitGaveUp;
     }
     std::fprintf(stderr, "gave up%s (%s in use of the %s --max-memory allows)\n", known.c_str(),
                  gibibytes(result.peakBytes).c_str(), gibibytes(maxBytes).c_str());
@@ -182,6 +192,9 @@ int Solve::reportEach(const Level& level, const SearchResult& result) {
 // The level with each object's fastest path in red and its frames above it ("-" for none
 // found), as --png asks.
 int Solve::drawEach(const Level& level, const SearchResult& result) {
+    if (!speaks()) {
+        return 0;
+    }
     PathPicture picture;
     OutputFile file;
     std::string reason;
@@ -225,6 +238,9 @@ bool Solve::writeAll(const std::string& text) {
 }
 
 int Solve::writeScript(const std::vector<unsigned>& keys, int frames, int shortest) {
+    if (!speaks()) {
+        return kExitDone;
+    }
     std::string text = "# platform-solve" +
                        (options.level.empty() ? std::string() : " --level " + options.level) +
                        " --goal " + options.goal + "\n";

@@ -20,6 +20,7 @@
 #include "script_file.h"
 #include "script_player.h"
 #include "search.h"
+#include "search_partition.h"
 #include "solve_options.h"
 #include "stop_signal.h"
 #include "workers.h"
@@ -39,6 +40,10 @@
 #include <thread>
 #include <vector>
 
+#if PLATFORM_MPI
+#include "partitioned_search.h"
+#endif
+
 namespace solving {
 
 namespace {
@@ -51,6 +56,22 @@ int failToRead(const Failure& failure) {
 }
 
 }  // namespace
+
+bool Solve::speaks() const {
+#if PLATFORM_MPI
+    return mpi == nullptr || mpi->rank() == 0;
+#else
+    return true;
+#endif
+}
+
+int Solve::processes() const {
+#if PLATFORM_MPI
+    return mpi != nullptr ? mpi->size() : 1;
+#else
+    return 1;
+#endif
+}
 
 int Solve::run() {
     // Chosen here, over anything in the environment: the tool never shows a window.
@@ -86,7 +107,7 @@ int Solve::solve() {
         return status;
     }
     threads = threadsToUse(options.threads);
-    showsProgress = isatty(STDERR_FILENO) == 1;
+    showsProgress = speaks() && isatty(STDERR_FILENO) == 1;
     if (!options.each && startRow && goalHolds(goals[0], *startRow)) {
         std::fprintf(stderr, "optimal: 0 frames — the goal holds where the script ends\n");
         return writeScript(std::vector<unsigned>{}, 0);
@@ -209,9 +230,15 @@ void Solve::progress(const SearchProgress& at) {
         found = "found " + std::to_string(count) + " of " + std::to_string(goals.size()) + " — ";
     }
     const double rate = at.seconds > 0 ? static_cast<double>(at.states) / at.seconds : 0;
-    std::fprintf(stderr, "\r%snone shorter than %d proven — %s states, %s states/s, %s\x1b[K",
+    char share[80] = "";
+    if (at.processes > 1) {
+        std::snprintf(share, sizeof share, " over %d processes, the slowest %.0f%% through",
+                      at.processes, 100 * at.slowest);
+    }
+    std::fprintf(stderr, "\r%snone shorter than %d proven — %s states, %s states/s, %s%s\x1b[K",
                  found.c_str(), at.frame, grouped(at.states).c_str(),
-                 grouped(static_cast<std::uint64_t>(rate)).c_str(), gibibytes(at.bytes).c_str());
+                 grouped(static_cast<std::uint64_t>(rate)).c_str(), gibibytes(at.bytes).c_str(),
+                 share);
 }
 
 void Solve::quickProgress(const BeamProgress& at) {
@@ -294,16 +321,28 @@ SearchResult Solve::searchFrom(const Level& level) {
     // frame being played, not at the next tick of progress.
     setup.stop = &stopSignalFlag();
     quick.assign(goals.size(), GoalAnswer{});
-    beamSearch(
-        setup, [this](std::size_t goal, const GoalAnswer& answer) { foundQuick(goal, answer); },
-        [this](const BeamProgress& at) { quickProgress(at); });
+    // Over several processes the first runs the quick search and tells the others its frames.
+    if (speaks()) {
+        beamSearch(
+            setup, [this](std::size_t goal, const GoalAnswer& answer) { foundQuick(goal, answer); },
+            [this](const BeamProgress& at) { quickProgress(at); });
+    }
     // The proof then keeps only states that can reach a goal within its script's frames, and
     // so finds the first script of the fewest frames, as a search without them would.
-    int deepest = 0;
     for (const GoalAnswer& answer : quick) {
-        const int frames = static_cast<int>(answer.keys.size());
-        setup.goalFrames.push_back(answer.found ? frames : 0);
-        deepest = answer.found ? std::max(deepest, frames) : setup.maxFrames;
+        setup.goalFrames.push_back(answer.found ? static_cast<int>(answer.keys.size()) : 0);
+    }
+#if PLATFORM_MPI
+    std::unique_ptr<SearchPartition> partition;
+    if (mpi != nullptr) {
+        mpi->fromFirst(setup.goalFrames);
+        partition = partitionSearch(*mpi, setup.maxBytes, threads);
+        setup.partition = partition.get();
+    }
+#endif
+    int deepest = 0;
+    for (const int frames : setup.goalFrames) {
+        deepest = frames != 0 ? std::max(deepest, frames) : setup.maxFrames;
     }
     setup.maxFrames = std::min(setup.maxFrames, std::max(1, deepest));
     if (!stopRequested() && namesPosition()) {

@@ -55,7 +55,8 @@ StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
 
 std::uint64_t StateTable::bytes() const {
     return (count + newCount()) * kRecordBytes + newCount() * kRankBytes +
-           std::uint64_t{frontierCount} * kOrderBytes + slotCount * kSlotBytes + extraBytes;
+           std::uint64_t{frontierCount} * kOrderBytes + slotCount * kSlotBytes + extraBytes +
+           outsideBytes;
 }
 
 std::uint32_t StateTable::tagOf(std::uint64_t hash) const {
@@ -213,4 +214,24 @@ bool StateTable::finishLevel(unsigned inputCount, Workers& workers) {
     frontierCount = live;
     extraBytes = 0;
     return true;
+}
+
+void StateTable::linkNew(std::uint64_t index, std::uint32_t parent, unsigned input) {
+    parents[index] = parent;
+    inputs[index] = static_cast<std::uint8_t>(input);
+}
+
+void StateTable::adoptFrontier(std::unique_ptr<std::uint32_t[]> next, std::uint32_t size) {
+    const std::uint64_t made = newCount();
+    holes += made - size;
+    count += made;
+    pending.value.store(0, std::memory_order_relaxed);
+    frontier = std::move(next);
+    frontierCount = size;
+    notePeak();
+}
+
+void StateTable::setOutsideBytes(std::uint64_t bytes) {
+    outsideBytes = bytes;
+    notePeak();
 }

@@ -65,6 +65,18 @@ class StateTable {
     // was, when the memory for it would exceed the bound.
     bool finishLevel(unsigned inputCount, Workers& workers);
 
+    // For a search that orders and links a frame's new states itself, over several processes:
+    // new state i lies at index firstNew() + i and was kept with newRank(i), kNoRank for a
+    // place never filled. linkNew stores a new state's parent and input, and adoptFrontier
+    // ends the frame with `next` (indices, in their order) as the next frontier.
+    std::uint64_t firstNew() const { return count; }
+    std::uint64_t newRank(std::uint64_t i) const { return ranks[i]; }
+    void linkNew(std::uint64_t index, std::uint32_t parent, unsigned input);
+    void adoptFrontier(std::unique_ptr<std::uint32_t[]> next, std::uint32_t size);
+    // Memory its user holds for the search besides the table: within the bound, and counted in
+    // bytes().
+    void setOutsideBytes(std::uint64_t bytes);
+
   private:
     static constexpr std::uint64_t kMaxStates = 0xfffffffeu;  // slot values 1 to this + 1
 
@@ -91,6 +103,7 @@ class StateTable {
     int indexBits;
     std::uint32_t indexMask;
     std::uint64_t extraBytes = 0;  // while a level is finished
+    std::uint64_t outsideBytes = 0;
     std::uint64_t peak = 0;
 
     bool grow(Workers& workers);

@@ -1,0 +1,194 @@
+// The solver under mpirun: the same scripts and states over any number of processes, and the
+// whole run ended by a stop signal or by a process that dies.
+#include "child.h"
+#include "files.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+#define SKIP_WITHOUT_MPI()                                                                \
+    if (!SOLVE_MPI) {                                                                     \
+        GTEST_SKIP() << "platform-solve was built without MPI (libopenmpi-dev and "       \
+                        "openmpi-bin not found, or the sanitizer build): nothing to run"; \
+    }
+
+// Open MPI refuses to start as root unless told it may, and the suite's machines run as root.
+const std::vector<support::EnvChange> kAsRoot = {{"OMPI_ALLOW_RUN_AS_ROOT", "1"},
+                                                 {"OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1"}};
+
+struct SolveRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// The statement's words up to its count of states: what was proven and what was stored.
+std::string proven(const std::string& err) {
+    const std::vector<std::string> lines = support::lines(err);
+    const std::string last = lines.empty() ? std::string() : lines.back();
+    const std::size_t states = last.find(" states");
+    return states == std::string::npos ? last : last.substr(0, states);
+}
+
+class SolveMpi : public ::testing::Test {
+  protected:
+    support::TempFolder folder{"solve-mpi-test"};
+
+    std::vector<std::string> mpirun(int processes, bool quiet) {
+        std::vector<std::string> argv{MPIRUN_BINARY, "--oversubscribe", "-np",
+                                      std::to_string(processes)};
+        if (quiet) {
+            argv.insert(argv.begin() + 1, "-q");
+        }
+        argv.push_back(SOLVE_BINARY);
+        return argv;
+    }
+
+    SolveRun run(std::vector<std::string> argv, const std::vector<std::string>& arguments) {
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        support::Child child;
+        EXPECT_TRUE(child.start(argv, kAsRoot, folder.path));
+        const std::optional<int> status = child.waitExit(support::Millis(240000));
+        EXPECT_TRUE(status.has_value()) << "still running: " << argv.back();
+        return SolveRun{status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, child.out(),
+                        child.err()};
+    }
+
+    // The processes mpirun started, each a platform-solve with its rank in its environment.
+    static std::vector<pid_t> ranks(pid_t launcher) {
+        std::vector<pid_t> found;
+        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos) {
+                continue;
+            }
+            std::ifstream stat(entry.path() / "stat");
+            std::string pid, comm, state;
+            pid_t parent = 0;
+            if (stat >> pid >> comm >> state >> parent && parent == launcher &&
+                comm == "(platform-solve)") {
+                found.push_back(static_cast<pid_t>(std::stol(name)));
+            }
+        }
+        return found;
+    }
+
+    // Whether the process is there and not a zombie left to be reaped.
+    static bool running(pid_t process) {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string pid, comm, state;
+        return static_cast<bool>(stat >> pid >> comm >> state) && state != "Z";
+    }
+
+    static bool waitFor(const fs::path& file) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(file) && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        // The quick search has found its script: the proof is under way a second later.
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        return fs::exists(file);
+    }
+};
+
+// Goals found at once, proven none within the bound, and every object at once: the script,
+// the statement and the count of states stored are those of one process, for 1, 2 and 4
+// processes of 1 or 2 threads.
+TEST_F(SolveMpi, AnyNumberOfProcessesGivesTheOneProcessScriptAndStates) {
+    SKIP_WITHOUT_MPI();
+    const std::vector<std::vector<std::string>> cases = {
+        {"--goal", "posX >= 200"},
+        {"--goal", "stand 2", "--max-frames", "60"},
+        {"--goal", "posX >= 130", "--max-frames", "18"},
+        {"--goal", "touch 6", "--max-frames", "30"},
+        {"--each", "--max-frames", "30"},
+    };
+    struct Spread {
+        int processes;
+        const char* threads;
+    };
+    const Spread spreads[] = {{1, "1"}, {2, "2"}, {4, "1"}};
+    for (std::vector<std::string> arguments : cases) {
+        arguments.insert(arguments.end(), {"--max-memory", "256M"});
+        std::vector<std::string> alone{"--threads", "3"};
+        alone.insert(alone.end(), arguments.begin(), arguments.end());
+        const SolveRun one = run({SOLVE_BINARY}, alone);
+        for (const Spread& spread : spreads) {
+            std::vector<std::string> spread_arguments{"--threads", spread.threads};
+            spread_arguments.insert(spread_arguments.end(), arguments.begin(), arguments.end());
+            const SolveRun many = run(mpirun(spread.processes, true), spread_arguments);
+            const std::string what =
+                arguments[1] + " over " + std::to_string(spread.processes) + " processes";
+            EXPECT_EQ(many.status, one.status) << what << "\n" << many.err;
+            EXPECT_EQ(many.out, one.out) << what;
+            EXPECT_EQ(proven(many.err), proven(one.err)) << what << "\n" << many.err;
+        }
+    }
+}
+
+// SIGTERM to mpirun reaches every process, which stop together within the frame and say,
+// through the first, how far the proof got; mpirun's own status is then 1, not the processes'.
+TEST_F(SolveMpi, AStopSignalToMpirunSaysHowFarTheProofGot) {
+    SKIP_WITHOUT_MPI();
+    const fs::path out = folder.file("found.script");
+    support::Child launcher;
+    std::vector<std::string> argv = mpirun(2, true);
+    argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G", "--out",
+                             out.string()});
+    ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
+    ASSERT_TRUE(waitFor(out)) << launcher.err();
+    launcher.signal(SIGTERM);
+    const std::optional<int> status = launcher.waitExit(support::Millis(30000));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << launcher.err();
+    const std::vector<std::string> lines = support::lines(launcher.err());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("interrupted at frame ", 0), 0u) << launcher.err();
+    EXPECT_NE(lines.back().find("no solution shorter than"), std::string::npos);
+    EXPECT_NE(lines.back().find("; found one of "), std::string::npos);
+}
+
+// A process killed mid-proof ends the whole run at once, with mpirun's line naming it and a
+// status that is not 0; the others never say they proved or were stopped.
+TEST_F(SolveMpi, AKilledProcessEndsTheRun) {
+    SKIP_WITHOUT_MPI();
+    const fs::path out = folder.file("found.script");
+    support::Child launcher;
+    std::vector<std::string> argv = mpirun(3, false);
+    argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G", "--out",
+                             out.string()});
+    ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
+    ASSERT_TRUE(waitFor(out)) << launcher.err();
+    const std::vector<pid_t> processes = ranks(launcher.pid());
+    ASSERT_EQ(processes.size(), 3u);
+    ::kill(processes[1], SIGKILL);
+    const auto killed = std::chrono::steady_clock::now();
+    const std::optional<int> status = launcher.waitExit(support::Millis(30000));
+    ASSERT_TRUE(status.has_value()) << "the run hangs after a process was killed";
+    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(10));
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << launcher.err();
+    EXPECT_NE(launcher.err().find("exited on signal 9 (Killed)"), std::string::npos)
+        << launcher.err();
+    EXPECT_EQ(launcher.err().find("optimal"), std::string::npos) << launcher.err();
+    EXPECT_EQ(launcher.err().find("interrupted"), std::string::npos) << launcher.err();
+    for (const pid_t process : processes) {
+        EXPECT_FALSE(running(process)) << "process " << process << " outlived the run";
+    }
+}
+
+}  // namespace

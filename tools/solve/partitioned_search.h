@@ -1,0 +1,45 @@
+#pragma once
+
+#include "search_partition.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+// The processes of the MPI run (mpirun) that started this one, joined at construction and
+// left at destruction. Only the thread that made it talks to the others.
+class MpiRun {
+  public:
+    // Whether mpirun started this process, so that it is one of a run's processes.
+    static bool startedByMpirun();
+
+    MpiRun(int& argc, char**& argv);
+    ~MpiRun();
+    MpiRun(const MpiRun&) = delete;
+    MpiRun& operator=(const MpiRun&) = delete;
+
+    int rank() const { return me; }
+    int size() const { return count; }
+    // The first process's values, given to every process.
+    void fromFirst(std::vector<int>& values) const;
+
+  private:
+    int me = 0;
+    int count = 1;
+};
+
+// This process's share of a search spread over the run's processes by the states' hashes:
+// it stores the states it owns, with their parents (index and process), and plays them.
+//
+// Why the frontier's order, and so the script and the states stored, are those of the search
+// in one process: a frontier state's place is its place in the frontier of all processes, and
+// a new state's rank is its parent's place times the inputs plus its input, as in one process.
+// Every pair reaching a state is sent to the state's one owner, which keeps the lowest rank
+// of them, so each new state keeps the rank it keeps in one process. Its place in the next
+// frontier is the count of new states, over all processes, of lower rank: each rank is sent to
+// the process given that rank's share of the range of ranks, which sets a bit per rank of its
+// share, counts the bits before each, and adds the counts of the processes before it (an
+// exclusive scan). So, frame by frame from the start, which is one state at place 0, every
+// place and every rank is the one the search in one process gives.
+std::unique_ptr<SearchPartition> partitionSearch(const MpiRun& run, std::uint64_t maxBytes,
+                                                 int threads);
