@@ -186,7 +186,12 @@ TEST_F(SolveMpi, AKilledProcessEndsTheRun) {
         << launcher.err();
     EXPECT_EQ(launcher.err().find("optimal"), std::string::npos) << launcher.err();
     EXPECT_EQ(launcher.err().find("interrupted"), std::string::npos) << launcher.err();
+    // mpirun may return while the last of its SIGKILLs lands.
+    const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(5);
     for (const pid_t process : processes) {
+        while (running(process) && std::chrono::steady_clock::now() < grace) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         EXPECT_FALSE(running(process)) << "process " << process << " outlived the run";
     }
 }
