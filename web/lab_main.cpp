@@ -192,7 +192,7 @@ std::string levelFileName(const Lab& lab) {
 bool openGiven(Lab& lab, const std::string& path, bool (Lab::*open)(const std::string&)) {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos || chdir(path.substr(0, slash).c_str()) != 0) {
-        lab.message = "the page's file '" + path + "' cannot be opened";
+        lab.view.message = "the page's file '" + path + "' cannot be opened";
         return false;
     }
     const bool opened = (lab.*open)(path.substr(slash + 1));
@@ -202,7 +202,7 @@ bool openGiven(Lab& lab, const std::string& path, bool (Lab::*open)(const std::s
 
 void reportFailure(Lab& lab, const std::string& error) {
     fail(kExitFailure, error);
-    lab.message = error;
+    lab.view.message = error;
     pageMessage(error.c_str());
 }
 
@@ -225,13 +225,13 @@ void serve(Lab& lab, const PageRequest& request) {
     switch (request.kind) {
         case Request::kOpenLevel:
             openGiven(lab, request.path, &Lab::openLevel);
-            pageMessage(lab.message.c_str());
+            pageMessage(lab.view.message.c_str());
             return;
         case Request::kOpenScript:
             if (openGiven(lab, request.path, &Lab::openRecording)) {
                 pageTakeKept();
             }
-            pageMessage(lab.message.c_str());
+            pageMessage(lab.view.message.c_str());
             return;
         case Request::kDownloadScript: {
             const std::string path = outPath("platform-lab.script");

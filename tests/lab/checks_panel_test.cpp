@@ -34,7 +34,7 @@ TEST_F(LabChecks, ATakeKeepsItsCheckLinesJudgesThemAndSavesThemInPlace) {
     support::TempFolder folder;
     const std::string script = folder.file("checked.script").string();
     ASSERT_TRUE(support::writeFile(script, kCheckedScript));
-    ASSERT_TRUE(lab.openRecording(script)) << lab.message;
+    ASSERT_TRUE(lab.openRecording(script)) << lab.view.message;
     ASSERT_EQ(lab.recording.checks.size(), 2u);
     EXPECT_EQ(lab.recording.checks[0].frame, 10);
     EXPECT_EQ(lab.recording.checks[1].frame, 12);
@@ -58,7 +58,7 @@ TEST_F(LabChecks, ATakeKeepsItsCheckLinesJudgesThemAndSavesThemInPlace) {
 
     // Saved in place, byte for byte; the replay tool gives the same verdict on the same line.
     lab.perform(Action::kSave);
-    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     EXPECT_EQ(support::readFile(script), kCheckedScript);
     const std::string errors = folder.file("errors.txt").string();
     const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + REPLAY_BINARY + "' '" +
@@ -88,8 +88,8 @@ TEST_F(LabChecks, ACheckOnAMissingObjectIsRefusedOnOpening) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(lab.openRecording(script));
     const std::string errors = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(lab.message.find(script + ":2: "), std::string::npos) << lab.message;
-    EXPECT_NE(errors.find(lab.message), std::string::npos) << errors;
+    EXPECT_NE(lab.view.message.find(script + ":2: "), std::string::npos) << lab.view.message;
+    EXPECT_NE(errors.find(lab.view.message), std::string::npos) << errors;
     EXPECT_EQ(lab.recording.total(), 0);
 }
 

@@ -149,7 +149,7 @@ TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheG
         expectRow(lab.recording.states[i + 1], movedBlock().rows[i]);
     }
     EXPECT_EQ(lab.ghost.source, Ghost::Source::kBeforeEdit);
-    EXPECT_TRUE(lab.overlays.ghost);
+    EXPECT_TRUE(lab.view.overlays.ghost);
     const Recording& ghost = lab.ghost.beforeEdit;
     ASSERT_EQ(ghost.states.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {
@@ -209,10 +209,10 @@ TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
 // leave nothing said of the frame before them ("paused at the last frame").
 TEST_F(EditingLab, EditModeSaysItShowsThePathAndItsEditsClearWhatWasSaidBefore) {
     startGolden(1);
-    ASSERT_FALSE(lab.overlays.path);
+    ASSERT_FALSE(lab.view.overlays.path);
     lab.perform(Action::kEditLevel);
-    EXPECT_TRUE(lab.overlays.path);
-    EXPECT_NE(lab.message.find("the path is shown"), std::string::npos) << lab.message;
+    EXPECT_TRUE(lab.view.overlays.path);
+    EXPECT_NE(lab.view.message.find("the path is shown"), std::string::npos) << lab.view.message;
     lab.perform(Action::kEditLevel);
     EXPECT_FALSE(lab.editMode.on);
     lab.perform(Action::kLast);
@@ -220,12 +220,12 @@ TEST_F(EditingLab, EditModeSaysItShowsThePathAndItsEditsClearWhatWasSaidBefore) 
     for (int i = 0; i < kMostTicks && lab.mode == Lab::Mode::kPlay; ++i) {
         lab.tick();
     }
-    ASSERT_EQ(lab.message, "paused at the last frame");
+    ASSERT_EQ(lab.view.message, "paused at the last frame");
     lab.perform(Action::kEditLevel);
-    EXPECT_EQ(lab.message, "") << "the path was on already";
-    lab.message = "paused at the last frame";
+    EXPECT_EQ(lab.view.message, "") << "the path was on already";
+    lab.view.message = "paused at the last frame";
     drag(330 - lab.recording.current().cameraX, 300, 370 - lab.recording.current().cameraX, 300);
-    EXPECT_EQ(lab.message, "");
+    EXPECT_EQ(lab.view.message, "");
 }
 
 // At frame 172 the camera follows the player, who stands on the floating block: each step of
@@ -287,7 +287,7 @@ TEST_F(EditingLab, ALongReplayGoesOnInTheBackgroundAndTheTakeWaitsForIt) {
     EXPECT_TRUE(lab.editMode.holdsTake(why));
     lab.perform(Action::kPauseResume);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_NE(lab.message.find("re-played"), std::string::npos) << lab.message;
+    EXPECT_NE(lab.view.message.find("re-played"), std::string::npos) << lab.view.message;
     lab.editMode.finish(lab);
     EXPECT_FALSE(lab.editMode.wholeRun.busy());
     EXPECT_EQ(lab.level().objects()[0].rect.x, 360);
@@ -333,10 +333,11 @@ TEST_F(EditingLab, OpeningAnotherLevelKeepsTheEditsNotSavedAndStartsAfresh) {
     std::filesystem::current_path(folder.path);
     const bool opened = lab.openLevel(LEVELS_DIR "/ledge.tmj");
     std::filesystem::current_path(before);
-    ASSERT_TRUE(opened) << lab.message;
-    EXPECT_NE(lab.message.find("the edits of the level before are kept in 'platform-lab-1.tmj'"),
-              std::string::npos)
-        << lab.message;
+    ASSERT_TRUE(opened) << lab.view.message;
+    EXPECT_NE(
+        lab.view.message.find("the edits of the level before are kept in 'platform-lab-1.tmj'"),
+        std::string::npos)
+        << lab.view.message;
     Failure failure;
     const std::optional<Level> kept =
         readLevelFile(folder.file("platform-lab-1.tmj").string(), failure);
@@ -462,9 +463,9 @@ TEST_F(EditingLab, WhatASaveOfTheLevelSaysIsInTheTopLine) {
     drag(330, 300, 370, 300);
     lab.editMode.levelPath = folder.file("gone/level.tmj").string();
     control(SDLK_s);
-    EXPECT_NE(lab.message.find("gone/level.tmj"), std::string::npos) << lab.message;
+    EXPECT_NE(lab.view.message.find("gone/level.tmj"), std::string::npos) << lab.view.message;
     EXPECT_TRUE(lab.editMode.unsaved());
     lab.editMode.levelPath = folder.file("level.tmj").string();
     control(SDLK_s);
-    EXPECT_EQ(lab.message, "saved the level to '" + folder.file("level.tmj").string() + "'");
+    EXPECT_EQ(lab.view.message, "saved the level to '" + folder.file("level.tmj").string() + "'");
 }

@@ -98,7 +98,7 @@ TEST_F(LabControls, OnlySteppingAndSpeedKeysActAgainWhileHeld) {
     pressKey(SDLK_1, true);
     ticks(1);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_TRUE(lab.overlays.box);
+    EXPECT_TRUE(lab.view.overlays.box);
     pressKey(SDLK_n, false);
     pressKey(SDLK_n, true);
     pressKey(SDLK_n, true);
@@ -120,7 +120,7 @@ TEST_F(LabControls, OverlaysOfAPlayerFarAwayDrawNothingInTheView) {
     lab.mode = Lab::Mode::kPaused;
     ASSERT_TRUE(lab.recording.add(0u, far));
     ASSERT_TRUE(lab.recording.add(0u, far));
-    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
+    lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
     lab.render();
     const support::Picture view = support::readPicture(lab.renderer, kScreenWidth, kScreenHeight);
     int red = 0;
@@ -204,11 +204,11 @@ TEST_F(LabControls, PlayGoesThroughTheRecordingAndPausesAtItsEnd) {
     EXPECT_EQ(lab.recording.position, 12);
     EXPECT_EQ(lab.recording.total(), 12);
     EXPECT_EQ(lab.recording.rerecords, 0);
-    EXPECT_EQ(lab.message, "paused at the last frame");
+    EXPECT_EQ(lab.view.message, "paused at the last frame");
     // Said of the last frame, it goes once the lab has moved away from it.
     lab.perform(Action::kFirst);
     EXPECT_EQ(lab.recording.position, 0);
-    EXPECT_EQ(lab.message, "");
+    EXPECT_EQ(lab.view.message, "");
 }
 
 TEST_F(LabControls, AFullRecordingPausesWithAMessage) {
@@ -216,7 +216,7 @@ TEST_F(LabControls, AFullRecordingPausesWithAMessage) {
     ticks(8);
     EXPECT_EQ(lab.recording.total(), 5);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_EQ(lab.message, "the recording is full (5 frames): save it, then restart");
+    EXPECT_EQ(lab.view.message, "the recording is full (5 frames): save it, then restart");
 }
 
 TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
@@ -229,14 +229,14 @@ TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::string reason = "cannot write '" + missing + "': No such file or directory";
     EXPECT_EQ(err, "platform-lab: " + reason + "\n");
-    EXPECT_EQ(lab.message, reason + "; the recording is kept");
+    EXPECT_EQ(lab.view.message, reason + "; the recording is kept");
     EXPECT_EQ(lab.recording.total(), 7);
 
     // The same recording is saved once the folder is there.
     fs::create_directory(folder.file("missing"));
     lab.perform(Action::kSave);
     EXPECT_TRUE(lab.finishSave());
-    EXPECT_EQ(lab.message, "saved 7 frames to '" + missing + "'");
+    EXPECT_EQ(lab.view.message, "saved 7 frames to '" + missing + "'");
     EXPECT_NE(support::readFile(missing).find("\n7 -\n"), std::string::npos);
 }
 
@@ -253,7 +253,7 @@ TEST_F(LabControls, WithoutARecordFileEachSaveTakesANewName) {
     EXPECT_EQ(support::readFile(folder.file("platform-lab-1.script")), "mine\n");
     EXPECT_TRUE(fs::exists(folder.file("platform-lab-2.script")));
     EXPECT_TRUE(fs::exists(folder.file("platform-lab-3.script")));
-    EXPECT_EQ(lab.message, "saved 3 frames to 'platform-lab-3.script'");
+    EXPECT_EQ(lab.view.message, "saved 3 frames to 'platform-lab-3.script'");
 }
 
 }  // namespace

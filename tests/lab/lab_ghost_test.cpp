@@ -83,9 +83,9 @@ TEST_F(LabGhost, AScriptsGhostIsDrawnWhereItsOwnRunPutsIt) {
         EXPECT_EQ(ghost->posX, rows[static_cast<std::size_t>(frame)].posX);
         EXPECT_EQ(ghost->posY, rows[static_cast<std::size_t>(frame)].posY);
 
-        lab.overlays.ghost = false;
+        lab.view.overlays.ghost = false;
         const support::Picture plain = view(frame);
-        lab.overlays.ghost = true;
+        lab.view.overlays.ghost = true;
         const support::Picture shown = view(frame);
         // Drawn at the start of the frame: where the ghost's last frame left it.
         const Position& before = rows[static_cast<std::size_t>(frame - 1)];
@@ -115,9 +115,9 @@ TEST_F(LabGhost, AScriptsGhostIsDrawnWhereItsOwnRunPutsIt) {
         EXPECT_EQ(changedOff, 0);
     }
     // Past the ghost's last frame nothing of it is drawn.
-    lab.overlays.ghost = true;
+    lab.view.overlays.ghost = true;
     const support::Picture after = view(230);
-    lab.overlays.ghost = false;
+    lab.view.overlays.ghost = false;
     const support::Picture plain = view(230);
     EXPECT_EQ(lab.ghost.at(230), nullptr);
     for (int y = 0; y < kViewHeight; ++y) {

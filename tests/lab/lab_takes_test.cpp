@@ -104,8 +104,8 @@ TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
         const std::vector<KeyRun> runs = readRuns(path, &marks);
         std::string error;
         ASSERT_TRUE(opened.start(runs, kSpriteSheet, error, marks)) << error;
-        EXPECT_EQ(opened.overlays.objects, c.objects) << c.script;
-        EXPECT_EQ(opened.overlays.concerned, c.concerned) << c.script;
+        EXPECT_EQ(opened.view.overlays.objects, c.objects) << c.script;
+        EXPECT_EQ(opened.view.overlays.concerned, c.concerned) << c.script;
         EXPECT_EQ(opened.mode, Lab::Mode::kPlay) << "it plays to the end, and pauses there";
         opened.stop();
         opened.core.close();
@@ -169,11 +169,11 @@ TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
     ASSERT_EQ(lab.recording.markers.size(), 2u);
     EXPECT_EQ(lab.recording.markers[1].frame, 60);
     steps(100);
-    lab.typed.markName = "  over the pillar ";
+    lab.view.typed.markName = "  over the pillar ";
     lab.perform(Action::kMark);
     ASSERT_NE(lab.recording.markerAt(100), nullptr);
     EXPECT_EQ(lab.recording.markerAt(100)->name, "over the pillar");
-    EXPECT_EQ(lab.typed.markName, "");
+    EXPECT_EQ(lab.view.typed.markName, "");
     lab.seekTo(120);
     while (lab.seekTarget >= 0) {
         lab.tick();
@@ -181,11 +181,11 @@ TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
     lab.perform(Action::kMark);
     ASSERT_NE(lab.recording.markerAt(120), nullptr);
     EXPECT_EQ(lab.recording.markerAt(120)->name, "frame 120") << "no name typed";
-    lab.typed.markName = "bad # name";
+    lab.view.typed.markName = "bad # name";
     lab.seekTo(30);
     lab.perform(Action::kMark);
     EXPECT_EQ(lab.recording.markerAt(30), nullptr);
-    EXPECT_EQ(lab.typed.markRefusal,
+    EXPECT_EQ(lab.view.typed.markRefusal,
               "mark label 'bad # name' holds '#', which would start a comment");
     lab.perform(Action::kNextMarker);
     EXPECT_EQ(lab.recording.position, 60);
@@ -197,7 +197,7 @@ TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
 
     // Saved in place, the markers are mark lines; opened again, they are back where they were.
     lab.perform(Action::kSave);
-    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     const std::string saved = support::readFile(folder.file("marked.script"));
     EXPECT_NE(saved.find("\nmark spawn\n60 -\nmark take-off\n1 RJS\n39 RS\nmark over the pillar\n"
                          "20 RS\nmark frame 120\n70 RS\n"),
@@ -226,7 +226,7 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     EXPECT_EQ(lab.branches.list[0].take.total(), kGoldenFrames);
 
     lab.perform(Action::kSave);
-    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     const std::string once = support::readFile(folder.file("other.script"));
     EXPECT_NE(once.find("30 -\nset gravity 1600\n40 R\nmark end\n"), std::string::npos) << once;
     EXPECT_NE(support::readFile(folder.file("other.branch-1.script")).find("\n129 RS\n"),
@@ -235,7 +235,7 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ASSERT_TRUE(lab.openRecording(folder.file("other.script").string()));
     lab.saveBranches = false;
     lab.perform(Action::kSave);
-    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     EXPECT_EQ(support::readFile(folder.file("other.script")), once);
 
     // A bad script is reported and the take stays.
@@ -243,13 +243,14 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(lab.openRecording(folder.file("bad.script").string()));
     ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(lab.message.find("bad.script:2: unknown key 'X'"), std::string::npos) << lab.message;
+    EXPECT_NE(lab.view.message.find("bad.script:2: unknown key 'X'"), std::string::npos)
+        << lab.view.message;
     EXPECT_EQ(lab.recording.total(), 70);
     // Save as writes a new file only, and it becomes the file saved to.
     lab.saveAs(folder.file("bad.script").string());
-    EXPECT_NE(lab.message.find("is there already"), std::string::npos) << lab.message;
+    EXPECT_NE(lab.view.message.find("is there already"), std::string::npos) << lab.view.message;
     lab.saveAs(folder.file("new.script").string());
-    ASSERT_TRUE(lab.finishSave()) << lab.message;
+    ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     EXPECT_EQ(support::readFile(folder.file("new.script")), once);
     EXPECT_EQ(lab.recordPath, folder.file("new.script").string());
 
@@ -260,7 +261,7 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ASSERT_TRUE(lab.openRecording(ghost));
     lab.perform(Action::kSave);
     EXPECT_FALSE(lab.saving.busy());
-    EXPECT_EQ(lab.message, "'" + ghost + "' is the ghost script; save as another file");
+    EXPECT_EQ(lab.view.message, "'" + ghost + "' is the ghost script; save as another file");
     EXPECT_EQ(support::readFile(ghost), "9 R\n");
 }
 
@@ -270,7 +271,7 @@ TEST_F(ScriptLab, OpeningALevelStartsANewTakeOnIt) {
     const std::string level = LEVELS_DIR "/tile-floor.tmj";
     start(kGoldenScript);
     steps(50);
-    ASSERT_TRUE(lab.openLevel(level)) << lab.message;
+    ASSERT_TRUE(lab.openLevel(level)) << lab.view.message;
     EXPECT_EQ(lab.levelName, "tile-floor.tmj");
     EXPECT_EQ(lab.recording.total(), 0);
     EXPECT_EQ(lab.recording.level, "tile-floor.tmj");
@@ -311,7 +312,7 @@ TEST_F(ScriptLab, TakesShareStatesByTheirLevelsNotTheirFilesNames) {
     lab.liveKeys = kKeyRight;
     for (const char* at : {"a", "b", "c"}) {
         ASSERT_TRUE(lab.openLevel(folder.file(std::string(at) + "/floor.tmj").string()))
-            << lab.message;
+            << lab.view.message;
         steps(60);
     }
     // The branches: the script's take, the take on a, the take on b.
@@ -387,12 +388,12 @@ TEST_F(LabLamps, ASaveIsWrittenBesideTheFrames) {
     EXPECT_TRUE(lab.saving.busy());
     EXPECT_EQ(lab.saving.framesTotal(), 30);
     lab.perform(Action::kSave);
-    EXPECT_EQ(lab.message, "a save is still being written to '" + pipe + "'");
+    EXPECT_EQ(lab.view.message, "a save is still being written to '" + pipe + "'");
     std::string read;
     std::thread reader([&] { read = support::readFile(pipe); });
     reader.join();
-    ASSERT_TRUE(lab.finishSave()) << lab.message;
-    EXPECT_EQ(lab.message, "saved 30 frames to '" + pipe + "'");
+    ASSERT_TRUE(lab.finishSave()) << lab.view.message;
+    EXPECT_EQ(lab.view.message, "saved 30 frames to '" + pipe + "'");
     EXPECT_NE(read.find("# 30 frames, 0 rerecords.\n30 -\n"), std::string::npos) << read;
 }
 

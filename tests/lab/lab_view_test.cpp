@@ -92,7 +92,7 @@ class LabView : public ::testing::Test {
         ASSERT_EQ(lab.recording.total() + 1, static_cast<std::int64_t>(rows.size()));
         ASSERT_EQ(lab.recording.played(), lab.recording.total());
         // The game's view alone, without the frame's number and keys over its corner.
-        lab.overlays.inputs = false;
+        lab.view.overlays.inputs = false;
     }
 
     void TearDown() override {
@@ -137,7 +137,7 @@ TEST_F(LabView, TheGamesViewIsTheGamesFramePixelForPixel) {
 }
 
 TEST_F(LabView, TheCollisionBoxOutlinesTheRectangleThePlayerWasDrawnAt) {
-    lab.overlays.box = true;
+    lab.view.overlays.box = true;
     for (const std::int64_t frame : kFrames) {
         // Drawn at the start of the frame: where the last frame left the player, shifted by
         // the last frame's camera.
@@ -165,7 +165,7 @@ TEST_F(LabView, OverlaysStayInsideTheGamesView) {
     lab.recording.seek(211);
     lab.render();
     const support::Picture plain = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
-    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
+    lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
     lab.render();
     const support::Picture overlaid = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
     int changedInView = 0;
@@ -189,9 +189,9 @@ TEST_F(LabView, OverlaysStayInsideTheGamesView) {
 TEST_F(LabView, TheFrameAndItsKeysAreDrawnInTheViewsCorner) {
     constexpr int kCornerWidth = 160;  // pixels, more than the number and four letters take
     constexpr int kCornerHeight = 30;  // pixels
-    EXPECT_TRUE(Lab().overlays.inputs) << "on at the start";
+    EXPECT_TRUE(Lab().view.overlays.inputs) << "on at the start";
     const support::Picture game = gameFrame(61);
-    lab.overlays.inputs = true;
+    lab.view.overlays.inputs = true;
     const support::Picture shown = labView(61);
     int inCorner = 0;
     int elsewhere = 0;

@@ -63,7 +63,7 @@ class PanelEvents : public PausedLab {
 // taken in one lab frame.
 TEST_F(PanelEvents, KeysTappedWithinOneFrameReachTheInputInOrder) {
     lab.tick();
-    lab.typed.saveAsPath = "old.script";
+    lab.view.typed.saveAsPath = "old.script";
     // The input made active as a click or Tab would, the dummy driver having no pointer.
     GImGui->NavNextActivateId = saveAsInput();
     GImGui->NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
@@ -77,7 +77,7 @@ TEST_F(PanelEvents, KeysTappedWithinOneFrameReachTheInputInOrder) {
     tap(SDL_SCANCODE_BACKSPACE);
     text("x");
     settle();
-    EXPECT_EQ(lab.typed.saveAsPath, "nxw");
+    EXPECT_EQ(lab.view.typed.saveAsPath, "nxw");
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ class Solving : public ::testing::Test {
         SolveHere& search = lab.editMode.solve;
         search.goalText = goal;
         search.maxFrames = frames;
-        ASSERT_TRUE(search.start(lab)) << lab.message;
+        ASSERT_TRUE(search.start(lab)) << lab.view.message;
         while (search.busy()) {
             lab.tick();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -57,7 +57,7 @@ class Solving : public ::testing::Test {
 TEST_F(Solving, TheAnswerIsShownAsTheGhostAndTakenFromTheFrameShown) {
     solve("posX >= 130", 60);
     SolveHere& search = lab.editMode.solve;
-    ASSERT_TRUE(search.hasAnswer()) << lab.message;
+    ASSERT_TRUE(search.hasAnswer()) << lab.view.message;
     EXPECT_EQ(search.answerFrom(), kLanded);
     ASSERT_EQ(lab.ghost.source, Ghost::Source::kSolution);
     const Recording& answer = lab.ghost.solution;
@@ -71,12 +71,12 @@ TEST_F(Solving, TheAnswerIsShownAsTheGhostAndTakenFromTheFrameShown) {
         EXPECT_EQ(answer.states[static_cast<std::size_t>(frame)].posX,
                   lab.recording.states[static_cast<std::size_t>(frame)].posX);
     }
-    EXPECT_NE(lab.message.find(std::to_string(end - kLanded) + " frames"), std::string::npos)
-        << lab.message;
+    EXPECT_NE(lab.view.message.find(std::to_string(end - kLanded) + " frames"), std::string::npos)
+        << lab.view.message;
 
     const std::int64_t rerecords = lab.recording.rerecords;
     const std::size_t branches = lab.branches.list.size();
-    ASSERT_TRUE(search.takeAnswer(lab)) << lab.message;
+    ASSERT_TRUE(search.takeAnswer(lab)) << lab.view.message;
     EXPECT_EQ(lab.recording.total(), end);
     EXPECT_EQ(lab.recording.position, end);
     EXPECT_EQ(lab.recording.rerecords, rerecords + 1);
@@ -96,7 +96,8 @@ TEST_F(Solving, OnTheLevelAsEditedAWallLeavesNoAnswer) {
     ASSERT_NE(lab.editMode.level(), nullptr);
     solve("posX >= 300", 12);
     EXPECT_FALSE(lab.editMode.solve.hasAnswer());
-    EXPECT_NE(lab.message.find("no way to posX >= 300 within"), std::string::npos) << lab.message;
+    EXPECT_NE(lab.view.message.find("no way to posX >= 300 within"), std::string::npos)
+        << lab.view.message;
 }
 
 TEST_F(Solving, GoalsTheSearchCannotTakeAreRefused) {
@@ -113,7 +114,7 @@ TEST_F(Solving, GoalsTheSearchCannotTakeAreRefused) {
     for (const auto& c : cases) {
         search.goalText = c.goal;
         EXPECT_FALSE(search.start(lab)) << c.goal;
-        EXPECT_EQ(lab.message.rfind(c.message, 0), 0u) << c.goal << ": " << lab.message;
+        EXPECT_EQ(lab.view.message.rfind(c.message, 0), 0u) << c.goal << ": " << lab.view.message;
     }
     search.goalText = "posX >= 200";
     search.maxFrames = 0;

@@ -30,9 +30,9 @@ void EditMode::toggle(Lab& lab) {
         begin(lab);
         lab.mode = Lab::Mode::kPaused;
         // The edits show as the live path against the ghost's.
-        if (!lab.overlays.path) {
-            lab.overlays.path = true;
-            lab.message =
+        if (!lab.view.overlays.path) {
+            lab.view.overlays.path = true;
+            lab.view.message =
                 "edit mode: the path is shown, to set the edited run against the "
                 "ghost's (2 hides it)";
         }
@@ -77,8 +77,9 @@ void EditMode::update(Lab& lab) {
         if (wholeRun.outOfMemory()) {
             // The take keeps the run it had; the next edit plays it again.
             shownSerial = runningSerial;
-            lab.message = "out of memory re-playing the take on the edited level; the take is kept";
-            fail(kExitFailure, lab.message);
+            lab.view.message =
+                "out of memory re-playing the take on the edited level; the take is kept";
+            fail(kExitFailure, lab.view.message);
             return;
         }
         take(lab, std::move(states), std::move(played));
@@ -129,7 +130,7 @@ void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) 
         before.states = std::move(recording.states);
         before.levelPlayed = recording.levelPlayed;
         lab.ghost.keepBeforeEdit(std::move(before));
-        lab.overlays.ghost = true;
+        lab.view.overlays.ghost = true;
     }
     recording.states = std::move(states);
     recording.seek(recording.position);
@@ -190,19 +191,19 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
                 std::string error;
                 if (!saveLevel(lab, error)) {
                     fail(kExitFailure, error);
-                    lab.message = error;
+                    lab.view.message = error;
                 }
                 return true;
             }
             case SDLK_z:
                 if (on) {
-                    lab.message.clear();
+                    lab.view.message.clear();
                     shift ? editor->redo() : editor->undo();
                 }
                 return on;
             case SDLK_y:
                 if (on) {
-                    lab.message.clear();
+                    lab.view.message.clear();
                     editor->redo();
                 }
                 return on;
@@ -217,7 +218,7 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
     }
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
         event.button.x < lab.core.screenWidth && event.button.y < lab.core.screenHeight) {
-        lab.message.clear();  // an edit: what an earlier action said holds no longer
+        lab.view.message.clear();  // an edit: what an earlier action said holds no longer
         dragCameraX = lab.recording.current().cameraX;
         editor->press(worldAt(event.button.x, event.button.y));
         return true;

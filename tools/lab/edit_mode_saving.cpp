@@ -46,7 +46,7 @@ void EditMode::named(Lab& lab, const std::string& path) {
     levelPath = path;
     lab.levelName = levelName(path);
     lab.recording.level = lab.levelName;
-    lab.message = "saved the level to " + inQuotes(path);
+    lab.view.message = "saved the level to " + inQuotes(path);
 }
 
 std::string EditMode::saveLevelAnew(Lab& lab, const std::string& folder, std::string& error) {

@@ -98,7 +98,7 @@ void drawSolve(Lab& lab) {
     if (solve.busy()) {
         if (ImGui::Button("Stop the search")) {
             solve.stop();
-            lab.message = "the search was stopped";
+            lab.view.message = "the search was stopped";
         }
         ImGui::SameLine();
         ImGui::Text("frame %d searched, %" PRIu64 " states", solve.frameSearched(),
@@ -128,7 +128,7 @@ void drawSaves(Lab& lab) {
     std::string error;
     if (ImGui::Button("Save level (Ctrl+S)")) {
         if (!edit.saveLevel(lab, error)) {
-            lab.message = error;
+            lab.view.message = error;
         }
     }
     ImGui::SameLine();
@@ -139,7 +139,7 @@ void drawSaves(Lab& lab) {
     ImGui::SameLine();
     if ((ImGui::Button(kSaveAs) || entered) && !edit.saveAsPath.empty()) {
         if (!edit.saveLevelAs(lab, edit.saveAsPath, error)) {
-            lab.message = error;
+            lab.view.message = error;
         }
     }
 }

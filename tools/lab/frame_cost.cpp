@@ -240,7 +240,7 @@ int main(int argc, char** argv) {
     if (lab.recording.total() == 0) {
         return fail(kExitBadInput, "the script plays no frame");
     }
-    lab.overlays.box = lab.overlays.path = lab.overlays.objects = true;
+    lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
 
     double game = 0.0;
     double labMs = 0.0;

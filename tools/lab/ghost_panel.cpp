@@ -16,7 +16,7 @@ void drawGhostPanel(Lab& lab) {
         return;
     }
     ImGui::Checkbox(controlLabel("Show the ghost", Action::kToggleGhost).c_str(),
-                    &lab.overlays.ghost);
+                    &lab.view.overlays.ghost);
     if (ghost.hasScript) {
         ImGui::SameLine();
         if (ImGui::RadioButton(ghost.scriptName.c_str(), ghost.source == Ghost::Source::kScript)) {

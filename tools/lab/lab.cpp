@@ -107,8 +107,8 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
         recording.level = levelName;
         recording.levelPlayed = takesLevel;
         if (cut) {
-            message = "the script has more frames than a recording holds: its first " +
-                      std::to_string(recording.capacity) + " are the take";
+            view.message = "the script has more frames than a recording holds: its first " +
+                           std::to_string(recording.capacity) + " are the take";
         }
         filedTakes.push_back(takeDigest(recording));
         edit = Edit::kReadOnly;
@@ -117,14 +117,14 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
         // that frame: the lab pauses there, as at any script's end, with the objects outlined
         // and the one the mark names ("... at block N", N from 1 in the level's order) apart.
         if (!recording.markers.empty() && recording.markers.back().frame == recording.total()) {
-            overlays.objects = true;
+            view.overlays.objects = true;
             const std::string& name = recording.markers.back().name;
             const std::size_t at = name.rfind(kMarkedBlock);
             int number = 0;
             if (at != std::string::npos &&
                 std::sscanf(name.c_str() + at + std::strlen(kMarkedBlock), "%d", &number) == 1 &&
                 number >= 1 && static_cast<std::size_t>(number) <= level().objects().size()) {
-                overlays.concerned = number - 1;
+                view.overlays.concerned = number - 1;
             }
         }
     }
@@ -168,7 +168,7 @@ void Lab::tick() {
     editMode.update(*this);
     catchUp();
     collectSave();
-    timeline.follow(recording.position, recording.total());
+    view.timeline.follow(recording.position, recording.total());
     if (viewFrame != recording.position) {
         drawView();
     }
@@ -240,9 +240,9 @@ void Lab::compose() {
         PanelPainter::fill(*canvas, {0, viewPicture->h, kLabWidth, kLabHeight - viewPicture->h},
                            panel);
         const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
-        overlays.draw(canvasDrawer, recording, level(), whole);
-        if (overlays.ghost && ghost.shown() != nullptr) {
-            overlays.drawGhost(canvasDrawer, recording, *ghost.shown(), whole);
+        view.overlays.draw(canvasDrawer, recording, level(), whole);
+        if (view.overlays.ghost && ghost.shown() != nullptr) {
+            view.overlays.drawGhost(canvasDrawer, recording, *ghost.shown(), whole);
         }
         editMode.drawOverlay(canvasDrawer, whole, recording.current().cameraX);
         SDL_RenderFlush(canvasDrawer);

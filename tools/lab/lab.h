@@ -9,13 +9,11 @@
 #include "frame_player.h"
 #include "ghost.h"
 #include "level.h"
-#include "overlays.h"
-#include "param_inputs.h"
+#include "panel_view.h"
 #include "player.h"
 #include "recording.h"
 #include "save_job.h"
 #include "script.h"
-#include "timeline.h"
 
 #include <SDL.h>
 
@@ -44,15 +42,6 @@ class Lab {
     // keys held now the frame's, re-recording from there. Past the last frame both go on live.
     enum class Edit { kReadOnly, kReadWrite };
 
-    // What the panel's text inputs hold between drawn frames.
-    struct Typed {
-        std::string markName;
-        std::string markRefusal;  // why the name last entered was refused
-        std::string openPath;
-        std::string levelPath;
-        std::string saveAsPath;
-    };
-
     Core core;
     std::optional<Level> givenLevel;  // --level's level; level one without it
     // The level the take is played on, as the take and its branches hold it.
@@ -79,9 +68,7 @@ class Lab {
     int speed;  // index into kSpeeds
     int heldFor;
     unsigned liveKeys;  // the game keys held now, as key bits
-    Overlays overlays;
     Ghost ghost;
-    Timeline timeline;
     EditMode editMode;
     SaveJob saving;
     bool saveBranches;  // whether a save writes the branches beside the take's file
@@ -99,7 +86,6 @@ class Lab {
         std::string path;
     };
     std::vector<KeptFile> keptFiles;
-    std::string message;     // the last thing the panel reports: a save, a bound reached
     std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
     // A frame picked beyond the frames played: they are played towards it, a tick's worth at a
     // time, and the lab shows it once they reach it; -1 when none is.
@@ -109,8 +95,7 @@ class Lab {
     // them from there, so rewinding past a change undoes it.
     MotionParams motion;
     std::int64_t motionFrame;
-    ParamInputs paramInputs;  // the panel's parameter fields, kept between drawn frames
-    Typed typed;
+    PanelView view;
     // Seconds on the clock that ends a tick at the top speed; a test hands it a fake.
     double (*clock)();
 
@@ -143,13 +128,13 @@ class Lab {
     // The parameters for the next frame, taken from the recording if the position moved.
     MotionParams& nextMotion();
 
-    // The take's file (lab_takes.cpp). Each reports in `message`, and a failure on standard
+    // The take's file (lab_takes.cpp). Each reports in `view.message`, and a failure on standard
     // error too. A save is written beside the frames (saving); finishSave waits for it.
     bool openRecording(const std::string& path);
     // A level drawn in Tiled, played from then on: a new take on it, paused at frame 0, the
     // take it replaces kept as a branch and the ghost, which ran on the other level, dropped.
     bool openLevel(const std::string& path);
-    // False, with `message`, when the save could not start.
+    // False, with `view.message`, when the save could not start.
     bool startSave(const std::string& path);
     void saveAs(const std::string& path);
     // Waits for a save being written and reports it; whether it (or the last one) succeeded.

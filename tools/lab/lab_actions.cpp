@@ -21,10 +21,10 @@ bool takeActions(Action action) {
 void Lab::perform(Action action) {
     // The panel's top line says what the last action said, and only that: a state it reported
     // ("paused at the last frame") need hold no longer.
-    message.clear();
+    view.message.clear();
     std::string why;
     if (takeActions(action) && editMode.holdsTake(why)) {
-        message = why;
+        view.message = why;
         return;
     }
     switch (action) {
@@ -74,7 +74,7 @@ void Lab::perform(Action action) {
             recording.clear(nextMotion());
             takeReplaced();
             mode = Mode::kLive;
-            message = "restarted";
+            view.message = "restarted";
             break;
         case Action::kSave:
             startSave(recordPath);
@@ -106,25 +106,25 @@ void Lab::perform(Action action) {
             if (to.has_value()) {
                 seekTo(*to);
             } else {
-                message = action == Action::kNextMarker ? "no marker after this frame"
-                                                        : "no marker before this frame";
+                view.message = action == Action::kNextMarker ? "no marker after this frame"
+                                                             : "no marker before this frame";
             }
             break;
         }
         case Action::kToggleBox:
-            overlays.box = !overlays.box;
+            view.overlays.box = !view.overlays.box;
             break;
         case Action::kTogglePath:
-            overlays.path = !overlays.path;
+            view.overlays.path = !view.overlays.path;
             break;
         case Action::kToggleObjects:
-            overlays.objects = !overlays.objects;
+            view.overlays.objects = !view.overlays.objects;
             break;
         case Action::kToggleGhost:
-            overlays.ghost = !overlays.ghost;
+            view.overlays.ghost = !view.overlays.ghost;
             break;
         case Action::kToggleInputs:
-            overlays.inputs = !overlays.inputs;
+            view.overlays.inputs = !view.overlays.inputs;
             break;
     }
 }
@@ -169,6 +169,6 @@ void Lab::takeReplaced() {
     motionFrame = -1;
     viewFrame = -1;
     seekTarget = -1;
-    timeline = Timeline();
+    view.timeline = Timeline();
     restoreState(recording.current(), *player, camera);
 }

@@ -87,7 +87,7 @@ int writeOutputs(Lab& lab, const LabOptions& options) {
         if (!started || !lab.finishSave()) {
             status = kExitFailure;
             if (!started) {
-                fail(kExitFailure, lab.message);
+                fail(kExitFailure, lab.view.message);
             }
             rescue(lab);
         }

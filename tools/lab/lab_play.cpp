@@ -64,7 +64,7 @@ bool Lab::advance() {
         return true;
     }
     mode = Mode::kPaused;
-    message = "paused at the last frame";
+    view.message = "paused at the last frame";
     return false;
 }
 
@@ -80,8 +80,8 @@ void Lab::stepRecorded() {
 bool Lab::play(unsigned held) {
     if (recording.full()) {
         mode = Mode::kPaused;
-        message = "the recording is full (" + std::to_string(recording.capacity) +
-                  " frames): save it, then restart";
+        view.message = "the recording is full (" + std::to_string(recording.capacity) +
+                       " frames): save it, then restart";
         return false;
     }
     if (recording.position < recording.total()) {

@@ -14,7 +14,8 @@ void Lab::takeFrom(std::int64_t frame, const std::vector<unsigned>& keys,
     for (const unsigned held : keys) {
         const FrameState after = frames->play(recording.current(), held, played);
         if (!recording.add(held, after, played)) {
-            message = "the recording is full (" + std::to_string(recording.capacity) + " frames)";
+            view.message =
+                "the recording is full (" + std::to_string(recording.capacity) + " frames)";
             break;
         }
     }

@@ -24,7 +24,7 @@ constexpr int kMaxDefaultSaves = 10000;
 
 bool Lab::openRecording(const std::string& path) {
     if (path.empty()) {
-        message = "type the name of a script to open";
+        view.message = "type the name of a script to open";
         return false;
     }
     std::vector<KeyRun> runs;
@@ -33,13 +33,13 @@ bool Lab::openRecording(const std::string& path) {
     Failure failure;
     if (!readScriptFile(path, "script", runs, failure, &marks, &checks)) {
         fail(failure);
-        message = failure.message;
+        view.message = failure.message;
         return false;
     }
     ScriptError bad{};
     if (!bindChecks(checks, objectBoxes(level()), bad)) {
-        message = echoed(path) + ":" + std::to_string(bad.line) + ": " + bad.message;
-        fail(kExitBadInput, message);
+        view.message = echoed(path) + ":" + std::to_string(bad.line) + ": " + bad.message;
+        fail(kExitBadInput, view.message);
         return false;
     }
     bool cut = false;
@@ -55,28 +55,28 @@ bool Lab::openRecording(const std::string& path) {
     filedTakes.push_back(takeDigest(recording));
     edit = Edit::kReadOnly;
     mode = Mode::kPaused;
-    message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
-              " frames, read-only at frame 0" +
-              (cut ? " (its frames past the recording's bound are left out)" : "");
+    view.message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
+                   " frames, read-only at frame 0" +
+                   (cut ? " (its frames past the recording's bound are left out)" : "");
     return true;
 }
 
 bool Lab::openLevel(const std::string& path) {
     if (path.empty()) {
-        message = "type the name of a level to open";
+        view.message = "type the name of a level to open";
         return false;
     }
     Failure failure;
     std::optional<Level> opened = readLevelFile(path, failure);
     if (!opened) {
         fail(failure);
-        message = failure.message;
+        view.message = failure.message;
         return false;
     }
     std::string kept;
     if (!editMode.leaveLevel(*this, path, kept)) {
         fail(kExitFailure, kept);
-        message = kept;
+        view.message = kept;
         return false;
     }
     if (recording.total() > 0) {
@@ -93,24 +93,24 @@ bool Lab::openLevel(const std::string& path) {
     recording.level = levelName;
     recording.levelPlayed = takesLevel;
     ghost = Ghost();
-    overlays.ghost = false;
+    view.overlays.ghost = false;
     takeReplaced();
     edit = Edit::kReadWrite;
     mode = Mode::kPaused;
-    message = "opened the level " + inQuotes(path) + ": a new take on it, at frame 0" + kept;
+    view.message = "opened the level " + inQuotes(path) + ": a new take on it, at frame 0" + kept;
     return true;
 }
 
 bool Lab::startSave(const std::string& path) {
     if (saving.busy()) {
-        message = "a save is still being written to " + inQuotes(saving.path());
+        view.message = "a save is still being written to " + inQuotes(saving.path());
         return false;
     }
     const std::string target = path.empty() ? freeSaveName("") : path;
     if (target.empty()) {
         const std::string error = "no free file name to save to";
         fail(kExitFailure, error);
-        message = error + "; the recording is kept";
+        view.message = error + "; the recording is kept";
         return false;
     }
     // A save never replaces the ghost's script or the trace.
@@ -119,7 +119,7 @@ bool Lab::startSave(const std::string& path) {
         for (const KeptFile& kept : keptFiles) {
             FileIdentity other{};
             if (identifyPath(kept.path, other) && other.exists && sameFile(output, other)) {
-                message = inQuotes(target) + " is " + kept.what + "; save as another file";
+                view.message = inQuotes(target) + " is " + kept.what + "; save as another file";
                 return false;
             }
         }
@@ -132,17 +132,17 @@ bool Lab::startSave(const std::string& path) {
         }
     }
     saving.start(std::move(files));
-    message = "saving " + std::to_string(recording.total()) + " frames to " + inQuotes(target);
+    view.message = "saving " + std::to_string(recording.total()) + " frames to " + inQuotes(target);
     return true;
 }
 
 void Lab::saveAs(const std::string& path) {
     if (path.empty()) {
-        message = "type a new file name to save as";
+        view.message = "type a new file name to save as";
         return;
     }
     if (path != recordPath && access(path.c_str(), F_OK) == 0) {
-        message = inQuotes(path) + " is there already; Save as writes only a new file";
+        view.message = inQuotes(path) + " is there already; Save as writes only a new file";
         return;
     }
     if (startSave(path)) {
@@ -159,15 +159,15 @@ void Lab::collectSave() {
     lastSaveWritten = written;
     if (!written) {
         fail(kExitFailure, error);
-        message = error + "; the recording is kept";
+        view.message = error + "; the recording is kept";
         return;
     }
     filedTakes.push_back(savingDigest);
     const std::size_t besides = saveBranches ? branches.list.size() : 0;
-    message =
+    view.message =
         "saved " + std::to_string(saving.framesTotal()) + " frames to " + inQuotes(saving.path());
     if (besides > 0) {
-        message += " with the branches beside it";
+        view.message += " with the branches beside it";
     }
 }
 
@@ -213,32 +213,33 @@ void Lab::loadBranch(std::size_t index) {
     takeReplaced();
     mode = Mode::kPaused;
     seekTo(shown);
-    message = "branch " + std::to_string(number) + " is the take; the take it replaced is branch " +
-              std::to_string(branches.list.back().number);
+    view.message = "branch " + std::to_string(number) +
+                   " is the take; the take it replaced is branch " +
+                   std::to_string(branches.list.back().number);
 }
 
 void Lab::deleteBranch(std::size_t index) {
-    message = "branch " + std::to_string(branches.list[index].number) + " deleted";
+    view.message = "branch " + std::to_string(branches.list[index].number) + " deleted";
     branches.remove(index);
 }
 
 void Lab::ghostBranch(std::size_t index) {
     ghost.showBranch(branches.list[index], recording);
-    overlays.ghost = true;
+    view.overlays.ghost = true;
 }
 
 void Lab::markShown() {
-    std::string name = typed.markName;
+    std::string name = view.typed.markName;
     if (name.find_first_not_of(" \t") == std::string::npos) {
         name = "frame " + std::to_string(recording.position);
     }
-    if (!checkMarkLabel(name, typed.markRefusal)) {
+    if (!checkMarkLabel(name, view.typed.markRefusal)) {
         return;
     }
-    typed.markRefusal.clear();
+    view.typed.markRefusal.clear();
     const std::size_t first = name.find_first_not_of(" \t");
     name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
     recording.mark(recording.position, name);
-    typed.markName.clear();
-    message = "marked frame " + std::to_string(recording.position) + " " + inQuotes(name);
+    view.typed.markName.clear();
+    view.message = "marked frame " + std::to_string(recording.position) + " " + inQuotes(name);
 }

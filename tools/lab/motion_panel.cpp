@@ -16,7 +16,7 @@ const ImVec4 kRefused{1.0f, 0.4f, 0.4f, 1.0f};   // a refusal beside its field: 
 void drawMotionPanel(Lab& lab) {
     MotionParams& motion = lab.nextMotion();
     const MotionParams game;
-    ParamInputs& inputs = lab.paramInputs;
+    ParamInputs& inputs = lab.view.paramInputs;
     if (ImGui::Button("Reset all to the game's values")) {
         motion = game;
         inputs = ParamInputs();

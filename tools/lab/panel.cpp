@@ -137,12 +137,12 @@ void drawControls(Lab& lab) {
     actionButton(lab, "Restart", Action::kRestart);
     ImGui::SameLine();
     actionButton(lab, "Save", Action::kSave);
-    toggle("Collision box", Action::kToggleBox, lab.overlays.box);
+    toggle("Collision box", Action::kToggleBox, lab.view.overlays.box);
     ImGui::SameLine();
-    toggle("Path", Action::kTogglePath, lab.overlays.path);
+    toggle("Path", Action::kTogglePath, lab.view.overlays.path);
     ImGui::SameLine();
-    toggle("Objects", Action::kToggleObjects, lab.overlays.objects);
-    toggle("The frame and its keys on the view", Action::kToggleInputs, lab.overlays.inputs);
+    toggle("Objects", Action::kToggleObjects, lab.view.overlays.objects);
+    toggle("The frame and its keys on the view", Action::kToggleInputs, lab.view.overlays.inputs);
     if (!ImGui::BeginTabBar("sections")) {
         return;
     }

@@ -41,7 +41,7 @@ SolveHere::~SolveHere() {
 
 bool SolveHere::start(Lab& lab) {
     if (busy()) {
-        lab.message = "a search is going on";
+        lab.view.message = "a search is going on";
         return false;
     }
     forget();
@@ -51,20 +51,20 @@ bool SolveHere::start(Lab& lab) {
     std::string error;
     const Level& played = lab.level();
     if (!parseGoal(goalText, objectBoxes(played), goals[0], error)) {
-        lab.message = "the goal: " + error;
+        lab.view.message = "the goal: " + error;
         return false;
     }
     if (goalNamesFrame(goals[0])) {
-        lab.message = "the goal may not name the frame: the search counts its frames itself";
+        lab.view.message = "the goal may not name the frame: the search counts its frames itself";
         return false;
     }
     if (maxFrames < 1 || maxFrames > kMaxSolveFrames) {
-        lab.message = "search from 1 to " + std::to_string(kMaxSolveFrames) + " frames";
+        lab.view.message = "search from 1 to " + std::to_string(kMaxSolveFrames) + " frames";
         return false;
     }
     const FrameState& state = take.states[static_cast<std::size_t>(at)];
     if (at > 0 && goalHolds(goals[0], frameRow(at, take.keysOf(at), state))) {
-        lab.message = "the goal holds at the frame shown: 0 frames";
+        lab.view.message = "the goal holds at the frame shown: 0 frames";
         return false;
     }
     // The search's own copies, so that the lab may edit or replace its level meanwhile.
@@ -98,7 +98,7 @@ bool SolveHere::start(Lab& lab) {
     outOfMemory = false;
     frame = 0;
     states = 0;
-    lab.message = "searching from frame " + std::to_string(at) + " for " + setup.goals[0].text;
+    lab.view.message = "searching from frame " + std::to_string(at) + " for " + setup.goals[0].text;
     worker = std::thread([this] {
         try {
             result = search(setup);
@@ -123,12 +123,12 @@ void SolveHere::update(Lab& lab) {
     }
     worker.join();
     if (stopped.load()) {
-        lab.message = "the search was stopped";
+        lab.view.message = "the search was stopped";
         return;
     }
     if (outOfMemory) {
-        lab.message = "out of memory searching; nothing found";
-        fail(kExitFailure, lab.message);
+        lab.view.message = "out of memory searching; nothing found";
+        fail(kExitFailure, lab.view.message);
         return;
     }
     const GoalAnswer& found = result.answers.front();
@@ -136,19 +136,20 @@ void SolveHere::update(Lab& lab) {
         const char* why = result.end == SearchEnd::kExhausted ? " (every reachable state tried)"
                           : result.end == SearchEnd::kMemory  ? " (stopped at the memory bound)"
                                                               : "";
-        lab.message = "no way to " + setup.goals[0].text + " within " +
-                      framesText(static_cast<std::size_t>(result.proven)) + " of frame " +
-                      std::to_string(from) + why;
+        lab.view.message = "no way to " + setup.goals[0].text + " within " +
+                           framesText(static_cast<std::size_t>(result.proven)) + " of frame " +
+                           std::to_string(from) + why;
         return;
     }
     if (lab.editMode.levelChanges() != levelAt) {
-        lab.message = "the level changed during the search: solve again";
+        lab.view.message = "the level changed during the search: solve again";
         return;
     }
     answer = found.keys;
     answered = true;
-    lab.message = "the fewest frames from frame " + std::to_string(from) + " to " +
-                  setup.goals[0].text + ": " + framesText(answer.size()) + ", shown as the ghost";
+    lab.view.message = "the fewest frames from frame " + std::to_string(from) + " to " +
+                       setup.goals[0].text + ": " + framesText(answer.size()) +
+                       ", shown as the ghost";
     showAnswer(lab);
 }
 
@@ -166,7 +167,7 @@ void SolveHere::showAnswer(Lab& lab) {
     }
     lab.frames->playRecorded(shown, shown.total(), shown.total());
     lab.ghost.keepSolution(std::move(shown));
-    lab.overlays.ghost = true;
+    lab.view.overlays.ghost = true;
 }
 
 bool SolveHere::takeAnswer(Lab& lab) {
@@ -177,14 +178,14 @@ bool SolveHere::takeAnswer(Lab& lab) {
     if (lab.editMode.levelChanges() != levelAt || from > take.played() ||
         !sameState(take.states[static_cast<std::size_t>(from)],
                    lab.ghost.solution.states[static_cast<std::size_t>(from)])) {
-        lab.message = "the level or the take has changed since the search: solve again";
+        lab.view.message = "the level or the take has changed since the search: solve again";
         forget();
         return false;
     }
     lab.takeFrom(
         from, answer, motion,
         "replaced from frame " + std::to_string(from) + " by the answer to " + setup.goals[0].text);
-    lab.message = "the answer is the take from frame " + std::to_string(from);
+    lab.view.message = "the answer is the take from frame " + std::to_string(from);
     answered = false;
     return true;
 }

@@ -96,7 +96,7 @@ void drawPanelTop(Lab& lab) {
         keyLamp(lab, key, held);
     }
     std::int64_t picked = 0;
-    if (lab.timeline.draw(recording, picked)) {
+    if (lab.view.timeline.draw(recording, picked)) {
         lab.seekTo(picked);
     }
     if (lab.seekTarget >= 0) {
@@ -113,9 +113,9 @@ void drawPanelTop(Lab& lab) {
     } else {
         // What the last action said, where the user looks whichever tab is open; one longer
         // than the line shows whole under the pointer.
-        ImGui::TextUnformatted(lab.message.c_str());
-        if (ImGui::IsItemHovered() && !lab.message.empty()) {
-            ImGui::SetTooltip("%s", lab.message.c_str());
+        ImGui::TextUnformatted(lab.view.message.c_str());
+        if (ImGui::IsItemHovered() && !lab.view.message.empty()) {
+            ImGui::SetTooltip("%s", lab.view.message.c_str());
         }
     }
 }
@@ -131,7 +131,7 @@ void drawStateFields(Lab& lab) {
 }
 
 void drawViewInputs(Lab& lab) {
-    if (!lab.overlays.inputs) {
+    if (!lab.view.overlays.inputs) {
         return;
     }
     const Recording& recording = lab.recording;

@@ -122,14 +122,14 @@ void drawFileSection(Lab& lab) {
     }
     ImGui::SameLine();
     ImGui::SetNextItemWidth(kPathInputWidth);
-    ImGui::InputTextWithHint("##saveas", "new file name", &lab.typed.saveAsPath);
+    ImGui::InputTextWithHint("##saveas", "new file name", &lab.view.typed.saveAsPath);
     ImGui::SameLine();
     if (ImGui::Button("Save as")) {
-        lab.saveAs(lab.typed.saveAsPath);
+        lab.saveAs(lab.view.typed.saveAsPath);
     }
-    openRow("recording", "script to open", "Open recording", lab.typed.openPath, {kScriptSuffix},
-            [&](const std::string& path) { lab.openRecording(path); });
-    openRow("level", "Tiled map to open", "Open level", lab.typed.levelPath, {".tmj", ".json"},
+    openRow("recording", "script to open", "Open recording", lab.view.typed.openPath,
+            {kScriptSuffix}, [&](const std::string& path) { lab.openRecording(path); });
+    openRow("level", "Tiled map to open", "Open level", lab.view.typed.levelPath, {".tmj", ".json"},
             [&](const std::string& path) { lab.openLevel(path); });
     ImGui::Checkbox("Save the branches beside it (NAME.branch-N.script)", &lab.saveBranches);
     // On the same line, so that the tab fits the window without a scroll bar.
@@ -147,16 +147,18 @@ void drawMarkersSection(Lab& lab) {
         return;
     }
     ImGui::SetNextItemWidth(kNameInputWidth);
-    const bool entered = ImGui::InputTextWithHint("##markname", "marker name", &lab.typed.markName,
-                                                  ImGuiInputTextFlags_EnterReturnsTrue);
+    const bool entered =
+        ImGui::InputTextWithHint("##markname", "marker name", &lab.view.typed.markName,
+                                 ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     char label[64];
     std::snprintf(label, sizeof label, "Mark frame %" PRId64 " (M)", lab.recording.position);
     if (ImGui::Button(label) || entered) {
         lab.markShown();
     }
-    if (!lab.typed.markRefusal.empty()) {
-        ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "%s", lab.typed.markRefusal.c_str());
+    if (!lab.view.typed.markRefusal.empty()) {
+        ImGui::TextColored(ImVec4(1.0f, 0.4f, 0.4f, 1.0f), "%s",
+                           lab.view.typed.markRefusal.c_str());
     }
     if (ImGui::Button("Previous ([)")) {
         lab.perform(Action::kPreviousMarker);
