@@ -222,7 +222,7 @@ TEST_F(LabControls, AFullRecordingPausesWithAMessage) {
 TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
     ticks(7);
     const std::string missing = folder.file("missing/r.script").string();
-    lab.recordPath = missing;
+    lab.files.recordPath = missing;
     ::testing::internal::CaptureStderr();
     lab.perform(Action::kSave);
     EXPECT_FALSE(lab.finishSave());

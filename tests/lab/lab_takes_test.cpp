@@ -44,7 +44,7 @@ class ScriptLab : public ::testing::Test {
         const std::vector<KeyRun> runs = readRuns(script, &marks);
         std::string error;
         ASSERT_TRUE(lab.start(runs, kSpriteSheet, error, marks)) << error;
-        lab.recordPath = script;  // as the lab's main has it: Save writes back to the script
+        lab.files.recordPath = script;  // as the lab's main has it: Save writes back to the script
         lab.perform(Action::kPauseResume);
         lab.mode = Lab::Mode::kPaused;
     }
@@ -221,7 +221,7 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
     EXPECT_EQ(lab.recording.position, 0);
     EXPECT_EQ(lab.recording.total(), 70);
-    EXPECT_EQ(lab.recordPath, folder.file("other.script").string());
+    EXPECT_EQ(lab.files.recordPath, folder.file("other.script").string());
     ASSERT_EQ(lab.branches.list.size(), 1u);
     EXPECT_EQ(lab.branches.list[0].take.total(), kGoldenFrames);
 
@@ -233,7 +233,7 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
               std::string::npos)
         << "the branch beside it";
     ASSERT_TRUE(lab.openRecording(folder.file("other.script").string()));
-    lab.saveBranches = false;
+    lab.files.saveBranches = false;
     lab.perform(Action::kSave);
     ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     EXPECT_EQ(support::readFile(folder.file("other.script")), once);
@@ -252,15 +252,15 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     lab.saveAs(folder.file("new.script").string());
     ASSERT_TRUE(lab.finishSave()) << lab.view.message;
     EXPECT_EQ(support::readFile(folder.file("new.script")), once);
-    EXPECT_EQ(lab.recordPath, folder.file("new.script").string());
+    EXPECT_EQ(lab.files.recordPath, folder.file("new.script").string());
 
     // An input the lab keeps, the ghost's script, is never saved over, even opened.
     const std::string ghost = folder.file("ghost.script").string();
     ASSERT_TRUE(support::writeFile(ghost, "9 R\n"));
-    lab.keptFiles.push_back({"the ghost script", ghost});
+    lab.files.keptFiles.push_back({"the ghost script", ghost});
     ASSERT_TRUE(lab.openRecording(ghost));
     lab.perform(Action::kSave);
-    EXPECT_FALSE(lab.saving.busy());
+    EXPECT_FALSE(lab.files.job.busy());
     EXPECT_EQ(lab.view.message, "'" + ghost + "' is the ghost script; save as another file");
     EXPECT_EQ(support::readFile(ghost), "9 R\n");
 }
@@ -377,7 +377,7 @@ TEST_F(LabLamps, ASaveIsWrittenBesideTheFrames) {
     support::TempFolder folder;
     const std::string pipe = folder.file("pipe").string();
     ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-    lab.recordPath = pipe;
+    lab.files.recordPath = pipe;
     steps(30);
     lab.perform(Action::kSave);
     lab.perform(Action::kPauseResume);
@@ -385,8 +385,8 @@ TEST_F(LabLamps, ASaveIsWrittenBesideTheFrames) {
         lab.tick();
     }
     EXPECT_EQ(lab.recording.total(), 35) << "frames go on while the save waits";
-    EXPECT_TRUE(lab.saving.busy());
-    EXPECT_EQ(lab.saving.framesTotal(), 30);
+    EXPECT_TRUE(lab.files.job.busy());
+    EXPECT_EQ(lab.files.job.framesTotal(), 30);
     lab.perform(Action::kSave);
     EXPECT_EQ(lab.view.message, "a save is still being written to '" + pipe + "'");
     std::string read;

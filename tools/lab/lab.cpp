@@ -43,8 +43,6 @@ Lab::Lab()
       speed(kNormalSpeed),
       heldFor(0),
       liveKeys(0),
-      saveBranches(true),
-      keepTake(true),
       quit(false),
       viewFrame(-1),
       seekTarget(-1),
@@ -110,7 +108,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
             view.message = "the script has more frames than a recording holds: its first " +
                            std::to_string(recording.capacity) + " are the take";
         }
-        filedTakes.push_back(takeDigest(recording));
+        files.filed(recording);
         edit = Edit::kReadOnly;
         mode = Mode::kPlay;
         // A script ending on a mark, as platform-check writes a finding, is opened to look at
@@ -141,7 +139,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
 }
 
 void Lab::stop() {
-    saving.wait();
+    files.job.wait();
     SDL_DelEventWatch(collect, this);
     stopPanel();
     frames.reset();
@@ -167,7 +165,7 @@ void Lab::tick() {
     runFrames();
     editMode.update(*this);
     catchUp();
-    collectSave();
+    files.collectSave(branches.list.size(), view.message);
     view.timeline.follow(recording.position, recording.total());
     if (viewFrame != recording.position) {
         drawView();

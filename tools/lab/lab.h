@@ -12,8 +12,8 @@
 #include "panel_view.h"
 #include "player.h"
 #include "recording.h"
-#include "save_job.h"
 #include "script.h"
+#include "take_files.h"
 
 #include <SDL.h>
 
@@ -28,10 +28,6 @@ constexpr int kPanelWidth = 540;                          // pixels, beside the 
 constexpr int kPlotsHeight = 180;                         // pixels, below the game's view
 constexpr int kLabWidth = kScreenWidth + kPanelWidth;     // pixels, fits a 1280 x 720 screen
 constexpr int kLabHeight = kScreenHeight + kPlotsHeight;  // pixels
-
-// A name for a new save in `folder` ("" for the working directory), platform-lab-N.script
-// with the first N free; empty when none is.
-std::string freeSaveName(const std::string& folder);
 
 // The lab: level one played through the game's own frame function, every frame recorded, and
 // the controls that move about in the recording, as a tool-assisted speedrun's editor has them.
@@ -70,22 +66,8 @@ class Lab {
     unsigned liveKeys;  // the game keys held now, as key bits
     Ghost ghost;
     EditMode editMode;
-    SaveJob saving;
-    bool saveBranches;  // whether a save writes the branches beside the take's file
-    // Whether closing without --record keeps a take that no file holds, in a new file.
-    bool keepTake;
-    // The take as each file it was read from or saved to this session holds it (takeDigest).
-    std::vector<std::uint64_t> filedTakes;
+    TakeFiles files;  // where the take is saved, the files that hold it, the save going on
     bool quit;
-    // Where Save writes: --record's file, the script the take came from, or the last one saved
-    // as; empty: a new platform-lab-N.script each time.
-    std::string recordPath;
-    // The files that no save may replace, with what they are: the ghost's script, the trace.
-    struct KeptFile {
-        std::string what;
-        std::string path;
-    };
-    std::vector<KeptFile> keptFiles;
     std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
     // A frame picked beyond the frames played: they are played towards it, a tick's worth at a
     // time, and the lab shows it once they reach it; -1 when none is.
@@ -129,7 +111,7 @@ class Lab {
     MotionParams& nextMotion();
 
     // The take's file (lab_takes.cpp). Each reports in `view.message`, and a failure on standard
-    // error too. A save is written beside the frames (saving); finishSave waits for it.
+    // error too. A save is written beside the frames (files.job); finishSave waits for it.
     bool openRecording(const std::string& path);
     // A level drawn in Tiled, played from then on: a new take on it, paused at frame 0, the
     // take it replaces kept as a branch and the ghost, which ran on the other level, dropped.
@@ -139,11 +121,6 @@ class Lab {
     void saveAs(const std::string& path);
     // Waits for a save being written and reports it; whether it (or the last one) succeeded.
     bool finishSave();
-    // Whether a file read or saved holds the take as it is, or the take holds nothing to keep.
-    bool takeFiled() const;
-    // Writes the take to a new file in `folder` ("" for the working directory), there and
-    // then; the path written, or empty with `error`.
-    std::string saveAnew(const std::string& folder, std::string& error) const;
     // The take from `frame` on replaced by frames played with `keys` and `motion`, as a
     // re-record from there; the take kept as a branch, `origin` saying why (lab_solve.cpp).
     void takeFrom(std::int64_t frame, const std::vector<unsigned>& keys, const MotionParams& motion,
@@ -163,9 +140,7 @@ class Lab {
   private:
     std::mutex eventsLock;
     std::vector<SDL_Event> events;  // every event SDL queued since the last tick
-    bool lastSaveWritten = true;
-    std::uint64_t savingDigest = 0;  // of the take the save busy writes
-    Uint64 lastEventTicks = 0;       // SDL's milliseconds when the last event was taken
+    Uint64 lastEventTicks = 0;      // SDL's milliseconds when the last event was taken
 
     static int collect(void* lab, SDL_Event* event);
     void takeEvents();
@@ -186,7 +161,6 @@ class Lab {
     void keepBranch(const std::string& origin);
     // After the take was replaced: the view, the parameters and the timeline start afresh.
     void takeReplaced();
-    void collectSave();
     void drawView();
     // The window's own pixels when the lab's picture can be composed in them; else null.
     void* windowPixels(int& pitch);

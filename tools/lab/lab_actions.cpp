@@ -77,7 +77,7 @@ void Lab::perform(Action action) {
             view.message = "restarted";
             break;
         case Action::kSave:
-            startSave(recordPath);
+            startSave(files.recordPath);
             break;
         case Action::kToggleEdit:
             edit = edit == Edit::kReadOnly ? Edit::kReadWrite : Edit::kReadOnly;

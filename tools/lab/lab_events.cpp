@@ -58,7 +58,7 @@ void Lab::takeEvents() {
 }
 
 bool Lab::idle() const {
-    return mode == Mode::kPaused && !behind() && !saving.busy() && !editMode.wholeRun.busy() &&
+    return mode == Mode::kPaused && !behind() && !files.job.busy() && !editMode.wholeRun.busy() &&
            !editMode.solve.busy() && !panelTakesText() && !panelBehind() &&
            SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
 }

@@ -44,9 +44,9 @@ bool keepAnew(const std::function<std::string(const std::string&, std::string&)>
 // The lab is closing, so a recording that cannot go where it was asked to goes to a new file
 // rather than being lost.
 void rescue(const Lab& lab) {
-    keepAnew(
-        [&](const std::string& folder, std::string& error) { return lab.saveAnew(folder, error); },
-        kExitFailure, "the recording is kept in ", " instead");
+    keepAnew([&](const std::string& folder,
+                 std::string& error) { return TakeFiles::saveAnew(lab.recording, folder, error); },
+             kExitFailure, "the recording is kept in ", " instead");
 }
 
 // Edits of the level not saved are kept in a new file, as a recording is rescued; false when
@@ -62,10 +62,12 @@ bool keepEditedLevel(Lab& lab) {
 // Without --record, a take that no file read or saved holds is kept in a new file the same
 // way, unless it was asked not to be; false when no file could take it.
 bool keepTake(const Lab& lab) {
-    return !lab.keepTake || lab.takeFiled() ||
-           keepAnew([&](const std::string& folder,
-                        std::string& error) { return lab.saveAnew(folder, error); },
-                    kExitDone, "the take, not saved, is kept in ");
+    return !lab.files.keepTake || lab.files.holds(lab.recording) ||
+           keepAnew(
+               [&](const std::string& folder, std::string& error) {
+                   return TakeFiles::saveAnew(lab.recording, folder, error);
+               },
+               kExitDone, "the take, not saved, is kept in ");
 }
 
 // Writes what closing the lab owes: the take where its saves go (with its branches beside
@@ -83,7 +85,7 @@ int writeOutputs(Lab& lab, const LabOptions& options) {
             status = kExitFailure;
         }
     } else {
-        const bool started = lab.startSave(lab.recordPath);
+        const bool started = lab.startSave(lab.files.recordPath);
         if (!started || !lab.finishSave()) {
             status = kExitFailure;
             if (!started) {
@@ -148,16 +150,16 @@ int labMain(int argc, char** argv) {
     }
     Lab lab;
     // Save writes to --record's file, else back to the script the take came from.
-    lab.recordPath = !options.record.empty() || options.script == kStandardStreamArgument
-                         ? options.record
-                         : options.script;
-    lab.saveBranches = !options.noBranches;
-    lab.keepTake = !options.noKeepTake;
+    lab.files.recordPath = !options.record.empty() || options.script == kStandardStreamArgument
+                               ? options.record
+                               : options.script;
+    lab.files.saveBranches = !options.noBranches;
+    lab.files.keepTake = !options.noKeepTake;
     if (!options.ghost.empty()) {
-        lab.keptFiles.push_back({"the ghost script", options.ghost});
+        lab.files.keptFiles.push_back({"the ghost script", options.ghost});
     }
     if (!options.trace.empty()) {
-        lab.keptFiles.push_back({"--trace's file", options.trace});
+        lab.files.keptFiles.push_back({"--trace's file", options.trace});
     }
     lab.givenLevel = std::move(level);
     lab.levelName = levelName(options.level);

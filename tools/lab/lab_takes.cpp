@@ -2,25 +2,17 @@
 
 #include "exit_status.h"
 #include "failure.h"
-#include "file_identity.h"
 #include "goal.h"
 #include "level_file.h"
 #include "message.h"
 #include "recording_file.h"
 #include "script_file.h"
 
-#include <unistd.h>
-
-#include <algorithm>
-#include <cstdio>
 #include <optional>
 #include <utility>
 #include <vector>
 
 // The take's file, its branches and its markers.
-
-constexpr const char* kDefaultSaveName = "platform-lab-%d.script";  // in the working directory
-constexpr int kMaxDefaultSaves = 10000;
 
 bool Lab::openRecording(const std::string& path) {
     if (path.empty()) {
@@ -51,8 +43,8 @@ bool Lab::openRecording(const std::string& path) {
     recording.level = levelName;
     recording.levelPlayed = takesLevel;
     takeReplaced();
-    recordPath = path;
-    filedTakes.push_back(takeDigest(recording));
+    files.recordPath = path;
+    files.filed(recording);
     edit = Edit::kReadOnly;
     mode = Mode::kPaused;
     view.message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
@@ -102,108 +94,15 @@ bool Lab::openLevel(const std::string& path) {
 }
 
 bool Lab::startSave(const std::string& path) {
-    if (saving.busy()) {
-        view.message = "a save is still being written to " + inQuotes(saving.path());
-        return false;
-    }
-    const std::string target = path.empty() ? freeSaveName("") : path;
-    if (target.empty()) {
-        const std::string error = "no free file name to save to";
-        fail(kExitFailure, error);
-        view.message = error + "; the recording is kept";
-        return false;
-    }
-    // A save never replaces the ghost's script or the trace.
-    FileIdentity output{};
-    if (identifyPath(target, output)) {
-        for (const KeptFile& kept : keptFiles) {
-            FileIdentity other{};
-            if (identifyPath(kept.path, other) && other.exists && sameFile(output, other)) {
-                view.message = inQuotes(target) + " is " + kept.what + "; save as another file";
-                return false;
-            }
-        }
-    }
-    std::vector<SaveJob::File> files{{target, withoutStates(recording)}};
-    savingDigest = takeDigest(files.front().take);
-    if (saveBranches) {
-        for (const Branch& branch : branches.list) {
-            files.push_back({branchPath(target, branch.number), branch.take});
-        }
-    }
-    saving.start(std::move(files));
-    view.message = "saving " + std::to_string(recording.total()) + " frames to " + inQuotes(target);
-    return true;
+    return files.startSave(path, recording, branches, view.message);
 }
 
 void Lab::saveAs(const std::string& path) {
-    if (path.empty()) {
-        view.message = "type a new file name to save as";
-        return;
-    }
-    if (path != recordPath && access(path.c_str(), F_OK) == 0) {
-        view.message = inQuotes(path) + " is there already; Save as writes only a new file";
-        return;
-    }
-    if (startSave(path)) {
-        recordPath = path;
-    }
-}
-
-void Lab::collectSave() {
-    bool written = false;
-    std::string error;
-    if (!saving.collect(written, error)) {
-        return;
-    }
-    lastSaveWritten = written;
-    if (!written) {
-        fail(kExitFailure, error);
-        view.message = error + "; the recording is kept";
-        return;
-    }
-    filedTakes.push_back(savingDigest);
-    const std::size_t besides = saveBranches ? branches.list.size() : 0;
-    view.message =
-        "saved " + std::to_string(saving.framesTotal()) + " frames to " + inQuotes(saving.path());
-    if (besides > 0) {
-        view.message += " with the branches beside it";
-    }
+    files.saveAs(path, recording, branches, view.message);
 }
 
 bool Lab::finishSave() {
-    saving.wait();
-    collectSave();
-    return lastSaveWritten;
-}
-
-std::string freeSaveName(const std::string& folder) {
-    for (int n = 1; n <= kMaxDefaultSaves; ++n) {
-        char name[64];
-        std::snprintf(name, sizeof name, kDefaultSaveName, n);
-        const std::string path = folder.empty() ? name : folder + "/" + name;
-        if (access(path.c_str(), F_OK) != 0) {
-            return path;
-        }
-    }
-    return {};
-}
-
-bool Lab::takeFiled() const {
-    if (recording.total() == 0 && recording.markers.empty()) {
-        return true;
-    }
-    const std::uint64_t digest = takeDigest(recording);
-    return std::find(filedTakes.begin(), filedTakes.end(), digest) != filedTakes.end();
-}
-
-std::string Lab::saveAnew(const std::string& folder, std::string& error) const {
-    const std::string path = freeSaveName(folder);
-    if (path.empty()) {
-        error = "no free file name to save to";
-        return {};
-    }
-    return saveScript(recording, path, error) ? path : std::string();
+    return files.finishSave(branches.list.size(), view.message);
 }
 
 void Lab::loadBranch(std::size_t index) {

@@ -105,10 +105,11 @@ void drawPanelTop(Lab& lab) {
         char text[64];
         std::snprintf(text, sizeof text, "playing to frame %" PRId64, lab.seekTarget);
         ImGui::ProgressBar(share, ImVec2(-1.0f, 0.0f), text);
-    } else if (lab.saving.busy()) {
-        const float share = static_cast<float>(lab.saving.framesDone()) /
-                            static_cast<float>(std::max<std::int64_t>(lab.saving.framesTotal(), 1));
-        const std::string text = "saving to " + lab.saving.path();
+    } else if (lab.files.job.busy()) {
+        const float share =
+            static_cast<float>(lab.files.job.framesDone()) /
+            static_cast<float>(std::max<std::int64_t>(lab.files.job.framesTotal(), 1));
+        const std::string text = "saving to " + lab.files.job.path();
         ImGui::ProgressBar(share, ImVec2(-1.0f, 0.0f), text.c_str());
     } else {
         // What the last action said, where the user looks whichever tab is open; one longer

@@ -112,10 +112,10 @@ void drawFileSection(Lab& lab) {
     if (!ImGui::CollapsingHeader("Recording file", ImGuiTreeNodeFlags_DefaultOpen)) {
         return;
     }
-    if (lab.recordPath.empty()) {
+    if (lab.files.recordPath.empty()) {
         ImGui::TextDisabled("Not saved yet: Save writes a new platform-lab-N.script here");
     } else {
-        ImGui::Text("File: %s", lab.recordPath.c_str());
+        ImGui::Text("File: %s", lab.files.recordPath.c_str());
     }
     if (ImGui::Button("Save (W)")) {
         lab.perform(Action::kSave);
@@ -131,10 +131,10 @@ void drawFileSection(Lab& lab) {
             {kScriptSuffix}, [&](const std::string& path) { lab.openRecording(path); });
     openRow("level", "Tiled map to open", "Open level", lab.view.typed.levelPath, {".tmj", ".json"},
             [&](const std::string& path) { lab.openLevel(path); });
-    ImGui::Checkbox("Save the branches beside it (NAME.branch-N.script)", &lab.saveBranches);
+    ImGui::Checkbox("Save the branches beside it (NAME.branch-N.script)", &lab.files.saveBranches);
     // On the same line, so that the tab fits the window without a scroll bar.
     ImGui::SameLine();
-    ImGui::Checkbox("Keep on close", &lab.keepTake);
+    ImGui::Checkbox("Keep on close", &lab.files.keepTake);
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip(
             "Closing without --record keeps a take no file holds in a new "
