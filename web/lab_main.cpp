@@ -151,7 +151,7 @@ LinkRun readLinkFiles(Lab& lab) {
             char name[kLongestName];
             linkLevelName(name, kLongestName);
             lab.givenLevel = std::move(level);
-            lab.levelName = name[0] != '\0' ? name : levelName(kLinkLevel);
+            lab.take.levelName = name[0] != '\0' ? name : levelName(kLinkLevel);
         }
         link.runs = std::move(runs);
         link.frame = static_cast<std::int64_t>(linkFrame());
@@ -183,7 +183,8 @@ std::string outPath(const std::string& name) {
 // The level's file name for a download and in a link: the name it was opened or saved as, or
 // level one's.
 std::string levelFileName(const Lab& lab) {
-    const std::string& name = lab.levelName == kLevelOneName ? kLevelOneFile : lab.levelName;
+    const std::string& name =
+        lab.take.levelName == kLevelOneName ? kLevelOneFile : lab.take.levelName;
     const std::size_t slash = name.rfind('/');
     return slash == std::string::npos ? name : name.substr(slash + 1);
 }
@@ -235,7 +236,7 @@ void serve(Lab& lab, const PageRequest& request) {
             return;
         case Request::kDownloadScript: {
             const std::string path = outPath("platform-lab.script");
-            if (saveScript(lab.recording, path, error)) {
+            if (saveScript(lab.take.recording, path, error)) {
                 pageDownload(path.c_str(), "platform-lab.script");
                 pageTakeKept();
             } else {
@@ -245,9 +246,10 @@ void serve(Lab& lab, const PageRequest& request) {
         }
         case Request::kDownloadTrace: {
             // The trace holds every frame of the take, those not played yet too.
-            lab.frames->playRecorded(lab.recording, lab.recording.total(), lab.recording.total());
+            lab.frames->playRecorded(lab.take.recording, lab.take.recording.total(),
+                                     lab.take.recording.total());
             const std::string path = outPath("platform-lab.csv");
-            if (saveTrace(lab.recording, path, error)) {
+            if (saveTrace(lab.take.recording, path, error)) {
                 pageDownload(path.c_str(), "platform-lab.csv");
             } else {
                 reportFailure(lab, error);
@@ -269,14 +271,14 @@ void serve(Lab& lab, const PageRequest& request) {
             // Level one as the game has it needs no map; edited, it does.
             const bool levelOne = !lab.givenLevel && lab.editMode.level() == nullptr;
             const std::string level = levelOne ? std::string() : outPath("link.tmj");
-            if (!saveScript(lab.recording, script, error) ||
+            if (!saveScript(lab.take.recording, script, error) ||
                 (!level.empty() && !saveLevelFile(lab.level(), level, error))) {
                 reportFailure(lab, error);
                 return;
             }
             pageLink(script.c_str(), level.c_str(), levelFileName(lab).c_str(),
-                     parametersTried(lab).c_str(), static_cast<double>(lab.recording.position),
-                     static_cast<double>(lab.recording.rerecords));
+                     parametersTried(lab).c_str(), static_cast<double>(lab.take.recording.position),
+                     static_cast<double>(lab.take.recording.rerecords));
             return;
         }
     }
@@ -295,14 +297,15 @@ const char* modeName(Lab::Mode mode) {
 }
 
 void reportState(const Lab& lab) {
-    const std::int64_t frame = lab.recording.position;
+    const std::int64_t frame = lab.take.recording.position;
     char row[kCsvRowCapacity] = "";
     if (frame > 0) {
-        formatRow(frameRow(frame, lab.recording.keysOf(frame), lab.recording.current()), row);
+        formatRow(frameRow(frame, lab.take.recording.keysOf(frame), lab.take.recording.current()),
+                  row);
     }
-    pageState(static_cast<double>(frame), static_cast<double>(lab.recording.total()),
-              modeName(lab.mode), row, static_cast<double>(lab.recording.rerecords),
-              static_cast<double>(lab.recording.markers.size()));
+    pageState(static_cast<double>(frame), static_cast<double>(lab.take.recording.total()),
+              modeName(lab.mode), row, static_cast<double>(lab.take.recording.rerecords),
+              static_cast<double>(lab.take.recording.markers.size()));
 }
 
 }  // namespace
@@ -330,13 +333,14 @@ int main() {
         return kExitFailure;
     }
     if (link.runs) {
-        lab.recording.rerecords = link.rerecords;
-        if (link.frame > lab.recording.total()) {
+        lab.take.recording.rerecords = link.rerecords;
+        if (link.frame > lab.take.recording.total()) {
             pageMessage(("This link's frame " + std::to_string(link.frame) +
                          " is past the end of its take, which has " +
-                         std::to_string(lab.recording.total()) + " frames; the lab shows the last.")
+                         std::to_string(lab.take.recording.total()) +
+                         " frames; the lab shows the last.")
                             .c_str());
-            link.frame = lab.recording.total();
+            link.frame = lab.take.recording.total();
         }
         lab.seekTo(link.frame);
     }
@@ -344,7 +348,7 @@ int main() {
     while (!lab.quit) {
         lab.tick();
         // The parameters tried at the link's frame, once the lab shows it.
-        if (link.parameters && lab.seekTarget < 0 && lab.recording.position == link.frame) {
+        if (link.parameters && lab.seekTarget < 0 && lab.take.recording.position == link.frame) {
             setParameters(*link.parameters, lab.nextMotion(), error);
             link.parameters.reset();
         }

@@ -35,15 +35,15 @@ TEST_F(LabChecks, ATakeKeepsItsCheckLinesJudgesThemAndSavesThemInPlace) {
     const std::string script = folder.file("checked.script").string();
     ASSERT_TRUE(support::writeFile(script, kCheckedScript));
     ASSERT_TRUE(lab.openRecording(script)) << lab.view.message;
-    ASSERT_EQ(lab.recording.checks.size(), 2u);
-    EXPECT_EQ(lab.recording.checks[0].frame, 10);
-    EXPECT_EQ(lab.recording.checks[1].frame, 12);
+    ASSERT_EQ(lab.take.recording.checks.size(), 2u);
+    EXPECT_EQ(lab.take.recording.checks[0].frame, 10);
+    EXPECT_EQ(lab.take.recording.checks[1].frame, 12);
 
     // Nothing is judged before its frame is played.
-    EXPECT_EQ(checkReport(lab.recording, objectBoxes(lab.level())).judged, 0u);
+    EXPECT_EQ(checkReport(lab.take.recording, objectBoxes(lab.level())).judged, 0u);
     steps(15);
-    ASSERT_EQ(lab.recording.played(), 15);
-    CheckReport report = checkReport(lab.recording, objectBoxes(lab.level()));
+    ASSERT_EQ(lab.take.recording.played(), 15);
+    CheckReport report = checkReport(lab.take.recording, objectBoxes(lab.level()));
     EXPECT_EQ(report.judged, 2u);
     EXPECT_EQ(report.failing, 1u);
     ASSERT_EQ(report.failed.size(), 1u);
@@ -52,7 +52,7 @@ TEST_F(LabChecks, ATakeKeepsItsCheckLinesJudgesThemAndSavesThemInPlace) {
     EXPECT_EQ(failure.rfind("check posX > 100000 failed at frame 12: posX ", 0), 0u) << failure;
     EXPECT_TRUE(report.atFrame.empty()) << "frame 15 has no check lines";
     lab.seekTo(10);
-    report = checkReport(lab.recording, objectBoxes(lab.level()));
+    report = checkReport(lab.take.recording, objectBoxes(lab.level()));
     ASSERT_EQ(report.atFrame.size(), 1u);
     EXPECT_TRUE(report.atFrame[0].holds);
 
@@ -75,8 +75,8 @@ TEST_F(LabChecks, ATakeKeepsItsCheckLinesJudgesThemAndSavesThemInPlace) {
     ASSERT_EQ(lab.edit, Lab::Edit::kReadWrite);
     lab.liveKeys = kKeyLeft;
     steps(1);
-    ASSERT_EQ(lab.recording.checks.size(), 1u);
-    EXPECT_EQ(lab.recording.checks[0].frame, 10);
+    ASSERT_EQ(lab.take.recording.checks.size(), 1u);
+    EXPECT_EQ(lab.take.recording.checks[0].frame, 10);
 }
 
 // A check naming an object the level does not have is refused when the script is opened, as
@@ -90,7 +90,7 @@ TEST_F(LabChecks, ACheckOnAMissingObjectIsRefusedOnOpening) {
     const std::string errors = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(lab.view.message.find(script + ":2: "), std::string::npos) << lab.view.message;
     EXPECT_NE(errors.find(lab.view.message), std::string::npos) << errors;
-    EXPECT_EQ(lab.recording.total(), 0);
+    EXPECT_EQ(lab.take.recording.total(), 0);
 }
 
 }  // namespace

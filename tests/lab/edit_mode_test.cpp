@@ -47,9 +47,9 @@ class EditingLab : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(lab.start(runs, kSpriteSheet, error, {}, checks)) << error;
         lab.seekTo(frame);
-        lab.frames->playRecorded(lab.recording, frame, frame);
+        lab.frames->playRecorded(lab.take.recording, frame, frame);
         lab.seekTo(frame);
-        ASSERT_EQ(lab.recording.position, frame);
+        ASSERT_EQ(lab.take.recording.position, frame);
     }
     void startGolden(std::int64_t frame) {
         std::vector<KeyRun> runs;
@@ -133,8 +133,8 @@ const EditCase& movedBlock() {
 
 TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheGhost) {
     startGolden(1);
-    lab.frames->playRecorded(lab.recording, kGoldenFrames, kGoldenFrames);
-    const std::vector<FrameState> before = lab.recording.states;
+    lab.frames->playRecorded(lab.take.recording, kGoldenFrames, kGoldenFrames);
+    const std::vector<FrameState> before = lab.take.recording.states;
     lab.perform(Action::kEditLevel);
     ASSERT_TRUE(lab.editMode.on);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
@@ -142,11 +142,11 @@ TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheG
     drag(330, 300, 370, 300);
     ASSERT_TRUE(lab.editMode.level() != nullptr);
     EXPECT_EQ(lab.level().objects()[0].rect.x, 360);
-    EXPECT_EQ(lab.recording.position, 1);
-    ASSERT_EQ(lab.recording.played(), kGoldenFrames);
+    EXPECT_EQ(lab.take.recording.position, 1);
+    ASSERT_EQ(lab.take.recording.played(), kGoldenFrames);
     for (std::size_t i = 0; i < movedBlock().count; ++i) {
         SCOPED_TRACE("frame " + std::to_string(i + 1));
-        expectRow(lab.recording.states[i + 1], movedBlock().rows[i]);
+        expectRow(lab.take.recording.states[i + 1], movedBlock().rows[i]);
     }
     EXPECT_EQ(lab.ghost.source, Ghost::Source::kBeforeEdit);
     EXPECT_TRUE(lab.view.overlays.ghost);
@@ -157,27 +157,27 @@ TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheG
     }
 
     // Undo gives back the exact run, the moved one now the ghost; redo the moved one again.
-    const std::vector<FrameState> moved = lab.recording.states;
+    const std::vector<FrameState> moved = lab.take.recording.states;
     control(SDLK_z);
     EXPECT_EQ(lab.level().objects()[0].rect.x, 320);
     for (std::size_t i = 0; i < before.size(); ++i) {
-        EXPECT_TRUE(sameState(lab.recording.states[i], before[i])) << "frame " << i;
+        EXPECT_TRUE(sameState(lab.take.recording.states[i], before[i])) << "frame " << i;
         EXPECT_TRUE(sameState(lab.ghost.beforeEdit.states[i], moved[i])) << "frame " << i;
     }
     control(SDLK_y);
     for (std::size_t i = 0; i < moved.size(); ++i) {
-        EXPECT_TRUE(sameState(lab.recording.states[i], moved[i])) << "frame " << i;
+        EXPECT_TRUE(sameState(lab.take.recording.states[i], moved[i])) << "frame " << i;
     }
 }
 
 TEST_F(EditingLab, ATakeNotPlayedWholeIsPlayedWholeSoThatTheGhostIsTheWholeRunBefore) {
     startGolden(1);
-    ASSERT_EQ(lab.recording.played(), 1);
+    ASSERT_EQ(lab.take.recording.played(), 1);
     lab.perform(Action::kEditLevel);
     lab.tick();
-    EXPECT_EQ(lab.recording.played(), kGoldenFrames);
+    EXPECT_EQ(lab.take.recording.played(), kGoldenFrames);
     EXPECT_FALSE(lab.ghost.hasBeforeEdit) << "no edit yet";
-    const std::vector<FrameState> before = lab.recording.states;
+    const std::vector<FrameState> before = lab.take.recording.states;
     drag(330, 300, 370, 300);
     ASSERT_TRUE(lab.ghost.hasBeforeEdit);
     ASSERT_EQ(lab.ghost.beforeEdit.played(), kGoldenFrames);
@@ -188,8 +188,8 @@ TEST_F(EditingLab, ATakeNotPlayedWholeIsPlayedWholeSoThatTheGhostIsTheWholeRunBe
 
 TEST_F(EditingLab, EveryStepOfADragKeepsTheRunBeforeTheDragAsTheGhost) {
     startGolden(1);
-    lab.frames->playRecorded(lab.recording, kGoldenFrames, kGoldenFrames);
-    const std::vector<FrameState> before = lab.recording.states;
+    lab.frames->playRecorded(lab.take.recording, kGoldenFrames, kGoldenFrames);
+    const std::vector<FrameState> before = lab.take.recording.states;
     lab.perform(Action::kEditLevel);
     mouse(SDL_MOUSEBUTTONDOWN, 330, 300);
     for (int x = 331; x <= 370; x += 13) {
@@ -224,7 +224,8 @@ TEST_F(EditingLab, EditModeSaysItShowsThePathAndItsEditsClearWhatWasSaidBefore) 
     lab.perform(Action::kEditLevel);
     EXPECT_EQ(lab.view.message, "") << "the path was on already";
     lab.view.message = "paused at the last frame";
-    drag(330 - lab.recording.current().cameraX, 300, 370 - lab.recording.current().cameraX, 300);
+    drag(330 - lab.take.recording.current().cameraX, 300,
+         370 - lab.take.recording.current().cameraX, 300);
     EXPECT_EQ(lab.view.message, "");
 }
 
@@ -237,7 +238,7 @@ TEST_F(EditingLab, ADragMovesTheBlockAsFarAsThePointerWhileTheCameraFollows) {
     constexpr int kMoves = 10;
     constexpr int kStep = 4;  // pixels a move
     startGolden(kFrame);
-    ASSERT_EQ(lab.recording.current().cameraX, kCameraAtFrame);
+    ASSERT_EQ(lab.take.recording.current().cameraX, kCameraAtFrame);
     lab.perform(Action::kEditLevel);
     for (const bool snap : {false, true}) {
         SCOPED_TRACE(snap ? "on the grid" : "by whole pixels");
@@ -249,12 +250,12 @@ TEST_F(EditingLab, ADragMovesTheBlockAsFarAsThePointerWhileTheCameraFollows) {
             mouse(SDL_MOUSEMOTION, x + i * kStep, 300);
             lab.tick();
         }
-        EXPECT_NE(lab.recording.current().cameraX, kCameraAtFrame) << "the camera followed";
+        EXPECT_NE(lab.take.recording.current().cameraX, kCameraAtFrame) << "the camera followed";
         mouse(SDL_MOUSEBUTTONUP, x + kMoves * kStep, 300);
         settle();
         EXPECT_EQ(lab.level().objects()[0].rect.x, 320 + kMoves * kStep);
         control(SDLK_z);
-        ASSERT_EQ(lab.recording.current().cameraX, kCameraAtFrame);
+        ASSERT_EQ(lab.take.recording.current().cameraX, kCameraAtFrame);
     }
 }
 
@@ -264,14 +265,14 @@ TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
     const motion_cases::FallCase& twice = motion_cases::kFallCases[1];
     lab.nextMotion().gravity = twice.gravity;
     lab.tick();
-    EXPECT_EQ(lab.recording.position, 50);
+    EXPECT_EQ(lab.take.recording.position, 50);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    for (std::int64_t frame = 0; frame <= lab.recording.total(); ++frame) {
-        EXPECT_EQ(lab.recording.motionAt(frame).gravity, twice.gravity);
+    for (std::int64_t frame = 0; frame <= lab.take.recording.total(); ++frame) {
+        EXPECT_EQ(lab.take.recording.motionAt(frame).gravity, twice.gravity);
     }
     const std::size_t landing = static_cast<std::size_t>(twice.landingFrame);
-    EXPECT_FALSE(lab.recording.states[landing - 1].onGround);
-    EXPECT_TRUE(lab.recording.states[landing].onGround);
+    EXPECT_FALSE(lab.take.recording.states[landing - 1].onGround);
+    EXPECT_TRUE(lab.take.recording.states[landing].onGround);
     EXPECT_EQ(lab.ghost.source, Ghost::Source::kBeforeEdit);
     EXPECT_FALSE(lab.ghost.beforeEdit.states[landing].onGround) << "half the gravity after 20";
 }
@@ -291,7 +292,7 @@ TEST_F(EditingLab, ALongReplayGoesOnInTheBackgroundAndTheTakeWaitsForIt) {
     lab.editMode.finish(lab);
     EXPECT_FALSE(lab.editMode.wholeRun.busy());
     EXPECT_EQ(lab.level().objects()[0].rect.x, 360);
-    EXPECT_EQ(lab.recording.played(), lab.recording.total());
+    EXPECT_EQ(lab.take.recording.played(), lab.take.recording.total());
     lab.perform(Action::kPauseResume);
     EXPECT_EQ(lab.mode, Lab::Mode::kLive);
     EXPECT_FALSE(lab.editMode.on) << "going on live leaves edit mode";
@@ -306,7 +307,7 @@ TEST_F(EditingLab, TheLevelSavedReadsBackAsTheLevelEdited) {
     const std::string path = folder.file("edited.tmj").string();
     ASSERT_TRUE(lab.editMode.saveLevelAs(lab, path, error)) << error;
     EXPECT_FALSE(lab.editMode.unsaved());
-    EXPECT_EQ(lab.levelName, "edited.tmj");
+    EXPECT_EQ(lab.take.levelName, "edited.tmj");
     Failure failure;
     const std::optional<Level> read = readLevelFile(path, failure);
     ASSERT_TRUE(read.has_value()) << failure.message;
@@ -368,7 +369,9 @@ TEST_F(EditingLab, TheTakesCheckLinesAreJudgedOnTheRunOfTheLevelAsEdited) {
     ASSERT_TRUE(lab.start(runs, kSpriteSheet, failure, {}, checks)) << failure;
     lab.seekTo(1);
     lab.perform(Action::kEditLevel);
-    const auto report = [this] { return checkReport(lab.recording, objectBoxes(lab.level())); };
+    const auto report = [this] {
+        return checkReport(lab.take.recording, objectBoxes(lab.level()));
+    };
 
     // The floating block one unit right: at frame 199 the player's left edge meets the
     // power-up's right edge, which touch counts and the pick-up does not.

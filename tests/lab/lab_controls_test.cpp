@@ -67,7 +67,7 @@ TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
         lab.heldFor = 0;
         ticks(c.ticks);
         EXPECT_STREQ(kSpeeds[speed].name, c.name);
-        EXPECT_EQ(lab.recording.total(), c.frames) << c.name;
+        EXPECT_EQ(lab.take.recording.total(), c.frames) << c.name;
     }
     // As fast as it goes: frames until the tick's clock, looked at every kClockCheckEvery
     // frames, has passed its budget; here at the third look.
@@ -76,7 +76,7 @@ TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
     lab.clock = steppingClock;
     clockReading = 0;
     ticks(1);
-    EXPECT_EQ(lab.recording.total(), 3 * kClockCheckEvery);
+    EXPECT_EQ(lab.take.recording.total(), 3 * kClockCheckEvery);
 }
 
 void pressKey(SDL_Keycode key, bool repeat) {
@@ -104,8 +104,8 @@ TEST_F(LabControls, OnlySteppingAndSpeedKeysActAgainWhileHeld) {
     pressKey(SDLK_n, true);
     pressKey(SDLK_b, true);
     ticks(1);
-    EXPECT_EQ(lab.recording.total(), 7);
-    EXPECT_EQ(lab.recording.position, 6);
+    EXPECT_EQ(lab.take.recording.total(), 7);
+    EXPECT_EQ(lab.take.recording.position, 6);
 }
 
 // A player that has fallen for a long time is at the end of the int range; the overlays'
@@ -118,8 +118,8 @@ TEST_F(LabControls, OverlaysOfAPlayerFarAwayDrawNothingInTheView) {
     far.velY = -1.0e9f;
     far.cameraX = 800;
     lab.mode = Lab::Mode::kPaused;
-    ASSERT_TRUE(lab.recording.add(0u, far));
-    ASSERT_TRUE(lab.recording.add(0u, far));
+    ASSERT_TRUE(lab.take.recording.add(0u, far));
+    ASSERT_TRUE(lab.take.recording.add(0u, far));
     lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
     lab.render();
     const support::Picture view = support::readPicture(lab.renderer, kScreenWidth, kScreenHeight);
@@ -141,7 +141,7 @@ TEST(LabScript, AnEmptyScriptPausesBeforeTheFirstFrame) {
     lab.tick();
     lab.tick();
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_EQ(lab.recording.total(), 0);
+    EXPECT_EQ(lab.take.recording.total(), 0);
     lab.stop();
     lab.core.close();
 }
@@ -159,62 +159,62 @@ TEST_F(LabControls, FasterAndSlowerStopAtTheEnds) {
 
 TEST_F(LabControls, PauseStepSeekAndGoOnLive) {
     ticks(10);
-    ASSERT_EQ(lab.recording.total(), 10);
+    ASSERT_EQ(lab.take.recording.total(), 10);
     lab.perform(Action::kPauseResume);
     ticks(5);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_EQ(lab.recording.total(), 10) << "no frame while paused";
+    EXPECT_EQ(lab.take.recording.total(), 10) << "no frame while paused";
 
     lab.perform(Action::kStepForward);
-    EXPECT_EQ(lab.recording.total(), 11);
-    EXPECT_EQ(lab.recording.position, 11);
+    EXPECT_EQ(lab.take.recording.total(), 11);
+    EXPECT_EQ(lab.take.recording.position, 11);
     lab.perform(Action::kStepBack);
     lab.perform(Action::kStepBack);
-    EXPECT_EQ(lab.recording.position, 9);
+    EXPECT_EQ(lab.take.recording.position, 9);
     lab.perform(Action::kFirst);
-    EXPECT_EQ(lab.recording.position, 0) << "the first frame the timeline shows";
+    EXPECT_EQ(lab.take.recording.position, 0) << "the first frame the timeline shows";
     lab.perform(Action::kLast);
-    EXPECT_EQ(lab.recording.position, 11);
-    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_EQ(lab.take.recording.position, 11);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
 
     // Live again from frame 8: frames 9 on are played anew.
-    lab.recording.seek(8);
+    lab.take.recording.seek(8);
     lab.perform(Action::kPauseResume);
     EXPECT_EQ(lab.mode, Lab::Mode::kLive);
     ticks(1);
-    EXPECT_EQ(lab.recording.total(), 9);
-    EXPECT_EQ(lab.recording.rerecords, 1);
+    EXPECT_EQ(lab.take.recording.total(), 9);
+    EXPECT_EQ(lab.take.recording.rerecords, 1);
 
     lab.perform(Action::kRestart);
-    EXPECT_EQ(lab.recording.total(), 0);
-    EXPECT_EQ(lab.recording.rerecords, 0);
-    EXPECT_TRUE(lab.recording.current().spawnPending);
+    EXPECT_EQ(lab.take.recording.total(), 0);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
+    EXPECT_TRUE(lab.take.recording.current().spawnPending);
 }
 
 TEST_F(LabControls, PlayGoesThroughTheRecordingAndPausesAtItsEnd) {
     ticks(12);
     lab.perform(Action::kPauseResume);
-    lab.recording.seek(3);
+    lab.take.recording.seek(3);
     lab.perform(Action::kPlay);
     EXPECT_EQ(lab.mode, Lab::Mode::kPlay);
     ticks(5);
-    EXPECT_EQ(lab.recording.position, 8);
+    EXPECT_EQ(lab.take.recording.position, 8);
     ticks(10);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_EQ(lab.recording.position, 12);
-    EXPECT_EQ(lab.recording.total(), 12);
-    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_EQ(lab.take.recording.position, 12);
+    EXPECT_EQ(lab.take.recording.total(), 12);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
     EXPECT_EQ(lab.view.message, "paused at the last frame");
     // Said of the last frame, it goes once the lab has moved away from it.
     lab.perform(Action::kFirst);
-    EXPECT_EQ(lab.recording.position, 0);
+    EXPECT_EQ(lab.take.recording.position, 0);
     EXPECT_EQ(lab.view.message, "");
 }
 
 TEST_F(LabControls, AFullRecordingPausesWithAMessage) {
-    lab.recording.capacity = 5;
+    lab.take.recording.capacity = 5;
     ticks(8);
-    EXPECT_EQ(lab.recording.total(), 5);
+    EXPECT_EQ(lab.take.recording.total(), 5);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
     EXPECT_EQ(lab.view.message, "the recording is full (5 frames): save it, then restart");
 }
@@ -230,7 +230,7 @@ TEST_F(LabControls, AFailedSaveSaysSoAndKeepsTheRecording) {
     const std::string reason = "cannot write '" + missing + "': No such file or directory";
     EXPECT_EQ(err, "platform-lab: " + reason + "\n");
     EXPECT_EQ(lab.view.message, reason + "; the recording is kept");
-    EXPECT_EQ(lab.recording.total(), 7);
+    EXPECT_EQ(lab.take.recording.total(), 7);
 
     // The same recording is saved once the folder is there.
     fs::create_directory(folder.file("missing"));

@@ -61,7 +61,7 @@ std::vector<KeyRun> readRuns(const char* path) {
 class LabGhost : public PausedLab {
   protected:
     support::Picture view(std::int64_t frame) {
-        lab.recording.seek(frame);
+        lab.take.recording.seek(frame);
         lab.render();
         return support::readPicture(lab.renderer, kViewWidth, kViewHeight);
     }
@@ -74,7 +74,7 @@ TEST_F(LabGhost, AScriptsGhostIsDrawnWhereItsOwnRunPutsIt) {
     lab.ghost.loadScript(lab.core, lab.level(), readRuns(kGhostScript), "power-up.script");
     ASSERT_EQ(lab.ghost.shown()->total() + 1, static_cast<std::int64_t>(rows.size()));
     steps(230);
-    ASSERT_EQ(lab.recording.current().cameraX, 0);
+    ASSERT_EQ(lab.take.recording.current().cameraX, 0);
 
     for (const std::int64_t frame : {1, 61, 100, 150, 199, 211}) {
         SCOPED_TRACE("frame " + std::to_string(frame));
@@ -137,22 +137,22 @@ TEST_F(LabGhost, ARestartAndARerecordShowTheTakeTheyReplaced) {
     ASSERT_EQ(lab.ghost.branchNumber, 1);
     ASSERT_NE(lab.ghost.shown(), nullptr);
     EXPECT_EQ(lab.ghost.shown()->total(), 30);
-    EXPECT_EQ(lab.recording.total(), 0);
-    EXPECT_EQ(lab.ghost.at(30)->posX, lab.branches.list[0].path.back().posX);
+    EXPECT_EQ(lab.take.recording.total(), 0);
+    EXPECT_EQ(lab.ghost.at(30)->posX, lab.take.branches.list[0].path.back().posX);
 
     // The second take: left instead, then re-recorded from frame 10 standing still.
     lab.perform(Action::kPauseResume);
     lab.liveKeys = kKeyLeft;
     steps(20);
-    const int leftAt20 = lab.recording.current().posX;
+    const int leftAt20 = lab.take.recording.current().posX;
     const int rightAt20 = lab.ghost.at(20)->posX;
     EXPECT_LT(leftAt20, rightAt20);
-    lab.recording.seek(10);
+    lab.take.recording.seek(10);
     lab.liveKeys = 0;
     steps(5);
     EXPECT_EQ(lab.ghost.shown()->total(), 20) << "the take before the rerecord";
     EXPECT_EQ(lab.ghost.at(20)->posX, leftAt20);
-    EXPECT_EQ(lab.recording.total(), 15);
+    EXPECT_EQ(lab.take.recording.total(), 15);
 
     // A restart with nothing recorded keeps the take there is.
     lab.perform(Action::kRestart);

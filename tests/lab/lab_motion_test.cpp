@@ -113,14 +113,14 @@ TEST_F(LabMotion, AChangedGravityGivesTheSpawnFallOfThatGravity) {
         lab.perform(Action::kPauseResume);
         lab.nextMotion().gravity = c.gravity;
         steps(c.landingFrame - 1);
-        EXPECT_FALSE(lab.recording.current().onGround);
+        EXPECT_FALSE(lab.take.recording.current().onGround);
         steps(1);
-        EXPECT_TRUE(lab.recording.current().onGround);
-        EXPECT_EQ(lab.recording.current().posY, c.landingY);
-        EXPECT_EQ(lab.recording.states[static_cast<std::size_t>(c.firstPixelFrame - 1)].posY,
-                  lab.recording.states[1].posY);
-        EXPECT_NE(lab.recording.states[static_cast<std::size_t>(c.firstPixelFrame)].posY,
-                  lab.recording.states[1].posY);
+        EXPECT_TRUE(lab.take.recording.current().onGround);
+        EXPECT_EQ(lab.take.recording.current().posY, c.landingY);
+        EXPECT_EQ(lab.take.recording.states[static_cast<std::size_t>(c.firstPixelFrame - 1)].posY,
+                  lab.take.recording.states[1].posY);
+        EXPECT_NE(lab.take.recording.states[static_cast<std::size_t>(c.firstPixelFrame)].posY,
+                  lab.take.recording.states[1].posY);
         // Restarting keeps the parameters being tried.
         lab.perform(Action::kRestart);
         EXPECT_EQ(lab.nextMotion().gravity, c.gravity);
@@ -131,14 +131,14 @@ TEST_F(LabMotion, AChangedGravityGivesTheSpawnFallOfThatGravity) {
 TEST_F(LabMotion, RewindingPastAChangeUndoesIt) {
     steps(10);
     lab.nextMotion().gravity = 1600;
-    EXPECT_EQ(lab.recording.motionAt(10).gravity, 800) << "the frame shown keeps its own";
+    EXPECT_EQ(lab.take.recording.motionAt(10).gravity, 800) << "the frame shown keeps its own";
     steps(5);
-    EXPECT_EQ(lab.recording.motionAt(11).gravity, 1600);
+    EXPECT_EQ(lab.take.recording.motionAt(11).gravity, 1600);
     EXPECT_EQ(lab.nextMotion().gravity, 1600);
 
     lab.perform(Action::kStepBack);
     EXPECT_EQ(lab.nextMotion().gravity, 1600);
-    lab.recording.seek(10);
+    lab.take.recording.seek(10);
     EXPECT_EQ(lab.nextMotion().gravity, 800);
     lab.perform(Action::kLast);
     EXPECT_EQ(lab.nextMotion().gravity, 1600);
@@ -149,10 +149,10 @@ TEST_F(LabMotion, RewindingPastAChangeUndoesIt) {
     EXPECT_EQ(lab.nextMotion().jumpSpeed, 500);
 
     // Re-recording from frame 10 plays with the values frame 10 had.
-    lab.recording.seek(10);
+    lab.take.recording.seek(10);
     steps(1);
-    EXPECT_EQ(lab.recording.total(), 11);
-    EXPECT_EQ(lab.recording.motionAt(11).gravity, 800);
+    EXPECT_EQ(lab.take.recording.total(), 11);
+    EXPECT_EQ(lab.take.recording.motionAt(11).gravity, 800);
 }
 
 // Changes made between frames, as the panel makes them, saved and replayed by the replay tool
@@ -172,14 +172,14 @@ TEST_F(LabMotion, ChangesMidRunReplayToTheLabsTrace) {
     lab.nextMotion() = MotionParams{};
     steps(20);
     // Rewound and played again with other values: only what was played last is saved.
-    lab.recording.seek(100);
+    lab.take.recording.seek(100);
     lab.nextMotion().timeStep = 0.02f;
     steps(10);
     const std::string script = folder.file("mid.script").string();
     const std::string trace = folder.file("mid.csv").string();
     std::string error;
-    ASSERT_TRUE(saveScript(lab.recording, script, error)) << error;
-    ASSERT_TRUE(saveTrace(lab.recording, trace, error)) << error;
+    ASSERT_TRUE(saveScript(lab.take.recording, script, error)) << error;
+    ASSERT_TRUE(saveTrace(lab.take.recording, trace, error)) << error;
     const std::string saved = support::readFile(script);
     EXPECT_NE(saved.find("59 -\nset jumpSpeed 700\n1 J\n30 -\nset gravity 1600\n"
                          "set roundingBias 0.25\n10 RS\nset timeStep 0.0199999996\n10 RS\n"),
@@ -195,7 +195,7 @@ TEST_F(LabMotion, ChangesMidRunReplayToTheLabsTrace) {
 TEST_F(LabMotion, TheViewOfAFrameIsDrawnWithItsOwnParameters) {
     lab.nextMotion().gravity = 1600;
     steps(41);
-    const FrameState landed = lab.recording.current();
+    const FrameState landed = lab.take.recording.current();
     lab.nextMotion() = MotionParams{};
     lab.render();  // runs frame 41 again, drawing
     EXPECT_EQ(lab.player->posY, landed.posY);

@@ -72,8 +72,8 @@ class ScriptLab : public ::testing::Test {
 TEST_F(ScriptLab, AScriptStartsReadOnlyAndWithoutOneTheLabStartsReadWrite) {
     start(kGoldenScript);
     EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
-    EXPECT_EQ(lab.recording.total(), kGoldenFrames) << "the script is the take";
-    EXPECT_EQ(lab.recording.played(), 0);
+    EXPECT_EQ(lab.take.recording.total(), kGoldenFrames) << "the script is the take";
+    EXPECT_EQ(lab.take.recording.played(), 0);
     Lab live;
     EXPECT_EQ(live.edit, Lab::Edit::kReadWrite);
     EXPECT_EQ(live.mode, Lab::Mode::kLive);
@@ -116,23 +116,23 @@ TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
 // it; past its last frame the keys held go on live.
 TEST_F(ScriptLab, ReadOnlySteppingPlaysTheTakesOwnKeysToItsTrace) {
     start(kGoldenScript);
-    const std::vector<std::uint8_t> keys = lab.recording.keys;
+    const std::vector<std::uint8_t> keys = lab.take.recording.keys;
     lab.liveKeys = kKeyLeft | kKeyJump;
     steps(kGoldenFrames);
-    EXPECT_EQ(lab.recording.keys, keys);
-    EXPECT_EQ(lab.recording.rerecords, 0);
-    EXPECT_TRUE(lab.branches.list.empty());
-    EXPECT_EQ(trace(lab.recording), support::readFile(kGoldenTrace));
+    EXPECT_EQ(lab.take.recording.keys, keys);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
+    EXPECT_TRUE(lab.take.branches.list.empty());
+    EXPECT_EQ(trace(lab.take.recording), support::readFile(kGoldenTrace));
     // Back and on again through played frames: the same.
-    lab.recording.seek(40);
+    lab.take.recording.seek(40);
     steps(50);
-    EXPECT_EQ(lab.recording.position, 90);
-    EXPECT_EQ(lab.recording.keys, keys);
-    lab.recording.seek(kGoldenFrames);
+    EXPECT_EQ(lab.take.recording.position, 90);
+    EXPECT_EQ(lab.take.recording.keys, keys);
+    lab.take.recording.seek(kGoldenFrames);
     steps(2);
-    EXPECT_EQ(lab.recording.total(), kGoldenFrames + 2);
-    EXPECT_EQ(lab.recording.keysOf(kGoldenFrames + 2), kKeyLeft | kKeyJump);
-    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_EQ(lab.take.recording.total(), kGoldenFrames + 2);
+    EXPECT_EQ(lab.take.recording.keysOf(kGoldenFrames + 2), kKeyLeft | kKeyJump);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
 }
 
 // In read-write a step from an earlier frame re-records with the keys held; the take it
@@ -140,60 +140,60 @@ TEST_F(ScriptLab, ReadOnlySteppingPlaysTheTakesOwnKeysToItsTrace) {
 TEST_F(ScriptLab, AReadWriteStepReRecordsAndLoadingItsBranchUndoesIt) {
     start(kGoldenScript);
     steps(kGoldenFrames);
-    lab.recording.seek(100);
+    lab.take.recording.seek(100);
     lab.perform(Action::kToggleEdit);
     ASSERT_EQ(lab.edit, Lab::Edit::kReadWrite);
     lab.liveKeys = kKeyLeft;
     steps(20);
-    EXPECT_EQ(lab.recording.total(), 120);
-    EXPECT_EQ(lab.recording.rerecords, 1);
-    EXPECT_EQ(lab.recording.keysOf(101), kKeyLeft);
-    ASSERT_EQ(lab.branches.list.size(), 1u);
-    EXPECT_EQ(lab.branches.list[0].origin, "re-recorded from frame 100");
-    EXPECT_EQ(lab.branches.list[0].take.total(), kGoldenFrames);
-    const std::vector<std::uint8_t> second = lab.recording.keys;
+    EXPECT_EQ(lab.take.recording.total(), 120);
+    EXPECT_EQ(lab.take.recording.rerecords, 1);
+    EXPECT_EQ(lab.take.recording.keysOf(101), kKeyLeft);
+    ASSERT_EQ(lab.take.branches.list.size(), 1u);
+    EXPECT_EQ(lab.take.branches.list[0].origin, "re-recorded from frame 100");
+    EXPECT_EQ(lab.take.branches.list[0].take.total(), kGoldenFrames);
+    const std::vector<std::uint8_t> second = lab.take.recording.keys;
 
     lab.loadBranch(0);
-    EXPECT_EQ(lab.recording.total(), kGoldenFrames);
-    EXPECT_EQ(lab.recording.position, 100);
-    EXPECT_EQ(lab.recording.rerecords, 0);
-    ASSERT_EQ(lab.branches.list.size(), 1u);
-    EXPECT_EQ(lab.branches.list[0].take.keys, second);
-    EXPECT_EQ(trace(lab.recording), support::readFile(kGoldenTrace));
+    EXPECT_EQ(lab.take.recording.total(), kGoldenFrames);
+    EXPECT_EQ(lab.take.recording.position, 100);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
+    ASSERT_EQ(lab.take.branches.list.size(), 1u);
+    EXPECT_EQ(lab.take.branches.list[0].take.keys, second);
+    EXPECT_EQ(trace(lab.take.recording), support::readFile(kGoldenTrace));
 }
 
 TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
     ASSERT_TRUE(support::writeFile(folder.file("marked.script"),
                                    "mark spawn\n60 -\nmark take-off\n1 RJS\n129 RS\n"));
     start(folder.file("marked.script").string());
-    ASSERT_EQ(lab.recording.markers.size(), 2u);
-    EXPECT_EQ(lab.recording.markers[1].frame, 60);
+    ASSERT_EQ(lab.take.recording.markers.size(), 2u);
+    EXPECT_EQ(lab.take.recording.markers[1].frame, 60);
     steps(100);
     lab.view.typed.markName = "  over the pillar ";
     lab.perform(Action::kMark);
-    ASSERT_NE(lab.recording.markerAt(100), nullptr);
-    EXPECT_EQ(lab.recording.markerAt(100)->name, "over the pillar");
+    ASSERT_NE(lab.take.recording.markerAt(100), nullptr);
+    EXPECT_EQ(lab.take.recording.markerAt(100)->name, "over the pillar");
     EXPECT_EQ(lab.view.typed.markName, "");
     lab.seekTo(120);
     while (lab.seekTarget >= 0) {
         lab.tick();
     }
     lab.perform(Action::kMark);
-    ASSERT_NE(lab.recording.markerAt(120), nullptr);
-    EXPECT_EQ(lab.recording.markerAt(120)->name, "frame 120") << "no name typed";
+    ASSERT_NE(lab.take.recording.markerAt(120), nullptr);
+    EXPECT_EQ(lab.take.recording.markerAt(120)->name, "frame 120") << "no name typed";
     lab.view.typed.markName = "bad # name";
     lab.seekTo(30);
     lab.perform(Action::kMark);
-    EXPECT_EQ(lab.recording.markerAt(30), nullptr);
+    EXPECT_EQ(lab.take.recording.markerAt(30), nullptr);
     EXPECT_EQ(lab.view.typed.markRefusal,
               "mark label 'bad # name' holds '#', which would start a comment");
     lab.perform(Action::kNextMarker);
-    EXPECT_EQ(lab.recording.position, 60);
+    EXPECT_EQ(lab.take.recording.position, 60);
     lab.perform(Action::kNextMarker);
-    EXPECT_EQ(lab.recording.position, 100);
+    EXPECT_EQ(lab.take.recording.position, 100);
     lab.perform(Action::kPreviousMarker);
     lab.perform(Action::kPreviousMarker);
-    EXPECT_EQ(lab.recording.position, 0);
+    EXPECT_EQ(lab.take.recording.position, 0);
 
     // Saved in place, the markers are mark lines; opened again, they are back where they were.
     lab.perform(Action::kSave);
@@ -204,9 +204,9 @@ TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
               std::string::npos)
         << saved;
     ASSERT_TRUE(lab.openRecording(folder.file("marked.script").string()));
-    ASSERT_EQ(lab.recording.markers.size(), 4u);
-    EXPECT_EQ(lab.recording.markers[2].name, "over the pillar");
-    EXPECT_EQ(lab.recording.markers[3].frame, 120);
+    ASSERT_EQ(lab.take.recording.markers.size(), 4u);
+    EXPECT_EQ(lab.take.recording.markers[2].name, "over the pillar");
+    EXPECT_EQ(lab.take.recording.markers[3].frame, 120);
 }
 
 // Open loads a script paused at frame 0 in read-only, the take it replaces kept as a branch;
@@ -219,11 +219,11 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ASSERT_TRUE(lab.openRecording(folder.file("other.script").string()));
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
     EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
-    EXPECT_EQ(lab.recording.position, 0);
-    EXPECT_EQ(lab.recording.total(), 70);
+    EXPECT_EQ(lab.take.recording.position, 0);
+    EXPECT_EQ(lab.take.recording.total(), 70);
     EXPECT_EQ(lab.files.recordPath, folder.file("other.script").string());
-    ASSERT_EQ(lab.branches.list.size(), 1u);
-    EXPECT_EQ(lab.branches.list[0].take.total(), kGoldenFrames);
+    ASSERT_EQ(lab.take.branches.list.size(), 1u);
+    EXPECT_EQ(lab.take.branches.list[0].take.total(), kGoldenFrames);
 
     lab.perform(Action::kSave);
     ASSERT_TRUE(lab.finishSave()) << lab.view.message;
@@ -245,7 +245,7 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ::testing::internal::GetCapturedStderr();
     EXPECT_NE(lab.view.message.find("bad.script:2: unknown key 'X'"), std::string::npos)
         << lab.view.message;
-    EXPECT_EQ(lab.recording.total(), 70);
+    EXPECT_EQ(lab.take.recording.total(), 70);
     // Save as writes a new file only, and it becomes the file saved to.
     lab.saveAs(folder.file("bad.script").string());
     EXPECT_NE(lab.view.message.find("is there already"), std::string::npos) << lab.view.message;
@@ -272,29 +272,29 @@ TEST_F(ScriptLab, OpeningALevelStartsANewTakeOnIt) {
     start(kGoldenScript);
     steps(50);
     ASSERT_TRUE(lab.openLevel(level)) << lab.view.message;
-    EXPECT_EQ(lab.levelName, "tile-floor.tmj");
-    EXPECT_EQ(lab.recording.total(), 0);
-    EXPECT_EQ(lab.recording.level, "tile-floor.tmj");
+    EXPECT_EQ(lab.take.levelName, "tile-floor.tmj");
+    EXPECT_EQ(lab.take.recording.total(), 0);
+    EXPECT_EQ(lab.take.recording.level, "tile-floor.tmj");
     EXPECT_EQ(lab.edit, Lab::Edit::kReadWrite);
-    ASSERT_EQ(lab.branches.list.size(), 1u);
-    EXPECT_EQ(lab.branches.list[0].take.level, kLevelOneName);
+    ASSERT_EQ(lab.take.branches.list.size(), 1u);
+    EXPECT_EQ(lab.take.branches.list[0].take.level, kLevelOneName);
     lab.liveKeys = kKeyRight;
     steps(90);
     const std::string script = folder.file("floor.script").string();
     std::string error;
-    ASSERT_TRUE(saveScript(lab.recording, script, error)) << error;
+    ASSERT_TRUE(saveScript(lab.take.recording, script, error)) << error;
     const std::string command = std::string("SDL_VIDEODRIVER=dummy '") + REPLAY_BINARY +
                                 "' --level '" + level + "' '" + script + "' > '" +
                                 folder.file("replayed.csv").string() + "'";
     ASSERT_EQ(std::system(command.c_str()), 0);
-    EXPECT_EQ(trace(lab.recording), support::readFile(folder.file("replayed.csv")));
+    EXPECT_EQ(trace(lab.take.recording), support::readFile(folder.file("replayed.csv")));
 
     // The branch of level one shares no state with a take on another level.
-    EXPECT_EQ(sharedFrames(lab.recording, lab.branches.list[0].take), 0);
+    EXPECT_EQ(sharedFrames(lab.take.recording, lab.take.branches.list[0].take), 0);
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(lab.openLevel(folder.file("missing.tmj").string()));
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(lab.recording.total(), 90) << "a level that cannot be read changes nothing";
+    EXPECT_EQ(lab.take.recording.total(), 90) << "a level that cannot be read changes nothing";
 }
 
 // Two level files of the same name in two folders are two levels: a take on one shares no
@@ -316,13 +316,13 @@ TEST_F(ScriptLab, TakesShareStatesByTheirLevelsNotTheirFilesNames) {
         steps(60);
     }
     // The branches: the script's take, the take on a, the take on b.
-    ASSERT_EQ(lab.branches.list.size(), 3u);
-    const Recording& onA = lab.branches.list[1].take;
-    const Recording& onB = lab.branches.list[2].take;
+    ASSERT_EQ(lab.take.branches.list.size(), 3u);
+    const Recording& onA = lab.take.branches.list[1].take;
+    const Recording& onB = lab.take.branches.list[2].take;
     ASSERT_EQ(onA.level, onB.level);
     EXPECT_EQ(sharedFrames(onA, onB), 0);
-    EXPECT_EQ(sharedFrames(lab.recording, onB), 0);
-    EXPECT_EQ(sharedFrames(lab.recording, onA), 60);
+    EXPECT_EQ(sharedFrames(lab.take.recording, onB), 0);
+    EXPECT_EQ(sharedFrames(lab.take.recording, onA), 60);
 }
 
 // A frame picked beyond the frames played is played towards, a tick's time at a time, and
@@ -331,14 +331,14 @@ TEST_F(ScriptLab, AFramePickedBeyondThoseDrawnIsPlayedTowards) {
     start(kGoldenScript);
     lab.seekTo(200);
     EXPECT_EQ(lab.seekTarget, 200);
-    EXPECT_EQ(lab.recording.position, 0);
+    EXPECT_EQ(lab.take.recording.position, 0);
     for (int i = 0; i < 10 && lab.seekTarget >= 0; ++i) {
         lab.tick();
     }
     EXPECT_EQ(lab.seekTarget, -1);
-    EXPECT_EQ(lab.recording.position, 200);
-    EXPECT_EQ(lab.recording.played(), 200);
-    EXPECT_EQ(lab.recording.rerecords, 0);
+    EXPECT_EQ(lab.take.recording.position, 200);
+    EXPECT_EQ(lab.take.recording.played(), 200);
+    EXPECT_EQ(lab.take.recording.rerecords, 0);
     EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
 }
 
@@ -348,25 +348,25 @@ class LabLamps : public PausedLab {};
 // changed: a re-record. Otherwise the lamps change nothing.
 TEST_F(LabLamps, ALampSetsThePausedFramesKeysInReadWrite) {
     steps(70);
-    lab.recording.seek(61);
+    lab.take.recording.seek(61);
     ASSERT_TRUE(lab.keysEditable());
     lab.setFrameKeys(kKeyRight | kKeyJump);
-    EXPECT_EQ(lab.recording.total(), 61);
-    EXPECT_EQ(lab.recording.position, 61);
-    EXPECT_EQ(lab.recording.keysOf(61), kKeyRight | kKeyJump);
-    EXPECT_EQ(lab.recording.rerecords, 1);
-    EXPECT_EQ(lab.branches.list.size(), 1u);
-    EXPECT_GT(lab.recording.current().velY, 0.0f) << "the jump was played";
+    EXPECT_EQ(lab.take.recording.total(), 61);
+    EXPECT_EQ(lab.take.recording.position, 61);
+    EXPECT_EQ(lab.take.recording.keysOf(61), kKeyRight | kKeyJump);
+    EXPECT_EQ(lab.take.recording.rerecords, 1);
+    EXPECT_EQ(lab.take.branches.list.size(), 1u);
+    EXPECT_GT(lab.take.recording.current().velY, 0.0f) << "the jump was played";
 
     lab.perform(Action::kToggleEdit);
     EXPECT_FALSE(lab.keysEditable());
     lab.setFrameKeys(0u);
-    EXPECT_EQ(lab.recording.keysOf(61), kKeyRight | kKeyJump);
+    EXPECT_EQ(lab.take.recording.keysOf(61), kKeyRight | kKeyJump);
     lab.perform(Action::kToggleEdit);
     lab.perform(Action::kPlay);
     EXPECT_FALSE(lab.keysEditable()) << "only while paused";
     lab.mode = Lab::Mode::kPaused;
-    lab.recording.seek(0);
+    lab.take.recording.seek(0);
     EXPECT_FALSE(lab.keysEditable()) << "frame 0 has no keys";
 }
 
@@ -384,7 +384,7 @@ TEST_F(LabLamps, ASaveIsWrittenBesideTheFrames) {
     for (int i = 0; i < 5; ++i) {
         lab.tick();
     }
-    EXPECT_EQ(lab.recording.total(), 35) << "frames go on while the save waits";
+    EXPECT_EQ(lab.take.recording.total(), 35) << "frames go on while the save waits";
     EXPECT_TRUE(lab.files.job.busy());
     EXPECT_EQ(lab.files.job.framesTotal(), 30);
     lab.perform(Action::kSave);

@@ -89,8 +89,8 @@ class LabView : public ::testing::Test {
         while (lab.mode == Lab::Mode::kPlay) {
             lab.tick();
         }
-        ASSERT_EQ(lab.recording.total() + 1, static_cast<std::int64_t>(rows.size()));
-        ASSERT_EQ(lab.recording.played(), lab.recording.total());
+        ASSERT_EQ(lab.take.recording.total() + 1, static_cast<std::int64_t>(rows.size()));
+        ASSERT_EQ(lab.take.recording.played(), lab.take.recording.total());
         // The game's view alone, without the frame's number and keys over its corner.
         lab.view.overlays.inputs = false;
     }
@@ -111,7 +111,7 @@ class LabView : public ::testing::Test {
     }
 
     support::Picture labView(std::int64_t frame) {
-        lab.recording.seek(frame);
+        lab.take.recording.seek(frame);
         lab.render();
         return support::readPicture(lab.renderer, kViewWidth, kViewHeight);
     }
@@ -162,7 +162,7 @@ TEST_F(LabView, TheCollisionBoxOutlinesTheRectangleThePlayerWasDrawnAt) {
 // them are compared, and the plots.
 TEST_F(LabView, OverlaysStayInsideTheGamesView) {
     constexpr int kBelowCheckboxes = 400;  // pixels
-    lab.recording.seek(211);
+    lab.take.recording.seek(211);
     lab.render();
     const support::Picture plain = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
     lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;

@@ -33,9 +33,9 @@ class Solving : public ::testing::Test {
         std::string failure;
         ASSERT_TRUE(lab.start(runs, kSpriteSheet, failure)) << failure;
         lab.seekTo(kLanded);
-        lab.frames->playRecorded(lab.recording, kLanded, kLanded);
+        lab.frames->playRecorded(lab.take.recording, kLanded, kLanded);
         lab.seekTo(kLanded);
-        ASSERT_EQ(lab.recording.position, kLanded);
+        ASSERT_EQ(lab.take.recording.position, kLanded);
     }
     void TearDown() override {
         lab.stop();
@@ -69,21 +69,21 @@ TEST_F(Solving, TheAnswerIsShownAsTheGhostAndTakenFromTheFrameShown) {
         << "the goal is reached at the answer's last frame, not before";
     for (std::int64_t frame = 0; frame <= kLanded; ++frame) {
         EXPECT_EQ(answer.states[static_cast<std::size_t>(frame)].posX,
-                  lab.recording.states[static_cast<std::size_t>(frame)].posX);
+                  lab.take.recording.states[static_cast<std::size_t>(frame)].posX);
     }
     EXPECT_NE(lab.view.message.find(std::to_string(end - kLanded) + " frames"), std::string::npos)
         << lab.view.message;
 
-    const std::int64_t rerecords = lab.recording.rerecords;
-    const std::size_t branches = lab.branches.list.size();
+    const std::int64_t rerecords = lab.take.recording.rerecords;
+    const std::size_t branches = lab.take.branches.list.size();
     ASSERT_TRUE(search.takeAnswer(lab)) << lab.view.message;
-    EXPECT_EQ(lab.recording.total(), end);
-    EXPECT_EQ(lab.recording.position, end);
-    EXPECT_EQ(lab.recording.rerecords, rerecords + 1);
-    EXPECT_EQ(lab.branches.list.size(), branches + 1) << "the take it replaced is a branch";
+    EXPECT_EQ(lab.take.recording.total(), end);
+    EXPECT_EQ(lab.take.recording.position, end);
+    EXPECT_EQ(lab.take.recording.rerecords, rerecords + 1);
+    EXPECT_EQ(lab.take.branches.list.size(), branches + 1) << "the take it replaced is a branch";
     for (std::int64_t frame = 1; frame <= end; ++frame) {
-        EXPECT_EQ(lab.recording.keysOf(frame), answer.keysOf(frame)) << "frame " << frame;
-        EXPECT_EQ(lab.recording.states[static_cast<std::size_t>(frame)].posX,
+        EXPECT_EQ(lab.take.recording.keysOf(frame), answer.keysOf(frame)) << "frame " << frame;
+        EXPECT_EQ(lab.take.recording.states[static_cast<std::size_t>(frame)].posX,
                   answer.states[static_cast<std::size_t>(frame)].posX);
     }
     EXPECT_FALSE(search.hasAnswer());

@@ -53,7 +53,7 @@ CheckReport checkReport(const Recording& take, const std::vector<SDL_Rect>& obje
 }
 
 void drawChecksSection(Lab& lab) {
-    const Recording& take = lab.recording;
+    const Recording& take = lab.take.recording;
     if (take.checks.empty() ||
         !ImGui::CollapsingHeader("Check lines", ImGuiTreeNodeFlags_DefaultOpen)) {
         return;

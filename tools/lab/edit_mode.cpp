@@ -38,7 +38,7 @@ void EditMode::toggle(Lab& lab) {
         }
         // A take read from a script has its frames played as they are reached; the first
         // edit's ghost is to be the whole run before it.
-        completing = lab.recording.played() < lab.recording.total();
+        completing = lab.take.recording.played() < lab.take.recording.total();
     }
 }
 
@@ -62,11 +62,11 @@ void EditMode::update(Lab& lab) {
     const bool busy = wholeRun.busy();
     if (editor &&
         (editor->history.serial() != (busy ? runningSerial : shownSerial) || motionPending ||
-         (completing && !busy) || (busy && !wholeRun.sameTake(lab.recording)))) {
+         (completing && !busy) || (busy && !wholeRun.sameTake(lab.take.recording)))) {
         // The level changed, or the take did under the run (a branch loaded, a recording
         // opened): the run on the edited level is played afresh.
         startReplay(lab);
-    } else if (wholeRun.copying() && wholeRun.copy(lab.recording, kCopyTime)) {
+    } else if (wholeRun.copying() && wholeRun.copy(lab.take.recording, kCopyTime)) {
         wholeRun.waitFor(kReplayWait);
     }
     solve.update(lab);
@@ -87,7 +87,7 @@ void EditMode::update(Lab& lab) {
 }
 
 void EditMode::applyMotion(Lab& lab) {
-    Recording& recording = lab.recording;
+    Recording& recording = lab.take.recording;
     const MotionParams& wanted = lab.nextMotion();
     const MotionParams& own = recording.motionAt(recording.position);
     for (int i = 0; i < kMotionParamCount; ++i) {
@@ -110,14 +110,14 @@ void EditMode::startReplay(Lab& lab) {
     runningCompletes = completing && runningSerial == shownSerial && !motionPending;
     completing = false;
     motionPending = false;
-    wholeRun.start(running, lab.recording, runningSerial);
-    if (wholeRun.copy(lab.recording, kCopyTime)) {
+    wholeRun.start(running, lab.take.recording, runningSerial);
+    if (wholeRun.copy(lab.take.recording, kCopyTime)) {
         wholeRun.waitFor(kReplayWait);
     }
 }
 
 void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) {
-    Recording& recording = lab.recording;
+    Recording& recording = lab.take.recording;
     // A drag going on keeps the ghost of the run before it began; a run of the level as it was
     // changes nothing to keep.
     if (!runningCompletes && (runningDrag == 0 || runningDrag != shownDrag)) {
@@ -135,7 +135,7 @@ void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) 
     recording.states = std::move(states);
     recording.seek(recording.position);
     shown = std::move(running);
-    lab.takesLevel = shown;
+    lab.take.level = shown;
     recording.levelPlayed = shown;
     ++changes;
     // The take's frames not yet played, and its branches' and the ghost's, on the level shown.
@@ -149,7 +149,7 @@ void EditMode::finish(Lab& lab) {
     // An edit made in the lab's last frame is still to be re-played.
     update(lab);
     while (wholeRun.busy()) {
-        wholeRun.copy(lab.recording, 1.0);
+        wholeRun.copy(lab.take.recording, 1.0);
         wholeRun.waitFor(1.0);
         update(lab);
     }
@@ -219,7 +219,7 @@ bool EditMode::event(Lab& lab, const SDL_Event& event) {
     if (event.type == SDL_MOUSEBUTTONDOWN && event.button.button == SDL_BUTTON_LEFT &&
         event.button.x < lab.core.screenWidth && event.button.y < lab.core.screenHeight) {
         lab.view.message.clear();  // an edit: what an earlier action said holds no longer
-        dragCameraX = lab.recording.current().cameraX;
+        dragCameraX = lab.take.recording.current().cameraX;
         editor->press(worldAt(event.button.x, event.button.y));
         return true;
     }

@@ -44,8 +44,7 @@ bool EditMode::saveLevelAs(Lab& lab, const std::string& path, std::string& error
 
 void EditMode::named(Lab& lab, const std::string& path) {
     levelPath = path;
-    lab.levelName = levelName(path);
-    lab.recording.level = lab.levelName;
+    lab.take.rename(levelName(path));
     lab.view.message = "saved the level to " + inQuotes(path);
 }
 

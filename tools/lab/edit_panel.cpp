@@ -66,7 +66,7 @@ void drawSelection(Lab& lab, LevelEditor& editor) {
     }
     ImGui::SameLine();
     if (ImGui::Button("Add power-up")) {
-        const int cameraX = lab.recording.current().cameraX;
+        const int cameraX = lab.take.recording.current().cameraX;
         editor.addPowerup(SDL_Point{cameraX + lab.core.screenWidth / 2, lab.core.screenHeight / 2});
     }
 }
@@ -105,7 +105,7 @@ void drawSolve(Lab& lab) {
                     solve.statesKept());
     } else {
         const std::string solveFrom =
-            "Solve from here (frame " + std::to_string(lab.recording.position) + ")";
+            "Solve from here (frame " + std::to_string(lab.take.recording.position) + ")";
         if (ImGui::Button(solveFrom.c_str())) {
             lab.mode = Lab::Mode::kPaused;
             solve.start(lab);

@@ -87,7 +87,7 @@ class GameWindow {
 
 // Milliseconds per frame of each side, the frames of the recording shown in turn.
 void measure(Lab& lab, GameWindow& game, int frames, double& gameMs, double& labMs) {
-    const std::int64_t total = lab.recording.total();
+    const std::int64_t total = lab.take.recording.total();
     Clock::duration gameTime{};
     Clock::duration labTime{};
     std::int64_t next = 0;  // the frame both sides show next, counted from 0
@@ -100,9 +100,9 @@ void measure(Lab& lab, GameWindow& game, int frames, double& gameMs, double& lab
             for (int i = 0; i < block; ++i) {
                 const std::int64_t frame = 1 + (next + i) % total;
                 if (gameTurn) {
-                    game.draw(lab.recording, frame);
+                    game.draw(lab.take.recording, frame);
                 } else {
-                    lab.recording.seek(frame);
+                    lab.take.recording.seek(frame);
                     lab.render();
                 }
             }
@@ -121,7 +121,7 @@ void measure(Lab& lab, GameWindow& game, int frames, double& gameMs, double& lab
 // taken, and per lab frame of that take, in turns as above. Each edit moves the floating block a
 // pixel one way or back.
 void measureReplay(Lab& lab, double& replayMs, double& labMs) {
-    Recording& take = lab.recording;
+    Recording& take = lab.take.recording;
     const std::int64_t played = take.total();
     for (std::int64_t frame = played + 1; frame <= kReplayFrames; ++frame) {
         take.append(take.keysOf(1 + (frame - 1) % played), take.motionAt(take.total()));
@@ -143,7 +143,7 @@ void measureReplay(Lab& lab, double& replayMs, double& labMs) {
                     lab.editMode.update(lab);
                     lab.editMode.finish(lab);
                 } else {
-                    lab.recording.seek(1 + (done + i) * kReplayFrames / kReplayEdits);
+                    lab.take.recording.seek(1 + (done + i) * kReplayFrames / kReplayEdits);
                     lab.render();
                 }
             }
@@ -237,7 +237,7 @@ int main(int argc, char** argv) {
     while (lab.mode == Lab::Mode::kPlay) {
         lab.tick();
     }
-    if (lab.recording.total() == 0) {
+    if (lab.take.recording.total() == 0) {
         return fail(kExitBadInput, "the script plays no frame");
     }
     lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;

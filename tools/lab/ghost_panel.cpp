@@ -42,7 +42,7 @@ void drawGhostPanel(Lab& lab) {
             ghost.source = Ghost::Source::kSolution;
         }
     }
-    const std::int64_t frame = lab.recording.position;
+    const std::int64_t frame = lab.take.recording.position;
     const FrameState* g = ghost.at(frame);
     const Recording* shown = ghost.shown();
     if (g == nullptr && shown != nullptr && frame <= shown->total()) {
@@ -54,7 +54,7 @@ void drawGhostPanel(Lab& lab) {
                             shown != nullptr ? shown->total() : 0);
         return;
     }
-    const FrameState& live = lab.recording.current();
+    const FrameState& live = lab.take.recording.current();
     // 64 bits: both may lie near the ends of the int range.
     const std::int64_t dx = std::int64_t{live.posX} - g->posX;
     const std::int64_t dy = std::int64_t{live.posY} - g->posY;

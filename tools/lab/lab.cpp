@@ -30,8 +30,7 @@ void setColour(SDL_Renderer* renderer, SDL_Color colour) {
 }  // namespace
 
 Lab::Lab()
-    : levelName(kLevelOneName),
-      renderer(nullptr),
+    : renderer(nullptr),
       viewPicture(nullptr),
       viewDrawer(nullptr),
       frame(nullptr),
@@ -95,28 +94,25 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
     }
     camera = Camera(level().width(), core.screenWidth);
     frames.emplace(core, level(), *player, camera);
-    takesLevel = std::make_shared<const Level>(level());
-    recording.level = levelName;
-    recording.levelPlayed = takesLevel;
+    take.playOn(level());
     if (runs.has_value()) {
         // The script is the take, played in read-only; its frames are played as they come.
         bool cut = false;
-        recording = takeOfScript(*runs, marks, recording.capacity, cut, checks);
-        recording.level = levelName;
-        recording.levelPlayed = takesLevel;
+        take.replace(takeOfScript(*runs, marks, take.recording.capacity, cut, checks));
         if (cut) {
             view.message = "the script has more frames than a recording holds: its first " +
-                           std::to_string(recording.capacity) + " are the take";
+                           std::to_string(take.recording.capacity) + " are the take";
         }
-        files.filed(recording);
+        files.filed(take.recording);
         edit = Edit::kReadOnly;
         mode = Mode::kPlay;
         // A script ending on a mark, as platform-check writes a finding, is opened to look at
         // that frame: the lab pauses there, as at any script's end, with the objects outlined
         // and the one the mark names ("... at block N", N from 1 in the level's order) apart.
-        if (!recording.markers.empty() && recording.markers.back().frame == recording.total()) {
+        if (!take.recording.markers.empty() &&
+            take.recording.markers.back().frame == take.recording.total()) {
             view.overlays.objects = true;
-            const std::string& name = recording.markers.back().name;
+            const std::string& name = take.recording.markers.back().name;
             const std::size_t at = name.rfind(kMarkedBlock);
             int number = 0;
             if (at != std::string::npos &&
@@ -126,7 +122,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
             }
         }
     }
-    restoreState(recording.current(), *player, camera);
+    restoreState(take.recording.current(), *player, camera);
 
     // The lab sees its events through a watch instead of polling them itself as ImGui's SDL
     // examples do: the game's frame drains the queue every frame, as it must to see a quit
@@ -165,9 +161,9 @@ void Lab::tick() {
     runFrames();
     editMode.update(*this);
     catchUp();
-    files.collectSave(branches.list.size(), view.message);
-    view.timeline.follow(recording.position, recording.total());
-    if (viewFrame != recording.position) {
+    files.collectSave(take.branches.list.size(), view.message);
+    view.timeline.follow(take.recording.position, take.recording.total());
+    if (viewFrame != take.recording.position) {
         drawView();
     }
     compose();
@@ -238,11 +234,11 @@ void Lab::compose() {
         PanelPainter::fill(*canvas, {0, viewPicture->h, kLabWidth, kLabHeight - viewPicture->h},
                            panel);
         const SDL_Rect whole{0, 0, core.screenWidth, core.screenHeight};
-        view.overlays.draw(canvasDrawer, recording, level(), whole);
+        view.overlays.draw(canvasDrawer, take.recording, level(), whole);
         if (view.overlays.ghost && ghost.shown() != nullptr) {
-            view.overlays.drawGhost(canvasDrawer, recording, *ghost.shown(), whole);
+            view.overlays.drawGhost(canvasDrawer, take.recording, *ghost.shown(), whole);
         }
-        editMode.drawOverlay(canvasDrawer, whole, recording.current().cameraX);
+        editMode.drawOverlay(canvasDrawer, whole, take.recording.current().cameraX);
         SDL_RenderFlush(canvasDrawer);
         drawPanel(*this, *canvas);
     }
@@ -262,7 +258,7 @@ void Lab::compose() {
 }
 
 void Lab::drawView() {
-    const std::int64_t shown = recording.position;
+    const std::int64_t shown = take.recording.position;
     if (shown == 0) {
         SDL_FillRect(viewPicture, nullptr,
                      SDL_MapRGBA(viewPicture->format, kBackground.r, kBackground.g, kBackground.b,
@@ -271,11 +267,11 @@ void Lab::drawView() {
         // The frame is run again from the state before it, this time drawing, so that the view
         // is the game's own picture of it; it ends in the state already recorded.
         Uint8 keys[SDL_NUM_SCANCODES] = {};
-        holdKeys(keys, recording.keysOf(shown));
-        restoreState(recording.states[static_cast<std::size_t>(shown - 1)], *player, camera);
-        player->motion = recording.motionAt(shown);
+        holdKeys(keys, take.recording.keysOf(shown));
+        restoreState(take.recording.states[static_cast<std::size_t>(shown - 1)], *player, camera);
+        player->motion = take.recording.motionAt(shown);
         playFrame(core, viewDrawer, level(), *player, camera, keys);
-        restoreState(recording.current(), *player, camera);
+        restoreState(take.recording.current(), *player, camera);
     }
     viewFrame = shown;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "branches.h"
 #include "camera.h"
 #include "constants.h"
 #include "controls.h"
@@ -11,8 +10,8 @@
 #include "level.h"
 #include "panel_view.h"
 #include "player.h"
-#include "recording.h"
 #include "script.h"
+#include "take.h"
 #include "take_files.h"
 
 #include <SDL.h>
@@ -40,10 +39,7 @@ class Lab {
 
     Core core;
     std::optional<Level> givenLevel;  // --level's level; level one without it
-    // The level the take is played on, as the take and its branches hold it.
-    std::shared_ptr<const Level> takesLevel;
-    std::string levelName;   // what the panel and the saved scripts call the level
-    SDL_Renderer* renderer;  // the window's renderer
+    SDL_Renderer* renderer;           // the window's renderer
     // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
     // own, whose present shows nothing.
     SDL_Surface* viewPicture;
@@ -57,8 +53,7 @@ class Lab {
     std::optional<Player> player;
     Camera camera;
     std::optional<FramePlayer> frames;  // the take's recorded frames, the ghost's, played headless
-    Recording recording;                // the take
-    Branches branches;                  // the takes it replaced this session
+    Take take;                          // the take, its branches and its level
     Mode mode;
     Edit edit;
     int speed;  // index into kSpeeds

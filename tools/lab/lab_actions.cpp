@@ -44,7 +44,7 @@ void Lab::perform(Action action) {
             break;
         case Action::kStepForward:
             mode = Mode::kPaused;
-            if (edit == Edit::kReadOnly && recording.position < recording.total()) {
+            if (edit == Edit::kReadOnly && take.recording.position < take.recording.total()) {
                 stepRecorded();
             } else {
                 play(liveKeys);
@@ -52,7 +52,7 @@ void Lab::perform(Action action) {
             break;
         case Action::kStepBack:
             mode = Mode::kPaused;
-            recording.seek(recording.position - 1);
+            take.recording.seek(take.recording.position - 1);
             break;
         case Action::kSlower:
             speed = speed > 0 ? speed - 1 : 0;
@@ -64,14 +64,14 @@ void Lab::perform(Action action) {
             seekTo(0);
             break;
         case Action::kLast:
-            seekTo(recording.total());
+            seekTo(take.recording.total());
             break;
         case Action::kRestart:
             // The parameters tried so far stay for the next take.
-            if (recording.total() > 0) {
-                keepBranch("restarted at frame " + std::to_string(recording.position));
+            if (take.recording.total() > 0) {
+                keepBranch("restarted at frame " + std::to_string(take.recording.position));
             }
-            recording.clear(nextMotion());
+            take.recording.clear(nextMotion());
             takeReplaced();
             mode = Mode::kLive;
             view.message = "restarted";
@@ -101,8 +101,9 @@ void Lab::perform(Action action) {
         case Action::kPreviousMarker:
         case Action::kNextMarker: {
             const std::optional<std::int64_t> to =
-                action == Action::kNextMarker ? recording.nextMarker(recording.position)
-                                              : recording.previousMarker(recording.position);
+                action == Action::kNextMarker
+                    ? take.recording.nextMarker(take.recording.position)
+                    : take.recording.previousMarker(take.recording.position);
             if (to.has_value()) {
                 seekTo(*to);
             } else {
@@ -131,18 +132,18 @@ void Lab::perform(Action action) {
 
 void Lab::seekTo(std::int64_t frame) {
     mode = Mode::kPaused;
-    const std::int64_t to = std::clamp<std::int64_t>(frame, 0, recording.total());
-    if (to <= recording.played()) {
-        recording.seek(to);
+    const std::int64_t to = std::clamp<std::int64_t>(frame, 0, take.recording.total());
+    if (to <= take.recording.played()) {
+        take.recording.seek(to);
         seekTarget = -1;
     } else {
-        recording.seek(recording.played());
+        take.recording.seek(take.recording.played());
         seekTarget = to;
     }
 }
 
 bool Lab::keysEditable() const {
-    return mode == Mode::kPaused && edit == Edit::kReadWrite && recording.position > 0;
+    return mode == Mode::kPaused && edit == Edit::kReadWrite && take.recording.position > 0;
 }
 
 void Lab::setFrameKeys(unsigned keys) {
@@ -150,18 +151,18 @@ void Lab::setFrameKeys(unsigned keys) {
         return;
     }
     // The frame is played again from the state before it with its own parameters.
-    const std::int64_t frame = recording.position;
-    const MotionParams played = recording.motionAt(frame);
-    recording.seek(frame - 1);
+    const std::int64_t frame = take.recording.position;
+    const MotionParams played = take.recording.motionAt(frame);
+    take.recording.seek(frame - 1);
     motion = played;
-    motionFrame = recording.position;
+    motionFrame = take.recording.position;
     play(keys);
 }
 
 void Lab::keepBranch(const std::string& origin) {
-    const Branch& kept = branches.keep(recording, origin);
+    const Branch& kept = take.branches.keep(take.recording, origin);
     if (!ghost.hasScript || ghost.source == Ghost::Source::kBranch) {
-        ghost.showBranch(kept, recording);
+        ghost.showBranch(kept, take.recording);
     }
 }
 
@@ -170,5 +171,5 @@ void Lab::takeReplaced() {
     viewFrame = -1;
     seekTarget = -1;
     view.timeline = Timeline();
-    restoreState(recording.current(), *player, camera);
+    restoreState(take.recording.current(), *player, camera);
 }

@@ -44,9 +44,11 @@ bool keepAnew(const std::function<std::string(const std::string&, std::string&)>
 // The lab is closing, so a recording that cannot go where it was asked to goes to a new file
 // rather than being lost.
 void rescue(const Lab& lab) {
-    keepAnew([&](const std::string& folder,
-                 std::string& error) { return TakeFiles::saveAnew(lab.recording, folder, error); },
-             kExitFailure, "the recording is kept in ", " instead");
+    keepAnew(
+        [&](const std::string& folder, std::string& error) {
+            return TakeFiles::saveAnew(lab.take.recording, folder, error);
+        },
+        kExitFailure, "the recording is kept in ", " instead");
 }
 
 // Edits of the level not saved are kept in a new file, as a recording is rescued; false when
@@ -62,10 +64,10 @@ bool keepEditedLevel(Lab& lab) {
 // Without --record, a take that no file read or saved holds is kept in a new file the same
 // way, unless it was asked not to be; false when no file could take it.
 bool keepTake(const Lab& lab) {
-    return !lab.files.keepTake || lab.files.holds(lab.recording) ||
+    return !lab.files.keepTake || lab.files.holds(lab.take.recording) ||
            keepAnew(
                [&](const std::string& folder, std::string& error) {
-                   return TakeFiles::saveAnew(lab.recording, folder, error);
+                   return TakeFiles::saveAnew(lab.take.recording, folder, error);
                },
                kExitDone, "the take, not saved, is kept in ");
 }
@@ -95,9 +97,10 @@ int writeOutputs(Lab& lab, const LabOptions& options) {
         }
     }
     if (!options.trace.empty()) {
-        lab.frames->playRecorded(lab.recording, lab.recording.total(), lab.recording.total());
+        lab.frames->playRecorded(lab.take.recording, lab.take.recording.total(),
+                                 lab.take.recording.total());
         std::string error;
-        if (!saveTrace(lab.recording, options.trace, error)) {
+        if (!saveTrace(lab.take.recording, options.trace, error)) {
             status = fail(kExitFailure, error);
         }
     }
@@ -162,7 +165,7 @@ int labMain(int argc, char** argv) {
         lab.files.keptFiles.push_back({"--trace's file", options.trace});
     }
     lab.givenLevel = std::move(level);
-    lab.levelName = levelName(options.level);
+    lab.take.levelName = levelName(options.level);
     lab.editMode.levelPath = options.level;
     lab.core.init();
     // Check lines name the level's objects; a number it does not have is a bad line.

@@ -36,7 +36,7 @@ void Lab::runFrames() {
 bool Lab::behind() const {
     const bool ghostBehind =
         ghost.source == Ghost::Source::kBranch &&
-        ghost.branch.played() < std::min(recording.position, ghost.branch.total());
+        ghost.branch.played() < std::min(take.recording.position, ghost.branch.total());
     return seekTarget >= 0 || ghostBehind;
 }
 
@@ -46,16 +46,16 @@ void Lab::catchUp() {
     }
     const double end = clock() + kFastBudget;
     do {
-        if (seekTarget >= 0 && frames->playRecorded(recording, seekTarget, kClockCheckEvery)) {
-            recording.seek(seekTarget);
+        if (seekTarget >= 0 && frames->playRecorded(take.recording, seekTarget, kClockCheckEvery)) {
+            take.recording.seek(seekTarget);
             seekTarget = -1;
         }
-        ghost.playTo(*frames, recording.position, kClockCheckEvery);
+        ghost.playTo(*frames, take.recording.position, kClockCheckEvery);
     } while (seekTarget >= 0 && clock() < end);
 }
 
 bool Lab::advance() {
-    const bool atEnd = recording.position >= recording.total();
+    const bool atEnd = take.recording.position >= take.recording.total();
     if (mode == Mode::kLive && (edit == Edit::kReadWrite || atEnd)) {
         return play(liveKeys);
     }
@@ -69,35 +69,35 @@ bool Lab::advance() {
 }
 
 void Lab::stepRecorded() {
-    const std::int64_t next = recording.position + 1;
-    if (recording.played() < next) {
-        recording.addPlayed(
-            frames->play(recording.current(), recording.keysOf(next), recording.motionAt(next)));
+    const std::int64_t next = take.recording.position + 1;
+    if (take.recording.played() < next) {
+        take.recording.addPlayed(frames->play(take.recording.current(), take.recording.keysOf(next),
+                                              take.recording.motionAt(next)));
     }
-    recording.seek(next);
+    take.recording.seek(next);
 }
 
 bool Lab::play(unsigned held) {
-    if (recording.full()) {
+    if (take.recording.full()) {
         mode = Mode::kPaused;
-        view.message = "the recording is full (" + std::to_string(recording.capacity) +
+        view.message = "the recording is full (" + std::to_string(take.recording.capacity) +
                        " frames): save it, then restart";
         return false;
     }
-    if (recording.position < recording.total()) {
-        keepBranch("re-recorded from frame " + std::to_string(recording.position));
+    if (take.recording.position < take.recording.total()) {
+        keepBranch("re-recorded from frame " + std::to_string(take.recording.position));
     }
-    const FrameState after = frames->play(recording.current(), held, nextMotion());
+    const FrameState after = frames->play(take.recording.current(), held, nextMotion());
     viewFrame = -1;
-    const bool added = recording.add(held, after, motion);
-    motionFrame = recording.position;
+    const bool added = take.recording.add(held, after, motion);
+    motionFrame = take.recording.position;
     return added;
 }
 
 MotionParams& Lab::nextMotion() {
-    if (motionFrame != recording.position) {
-        motion = recording.motionAt(recording.position);
-        motionFrame = recording.position;
+    if (motionFrame != take.recording.position) {
+        motion = take.recording.motionAt(take.recording.position);
+        motionFrame = take.recording.position;
     }
     return motion;
 }

@@ -10,12 +10,12 @@
 void Lab::takeFrom(std::int64_t frame, const std::vector<unsigned>& keys,
                    const MotionParams& played, const std::string& origin) {
     keepBranch(origin);
-    recording.seek(frame);
+    take.recording.seek(frame);
     for (const unsigned held : keys) {
-        const FrameState after = frames->play(recording.current(), held, played);
-        if (!recording.add(held, after, played)) {
+        const FrameState after = frames->play(take.recording.current(), held, played);
+        if (!take.recording.add(held, after, played)) {
             view.message =
-                "the recording is full (" + std::to_string(recording.capacity) + " frames)";
+                "the recording is full (" + std::to_string(take.recording.capacity) + " frames)";
             break;
         }
     }

@@ -35,19 +35,17 @@ bool Lab::openRecording(const std::string& path) {
         return false;
     }
     bool cut = false;
-    Recording opened = takeOfScript(runs, marks, recording.capacity, cut, checks);
-    if (recording.total() > 0) {
+    Recording opened = takeOfScript(runs, marks, take.recording.capacity, cut, checks);
+    if (take.recording.total() > 0) {
         keepBranch("replaced by " + inQuotes(path));
     }
-    recording = std::move(opened);
-    recording.level = levelName;
-    recording.levelPlayed = takesLevel;
+    take.replace(std::move(opened));
     takeReplaced();
     files.recordPath = path;
-    files.filed(recording);
+    files.filed(take.recording);
     edit = Edit::kReadOnly;
     mode = Mode::kPaused;
-    view.message = "opened " + inQuotes(path) + ": " + std::to_string(recording.total()) +
+    view.message = "opened " + inQuotes(path) + ": " + std::to_string(take.recording.total()) +
                    " frames, read-only at frame 0" +
                    (cut ? " (its frames past the recording's bound are left out)" : "");
     return true;
@@ -71,19 +69,17 @@ bool Lab::openLevel(const std::string& path) {
         view.message = kept;
         return false;
     }
-    if (recording.total() > 0) {
+    if (take.recording.total() > 0) {
         keepBranch("replaced by the level " + inQuotes(path));
     }
     // The frame player keeps the level it plays, which is replaced under it.
     frames.reset();
     givenLevel = std::move(opened);
-    levelName = ::levelName(path);
+    take.rename(::levelName(path));
     camera = Camera(level().width(), core.screenWidth);
     frames.emplace(core, level(), *player, camera);
-    recording.clear(nextMotion());
-    takesLevel = std::make_shared<const Level>(level());
-    recording.level = levelName;
-    recording.levelPlayed = takesLevel;
+    take.recording.clear(nextMotion());
+    take.playOn(level());
     ghost = Ghost();
     view.overlays.ghost = false;
     takeReplaced();
@@ -94,43 +90,43 @@ bool Lab::openLevel(const std::string& path) {
 }
 
 bool Lab::startSave(const std::string& path) {
-    return files.startSave(path, recording, branches, view.message);
+    return files.startSave(path, take.recording, take.branches, view.message);
 }
 
 void Lab::saveAs(const std::string& path) {
-    files.saveAs(path, recording, branches, view.message);
+    files.saveAs(path, take.recording, take.branches, view.message);
 }
 
 bool Lab::finishSave() {
-    return files.finishSave(branches.list.size(), view.message);
+    return files.finishSave(take.branches.list.size(), view.message);
 }
 
 void Lab::loadBranch(std::size_t index) {
-    const int number = branches.list[index].number;
+    const int number = take.branches.list[index].number;
     const std::int64_t shown =
-        branches.load(index, recording, "replaced by branch " + std::to_string(number));
+        take.branches.load(index, take.recording, "replaced by branch " + std::to_string(number));
     takeReplaced();
     mode = Mode::kPaused;
     seekTo(shown);
     view.message = "branch " + std::to_string(number) +
                    " is the take; the take it replaced is branch " +
-                   std::to_string(branches.list.back().number);
+                   std::to_string(take.branches.list.back().number);
 }
 
 void Lab::deleteBranch(std::size_t index) {
-    view.message = "branch " + std::to_string(branches.list[index].number) + " deleted";
-    branches.remove(index);
+    view.message = "branch " + std::to_string(take.branches.list[index].number) + " deleted";
+    take.branches.remove(index);
 }
 
 void Lab::ghostBranch(std::size_t index) {
-    ghost.showBranch(branches.list[index], recording);
+    ghost.showBranch(take.branches.list[index], take.recording);
     view.overlays.ghost = true;
 }
 
 void Lab::markShown() {
     std::string name = view.typed.markName;
     if (name.find_first_not_of(" \t") == std::string::npos) {
-        name = "frame " + std::to_string(recording.position);
+        name = "frame " + std::to_string(take.recording.position);
     }
     if (!checkMarkLabel(name, view.typed.markRefusal)) {
         return;
@@ -138,7 +134,7 @@ void Lab::markShown() {
     view.typed.markRefusal.clear();
     const std::size_t first = name.find_first_not_of(" \t");
     name = name.substr(first, name.find_last_not_of(" \t") - first + 1);
-    recording.mark(recording.position, name);
+    take.recording.mark(take.recording.position, name);
     view.typed.markName.clear();
-    view.message = "marked frame " + std::to_string(recording.position) + " " + inQuotes(name);
+    view.message = "marked frame " + std::to_string(take.recording.position) + " " + inQuotes(name);
 }

@@ -179,7 +179,7 @@ void drawControls(Lab& lab) {
 }
 
 void drawPlots(Lab& lab) {
-    const Recording& recording = lab.recording;
+    const Recording& recording = lab.take.recording;
     const std::int64_t total = recording.played();
     if (total == 0) {
         ImGui::TextUnformatted("Nothing played yet");

@@ -45,7 +45,7 @@ bool SolveHere::start(Lab& lab) {
         return false;
     }
     forget();
-    const Recording& take = lab.recording;
+    const Recording& take = lab.take.recording;
     const std::int64_t at = take.position;
     std::vector<Goal> goals(1);
     std::string error;
@@ -155,7 +155,7 @@ void SolveHere::update(Lab& lab) {
 
 void SolveHere::showAnswer(Lab& lab) {
     // The take up to the frame searched from, then the answer played from there.
-    const Recording& take = lab.recording;
+    const Recording& take = lab.take.recording;
     Recording shown = withoutStates(take);
     const std::size_t kept = static_cast<std::size_t>(from);
     shown.keys.resize(kept);
@@ -174,7 +174,7 @@ bool SolveHere::takeAnswer(Lab& lab) {
     if (!answered) {
         return false;
     }
-    const Recording& take = lab.recording;
+    const Recording& take = lab.take.recording;
     if (lab.editMode.levelChanges() != levelAt || from > take.played() ||
         !sameState(take.states[static_cast<std::size_t>(from)],
                    lab.ghost.solution.states[static_cast<std::size_t>(from)])) {

@@ -65,16 +65,16 @@ void keyLamp(Lab& lab, const GameKey& key, unsigned held) {
     ImGui::PopStyleColor();
     if (ImGui::IsItemHovered()) {
         ImGui::SetTooltip("Click: frame %" PRId64 " %s %c, played again (a re-record)",
-                          lab.recording.position, lit ? "without" : "with", key.letter);
+                          lab.take.recording.position, lit ? "without" : "with", key.letter);
     }
 }
 
 }  // namespace
 
 void drawPanelTop(Lab& lab) {
-    const Recording& recording = lab.recording;
+    const Recording& recording = lab.take.recording;
     ImGui::Text("Frame %" PRId64 " / %" PRId64 "   on %s", recording.position, recording.total(),
-                lab.levelName.c_str());
+                lab.take.levelName.c_str());
     if (recording.played() < recording.total()) {
         ImGui::SameLine();
         ImGui::TextDisabled("(%" PRId64 " played)", recording.played());
@@ -122,7 +122,7 @@ void drawPanelTop(Lab& lab) {
 }
 
 void drawStateFields(Lab& lab) {
-    const FrameState& s = lab.recording.current();
+    const FrameState& s = lab.take.recording.current();
     ImGui::Text("posX %d   posY %d   camera x %d", s.posX, s.posY, s.cameraX);
     ImGui::Text("velX %.9g", static_cast<double>(s.velX));
     ImGui::Text("velY %.9g", static_cast<double>(s.velY));
@@ -135,7 +135,7 @@ void drawViewInputs(Lab& lab) {
     if (!lab.view.overlays.inputs) {
         return;
     }
-    const Recording& recording = lab.recording;
+    const Recording& recording = lab.take.recording;
     char frame[32];
     std::snprintf(frame, sizeof frame, "%" PRId64 "  ", recording.position);
     const unsigned held = keysShown(recording);

@@ -152,7 +152,7 @@ void drawMarkersSection(Lab& lab) {
                                  ImGuiInputTextFlags_EnterReturnsTrue);
     ImGui::SameLine();
     char label[64];
-    std::snprintf(label, sizeof label, "Mark frame %" PRId64 " (M)", lab.recording.position);
+    std::snprintf(label, sizeof label, "Mark frame %" PRId64 " (M)", lab.take.recording.position);
     if (ImGui::Button(label) || entered) {
         lab.markShown();
     }
@@ -167,7 +167,7 @@ void drawMarkersSection(Lab& lab) {
     if (ImGui::Button("Next (])")) {
         lab.perform(Action::kNextMarker);
     }
-    const std::vector<Marker> markers = lab.recording.markers;
+    const std::vector<Marker> markers = lab.take.recording.markers;
     for (const Marker& marker : markers) {
         ImGui::PushID(static_cast<int>(marker.frame));
         if (ImGui::SmallButton("go")) {
@@ -175,7 +175,7 @@ void drawMarkersSection(Lab& lab) {
         }
         ImGui::SameLine();
         if (ImGui::SmallButton("x")) {
-            lab.recording.unmark(marker.frame);
+            lab.take.recording.unmark(marker.frame);
         }
         ImGui::SameLine();
         ImGui::Text("%" PRId64 "  %s", marker.frame, marker.name.c_str());
@@ -187,15 +187,15 @@ void drawBranchesSection(Lab& lab) {
     if (!ImGui::CollapsingHeader("Branches", ImGuiTreeNodeFlags_DefaultOpen)) {
         return;
     }
-    if (lab.branches.list.empty()) {
+    if (lab.take.branches.list.empty()) {
         ImGui::TextDisabled("None yet: each re-record and restart keeps the take it replaces");
         return;
     }
     // Newest first; an action acts after the list is drawn, which it changes.
     enum class Choice { kNone, kLoad, kGhost, kDelete } choice = Choice::kNone;
     std::size_t chosen = 0;
-    for (std::size_t i = lab.branches.list.size(); i-- > 0;) {
-        const Branch& branch = lab.branches.list[i];
+    for (std::size_t i = lab.take.branches.list.size(); i-- > 0;) {
+        const Branch& branch = lab.take.branches.list[i];
         ImGui::PushID(branch.number);
         ImGui::Separator();
         thumbnail(branch, lab.core.unit);
