@@ -23,6 +23,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -34,6 +35,7 @@ namespace {
 constexpr const char* kGoldenScript = REPLAY_GOLDEN_DIR "/power-up.script";
 constexpr std::int64_t kGoldenFrames = 211;
 constexpr int kMostTicks = 100;  // lab frames to take every event queued
+constexpr std::chrono::seconds kMostReplayWait(20);
 
 class EditingLab : public ::testing::Test {
   protected:
@@ -93,10 +95,16 @@ class EditingLab : public ::testing::Test {
         mouse(SDL_MOUSEBUTTONUP, toX, toY);
         settle();
     }
-    // Lab frames until the lab and the panel have taken every event queued.
+    // Lab frames until the lab and the panel have taken every event queued and the lab has
+    // taken the take's re-play on the edited level, which a frame waits for only briefly: on a
+    // busy machine it ends some frames later.
     void settle() {
         lab.tick();
         for (int i = 0; i < kMostTicks && panelBehind(); ++i) {
+            lab.tick();
+        }
+        const auto end = std::chrono::steady_clock::now() + kMostReplayWait;
+        while (lab.editMode.wholeRun.busy() && std::chrono::steady_clock::now() < end) {
             lab.tick();
         }
     }
