@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 
 constexpr int kProcessBits = 16;  // a kept rank carries the process that played it below it
 constexpr std::uint64_t kProcessMask = (std::uint64_t{1} << kProcessBits) - 1;
@@ -179,7 +180,7 @@ class Partitioned final : public SearchPartition {
                       MPI_MIN, MPI_COMM_WORLD);
     }
 
-    std::vector<unsigned> path(std::uint64_t rank, unsigned inputCount) override;
+    std::vector<ExactState> chain(std::uint64_t rank, unsigned inputCount) override;
     bool finishLevel(unsigned inputCount, Workers& workers) override;
 
     std::uint64_t frontierTotal() override { return sumOver(table->frontierSize()); }
@@ -241,7 +242,7 @@ class Partitioned final : public SearchPartition {
     }
 };
 
-std::vector<unsigned> Partitioned::path(std::uint64_t rank, unsigned inputCount) {
+std::vector<ExactState> Partitioned::chain(std::uint64_t rank, unsigned inputCount) {
     // The process that played the rank holds its parent's place in its frontier.
     const std::uint64_t parentPlace = rank / inputCount;
     int holder = count;
@@ -252,26 +253,29 @@ std::vector<unsigned> Partitioned::path(std::uint64_t rank, unsigned inputCount)
         at = table->frontierIndex(static_cast<std::uint32_t>(found - places.begin()));
     }
     MPI_Allreduce(MPI_IN_PLACE, &holder, 1, MPI_INT, MPI_MIN, MPI_COMM_WORLD);
-    std::vector<unsigned> keys{kSearchInputs[rank % inputCount]};
+    static_assert(sizeof(ExactState) == 5 * sizeof(std::uint32_t), "a state is sent as 5 words");
+    std::vector<ExactState> states;
     while (true) {
         // Index 0 of every process is the start, and only its owner's is ever a parent.
-        std::uint32_t link[4] = {0, 0, 0, 0};  // more, input, parent, parent's process
-        if (holder == me && at != 0) {
-            link[0] = 1;
-            link[1] = table->input(at);
-            link[2] = table->parent(at);
-            link[3] = parentProcess[at];
+        std::uint32_t link[8] = {};  // more, parent, parent's process, then the state's words
+        if (holder == me) {
+            link[0] = at != 0 ? 1 : 0;
+            link[1] = table->parent(at);
+            link[2] = parentProcess[at];
+            std::memcpy(&link[3], &table->state(at), sizeof(ExactState));
         }
-        MPI_Bcast(link, 4, MPI_UINT32_T, holder, MPI_COMM_WORLD);
+        MPI_Bcast(link, 8, MPI_UINT32_T, holder, MPI_COMM_WORLD);
+        ExactState state;
+        std::memcpy(&state, &link[3], sizeof(ExactState));
+        states.push_back(state);
         if (link[0] == 0) {
             break;
         }
-        keys.push_back(kSearchInputs[link[1]]);
-        at = link[2];
-        holder = static_cast<int>(link[3]);
+        at = link[1];
+        holder = static_cast<int>(link[2]);
     }
-    std::reverse(keys.begin(), keys.end());
-    return keys;
+    std::reverse(states.begin(), states.end());
+    return states;
 }
 
 bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
@@ -368,10 +372,8 @@ bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
         const std::uint64_t rank = kept >> kProcessBits;
         const int player = static_cast<int>(kept & kProcessMask);
         const std::uint64_t index = first + i;
-        table->linkNew(
-            index,
-            static_cast<std::uint32_t>(parentOf[static_cast<std::size_t>(playerAt[player]++)]),
-            static_cast<unsigned>(rank % inputCount));
+        table->linkNew(index, static_cast<std::uint32_t>(
+                                  parentOf[static_cast<std::size_t>(playerAt[player]++)]));
         parentProcess[index] = static_cast<std::uint16_t>(player);
         order.emplace_back(placeOf[static_cast<std::size_t>(rangeAt[rangeOf(rank)]++)],
                            static_cast<std::uint32_t>(index));

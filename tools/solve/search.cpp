@@ -209,11 +209,11 @@ class Search {
             const std::uint64_t rank = best[g].value.load();
             if (!result.answers[g].found && rank != StateTable::kNoRank) {
                 result.answers[g].found = true;
-                result.answers[g].keys =
-                    partition != nullptr ? partition->path(rank, kSearchInputCount)
-                                         : path(table.frontierIndex(static_cast<std::uint32_t>(
-                                                    rank / kSearchInputCount)),
-                                                static_cast<unsigned>(rank % kSearchInputCount));
+                result.answers[g].keys = path(
+                    partition != nullptr ? partition->chain(rank, kSearchInputCount)
+                                         : chain(table.frontierIndex(static_cast<std::uint32_t>(
+                                               rank / kSearchInputCount))),
+                    static_cast<unsigned>(rank % kSearchInputCount));
             }
         }
         return true;
@@ -301,23 +301,32 @@ class Search {
         }
     }
 
-    std::vector<unsigned> path(std::uint32_t parent, unsigned input) {
-        std::vector<unsigned> keys{kSearchInputs[input]};
+    // The states from the start to the stored state `at`, the start first.
+    std::vector<ExactState> chain(std::uint32_t at) const {
+        std::vector<ExactState> states{table.state(at)};
+        for (; at != 0; at = table.parent(at)) {
+            states.push_back(table.state(table.parent(at)));
+        }
+        std::reverse(states.begin(), states.end());
+        return states;
+    }
+
+    // The inputs along `states`, then `input`. A state's input is the first that plays its
+    // parent into it: of the pairs that reached it, the one kept has the lowest rank.
+    std::vector<unsigned> path(const std::vector<ExactState>& states, unsigned input) {
+        std::vector<unsigned> keys;
         StateStep& step = *steps.front();
-        for (std::uint32_t at = parent; at != 0; at = table.parent(at)) {
-            // The state's input is the first that plays its parent into it: of the pairs that
-            // reached it, the one kept has the lowest rank.
-            const ExactState& from = table.state(table.parent(at));
+        for (std::size_t i = 1; i < states.size(); ++i) {
             int tried = 0;
             for (; tried + 1 < kSearchInputCount; ++tried) {
-                step.play(from, kSearchInputs[tried]);
-                if (snapshot(step.player, setup.level->spawn()) == table.state(at)) {
+                step.play(states[i - 1], kSearchInputs[tried]);
+                if (snapshot(step.player, setup.level->spawn()) == states[i]) {
                     break;
                 }
             }
             keys.push_back(kSearchInputs[tried]);
         }
-        std::reverse(keys.begin(), keys.end());
+        keys.push_back(kSearchInputs[input]);
         return keys;
     }
 };

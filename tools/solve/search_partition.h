@@ -37,9 +37,9 @@ class SearchPartition {
                               Workers& workers) = 0;
     // The lowest of every process's ranks, per goal.
     virtual void lowest(std::vector<std::uint64_t>& ranks) = 0;
-    // The inputs from the start to the frontier state that `rank` (the lowest) was played from,
-    // then its input.
-    virtual std::vector<unsigned> path(std::uint64_t rank, unsigned inputCount) = 0;
+    // The states from the start to the frontier state that `rank` (the lowest) was played
+    // from, the start first; the search finds the inputs between them.
+    virtual std::vector<ExactState> chain(std::uint64_t rank, unsigned inputCount) = 0;
     // Makes the new states of every process the next frontier, in the order of their ranks;
     // false for all when one process's memory would exceed its bound.
     virtual bool finishLevel(unsigned inputCount, Workers& workers) = 0;

@@ -216,9 +216,8 @@ bool StateTable::finishLevel(unsigned inputCount, Workers& workers) {
     return true;
 }
 
-void StateTable::linkNew(std::uint64_t index, std::uint32_t parent, unsigned input) {
+void StateTable::linkNew(std::uint64_t index, std::uint32_t parent) {
     parents[index] = parent;
-    inputs[index] = static_cast<std::uint8_t>(input);
 }
 
 void StateTable::adoptFrontier(std::unique_ptr<std::uint32_t[]> next, std::uint32_t size) {

@@ -67,11 +67,11 @@ class StateTable {
 
     // For a search that orders and links a frame's new states itself, over several processes:
     // new state i lies at index firstNew() + i and was kept with newRank(i), kNoRank for a
-    // place never filled. linkNew stores a new state's parent and input, and adoptFrontier
+    // place never filled. linkNew stores a new state's parent, and adoptFrontier
     // ends the frame with `next` (indices, in their order) as the next frontier.
     std::uint64_t firstNew() const { return count; }
     std::uint64_t newRank(std::uint64_t i) const { return ranks[i]; }
-    void linkNew(std::uint64_t index, std::uint32_t parent, unsigned input);
+    void linkNew(std::uint64_t index, std::uint32_t parent);
     void adoptFrontier(std::unique_ptr<std::uint32_t[]> next, std::uint32_t size);
     // Memory its user holds for the search besides the table: within the bound, and counted in
     // bytes().
