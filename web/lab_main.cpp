@@ -304,7 +304,7 @@ void reportState(const Lab& lab) {
                   row);
     }
     pageState(static_cast<double>(frame), static_cast<double>(lab.take.recording.total()),
-              modeName(lab.mode), row, static_cast<double>(lab.take.recording.rerecords),
+              modeName(lab.playback.mode), row, static_cast<double>(lab.take.recording.rerecords),
               static_cast<double>(lab.take.recording.markers.size()));
 }
 
@@ -348,7 +348,8 @@ int main() {
     while (!lab.quit) {
         lab.tick();
         // The parameters tried at the link's frame, once the lab shows it.
-        if (link.parameters && lab.seekTarget < 0 && lab.take.recording.position == link.frame) {
+        if (link.parameters && lab.playback.seekTarget < 0 &&
+            lab.take.recording.position == link.frame) {
             setParameters(*link.parameters, lab.nextMotion(), error);
             link.parameters.reset();
         }

@@ -72,8 +72,8 @@ TEST_F(LabChecks, ATakeKeepsItsCheckLinesJudgesThemAndSavesThemInPlace) {
     // A re-record from frame 10 replaces the frames after it and the check on frame 12 with
     // them; frame 10's own check stays.
     lab.perform(Action::kToggleEdit);
-    ASSERT_EQ(lab.edit, Lab::Edit::kReadWrite);
-    lab.liveKeys = kKeyLeft;
+    ASSERT_EQ(lab.playback.edit, Lab::Edit::kReadWrite);
+    lab.playback.liveKeys = kKeyLeft;
     steps(1);
     ASSERT_EQ(lab.take.recording.checks.size(), 1u);
     EXPECT_EQ(lab.take.recording.checks[0].frame, 10);

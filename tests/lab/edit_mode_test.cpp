@@ -145,7 +145,7 @@ TEST_F(EditingLab, ADragReplaysTheWholeTakeAtTheFrameShownWithTheRunBeforeAsTheG
     const std::vector<FrameState> before = lab.take.recording.states;
     lab.perform(Action::kEditLevel);
     ASSERT_TRUE(lab.editMode.on);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     // At frame 1 the camera is at 0, so the view's pixels are the world's.
     drag(330, 300, 370, 300);
     ASSERT_TRUE(lab.editMode.level() != nullptr);
@@ -225,7 +225,7 @@ TEST_F(EditingLab, EditModeSaysItShowsThePathAndItsEditsClearWhatWasSaidBefore) 
     EXPECT_FALSE(lab.editMode.on);
     lab.perform(Action::kLast);
     lab.perform(Action::kPlay);
-    for (int i = 0; i < kMostTicks && lab.mode == Lab::Mode::kPlay; ++i) {
+    for (int i = 0; i < kMostTicks && lab.playback.mode == Lab::Mode::kPlay; ++i) {
         lab.tick();
     }
     ASSERT_EQ(lab.view.message, "paused at the last frame");
@@ -274,7 +274,7 @@ TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
     lab.nextMotion().gravity = twice.gravity;
     lab.tick();
     EXPECT_EQ(lab.take.recording.position, 50);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     for (std::int64_t frame = 0; frame <= lab.take.recording.total(); ++frame) {
         EXPECT_EQ(lab.take.recording.motionAt(frame).gravity, twice.gravity);
     }
@@ -295,14 +295,14 @@ TEST_F(EditingLab, ALongReplayGoesOnInTheBackgroundAndTheTakeWaitsForIt) {
     std::string why;
     EXPECT_TRUE(lab.editMode.holdsTake(why));
     lab.perform(Action::kPauseResume);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     EXPECT_NE(lab.view.message.find("re-played"), std::string::npos) << lab.view.message;
     lab.editMode.finish(lab);
     EXPECT_FALSE(lab.editMode.wholeRun.busy());
     EXPECT_EQ(lab.level().objects()[0].rect.x, 360);
     EXPECT_EQ(lab.take.recording.played(), lab.take.recording.total());
     lab.perform(Action::kPauseResume);
-    EXPECT_EQ(lab.mode, Lab::Mode::kLive);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kLive);
     EXPECT_FALSE(lab.editMode.on) << "going on live leaves edit mode";
 }
 

@@ -38,7 +38,7 @@ class LabControls : public ::testing::Test {
         lab.core.init();
         std::string error;
         ASSERT_TRUE(lab.start(std::nullopt, kSpriteSheet, error)) << error;
-        ASSERT_EQ(lab.mode, Lab::Mode::kLive);
+        ASSERT_EQ(lab.playback.mode, Lab::Mode::kLive);
     }
 
     void TearDown() override {
@@ -63,8 +63,8 @@ TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
     for (int speed = 0; speed < kSpeedCount - 1; ++speed) {
         const auto& c = cases[speed];
         lab.perform(Action::kRestart);
-        lab.speed = speed;
-        lab.heldFor = 0;
+        lab.playback.speed = speed;
+        lab.playback.heldFor = 0;
         ticks(c.ticks);
         EXPECT_STREQ(kSpeeds[speed].name, c.name);
         EXPECT_EQ(lab.take.recording.total(), c.frames) << c.name;
@@ -72,7 +72,7 @@ TEST_F(LabControls, EachSpeedHoldsOrRepeatsFrames) {
     // As fast as it goes: frames until the tick's clock, looked at every kClockCheckEvery
     // frames, has passed its budget; here at the third look.
     lab.perform(Action::kRestart);
-    lab.speed = kSpeedCount - 1;
+    lab.playback.speed = kSpeedCount - 1;
     lab.clock = steppingClock;
     clockReading = 0;
     ticks(1);
@@ -97,7 +97,7 @@ TEST_F(LabControls, OnlySteppingAndSpeedKeysActAgainWhileHeld) {
     pressKey(SDLK_1, false);
     pressKey(SDLK_1, true);
     ticks(1);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     EXPECT_TRUE(lab.view.overlays.box);
     pressKey(SDLK_n, false);
     pressKey(SDLK_n, true);
@@ -117,7 +117,7 @@ TEST_F(LabControls, OverlaysOfAPlayerFarAwayDrawNothingInTheView) {
     far.posY = far.rectY = far.prevY = INT_MAX;
     far.velY = -1.0e9f;
     far.cameraX = 800;
-    lab.mode = Lab::Mode::kPaused;
+    lab.playback.mode = Lab::Mode::kPaused;
     ASSERT_TRUE(lab.take.recording.add(0u, far));
     ASSERT_TRUE(lab.take.recording.add(0u, far));
     lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
@@ -137,10 +137,10 @@ TEST(LabScript, AnEmptyScriptPausesBeforeTheFirstFrame) {
     lab.core.init();
     std::string error;
     ASSERT_TRUE(lab.start(std::vector<KeyRun>(), kSpriteSheet, error)) << error;
-    EXPECT_EQ(lab.mode, Lab::Mode::kPlay);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPlay);
     lab.tick();
     lab.tick();
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     EXPECT_EQ(lab.take.recording.total(), 0);
     lab.stop();
     lab.core.close();
@@ -150,11 +150,11 @@ TEST_F(LabControls, FasterAndSlowerStopAtTheEnds) {
     for (int i = 0; i < kSpeedCount + 2; ++i) {
         lab.perform(Action::kFaster);
     }
-    EXPECT_STREQ(kSpeeds[lab.speed].name, "max");
+    EXPECT_STREQ(kSpeeds[lab.playback.speed].name, "max");
     for (int i = 0; i < kSpeedCount + 2; ++i) {
         lab.perform(Action::kSlower);
     }
-    EXPECT_STREQ(kSpeeds[lab.speed].name, "1/8x");
+    EXPECT_STREQ(kSpeeds[lab.playback.speed].name, "1/8x");
 }
 
 TEST_F(LabControls, PauseStepSeekAndGoOnLive) {
@@ -162,7 +162,7 @@ TEST_F(LabControls, PauseStepSeekAndGoOnLive) {
     ASSERT_EQ(lab.take.recording.total(), 10);
     lab.perform(Action::kPauseResume);
     ticks(5);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     EXPECT_EQ(lab.take.recording.total(), 10) << "no frame while paused";
 
     lab.perform(Action::kStepForward);
@@ -180,7 +180,7 @@ TEST_F(LabControls, PauseStepSeekAndGoOnLive) {
     // Live again from frame 8: frames 9 on are played anew.
     lab.take.recording.seek(8);
     lab.perform(Action::kPauseResume);
-    EXPECT_EQ(lab.mode, Lab::Mode::kLive);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kLive);
     ticks(1);
     EXPECT_EQ(lab.take.recording.total(), 9);
     EXPECT_EQ(lab.take.recording.rerecords, 1);
@@ -196,11 +196,11 @@ TEST_F(LabControls, PlayGoesThroughTheRecordingAndPausesAtItsEnd) {
     lab.perform(Action::kPauseResume);
     lab.take.recording.seek(3);
     lab.perform(Action::kPlay);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPlay);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPlay);
     ticks(5);
     EXPECT_EQ(lab.take.recording.position, 8);
     ticks(10);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     EXPECT_EQ(lab.take.recording.position, 12);
     EXPECT_EQ(lab.take.recording.total(), 12);
     EXPECT_EQ(lab.take.recording.rerecords, 0);
@@ -215,7 +215,7 @@ TEST_F(LabControls, AFullRecordingPausesWithAMessage) {
     lab.take.recording.capacity = 5;
     ticks(8);
     EXPECT_EQ(lab.take.recording.total(), 5);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     EXPECT_EQ(lab.view.message, "the recording is full (5 frames): save it, then restart");
 }
 

@@ -131,7 +131,7 @@ TEST_F(LabGhost, AScriptsGhostIsDrawnWhereItsOwnRunPutsIt) {
 // script is chosen instead.
 TEST_F(LabGhost, ARestartAndARerecordShowTheTakeTheyReplaced) {
     EXPECT_EQ(lab.ghost.shown(), nullptr);
-    lab.liveKeys = kKeyRight;
+    lab.playback.liveKeys = kKeyRight;
     steps(30);
     lab.perform(Action::kRestart);
     ASSERT_EQ(lab.ghost.branchNumber, 1);
@@ -142,13 +142,13 @@ TEST_F(LabGhost, ARestartAndARerecordShowTheTakeTheyReplaced) {
 
     // The second take: left instead, then re-recorded from frame 10 standing still.
     lab.perform(Action::kPauseResume);
-    lab.liveKeys = kKeyLeft;
+    lab.playback.liveKeys = kKeyLeft;
     steps(20);
     const int leftAt20 = lab.take.recording.current().posX;
     const int rightAt20 = lab.ghost.at(20)->posX;
     EXPECT_LT(leftAt20, rightAt20);
     lab.take.recording.seek(10);
-    lab.liveKeys = 0;
+    lab.playback.liveKeys = 0;
     steps(5);
     EXPECT_EQ(lab.ghost.shown()->total(), 20) << "the take before the rerecord";
     EXPECT_EQ(lab.ghost.at(20)->posX, leftAt20);

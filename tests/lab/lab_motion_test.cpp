@@ -161,13 +161,13 @@ TEST_F(LabMotion, ChangesMidRunReplayToTheLabsTrace) {
     support::TempFolder folder;
     steps(59);
     lab.nextMotion().jumpSpeed = 700;
-    lab.liveKeys = kKeyJump;
+    lab.playback.liveKeys = kKeyJump;
     steps(1);
-    lab.liveKeys = 0;
+    lab.playback.liveKeys = 0;
     steps(30);
     lab.nextMotion().gravity = 1600;
     lab.nextMotion().roundingBias = 0.25;
-    lab.liveKeys = kKeyRight | kKeySprint;
+    lab.playback.liveKeys = kKeyRight | kKeySprint;
     steps(40);
     lab.nextMotion() = MotionParams{};
     steps(20);

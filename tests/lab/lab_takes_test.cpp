@@ -46,7 +46,7 @@ class ScriptLab : public ::testing::Test {
         ASSERT_TRUE(lab.start(runs, kSpriteSheet, error, marks)) << error;
         lab.files.recordPath = script;  // as the lab's main has it: Save writes back to the script
         lab.perform(Action::kPauseResume);
-        lab.mode = Lab::Mode::kPaused;
+        lab.playback.mode = Lab::Mode::kPaused;
     }
 
     void TearDown() override {
@@ -71,12 +71,12 @@ class ScriptLab : public ::testing::Test {
 
 TEST_F(ScriptLab, AScriptStartsReadOnlyAndWithoutOneTheLabStartsReadWrite) {
     start(kGoldenScript);
-    EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
+    EXPECT_EQ(lab.playback.edit, Lab::Edit::kReadOnly);
     EXPECT_EQ(lab.take.recording.total(), kGoldenFrames) << "the script is the take";
     EXPECT_EQ(lab.take.recording.played(), 0);
     Lab live;
-    EXPECT_EQ(live.edit, Lab::Edit::kReadWrite);
-    EXPECT_EQ(live.mode, Lab::Mode::kLive);
+    EXPECT_EQ(live.playback.edit, Lab::Edit::kReadWrite);
+    EXPECT_EQ(live.playback.mode, Lab::Mode::kLive);
 }
 
 // A script ending on a mark, as platform-check writes a finding, opens with the objects outlined
@@ -106,7 +106,8 @@ TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
         ASSERT_TRUE(opened.start(runs, kSpriteSheet, error, marks)) << error;
         EXPECT_EQ(opened.view.overlays.objects, c.objects) << c.script;
         EXPECT_EQ(opened.view.overlays.concerned, c.concerned) << c.script;
-        EXPECT_EQ(opened.mode, Lab::Mode::kPlay) << "it plays to the end, and pauses there";
+        EXPECT_EQ(opened.playback.mode, Lab::Mode::kPlay)
+            << "it plays to the end, and pauses there";
         opened.stop();
         opened.core.close();
     }
@@ -117,7 +118,7 @@ TEST_F(ScriptLab, AScriptEndingOnAMarkOpensWithTheObjectsOutlined) {
 TEST_F(ScriptLab, ReadOnlySteppingPlaysTheTakesOwnKeysToItsTrace) {
     start(kGoldenScript);
     const std::vector<std::uint8_t> keys = lab.take.recording.keys;
-    lab.liveKeys = kKeyLeft | kKeyJump;
+    lab.playback.liveKeys = kKeyLeft | kKeyJump;
     steps(kGoldenFrames);
     EXPECT_EQ(lab.take.recording.keys, keys);
     EXPECT_EQ(lab.take.recording.rerecords, 0);
@@ -142,8 +143,8 @@ TEST_F(ScriptLab, AReadWriteStepReRecordsAndLoadingItsBranchUndoesIt) {
     steps(kGoldenFrames);
     lab.take.recording.seek(100);
     lab.perform(Action::kToggleEdit);
-    ASSERT_EQ(lab.edit, Lab::Edit::kReadWrite);
-    lab.liveKeys = kKeyLeft;
+    ASSERT_EQ(lab.playback.edit, Lab::Edit::kReadWrite);
+    lab.playback.liveKeys = kKeyLeft;
     steps(20);
     EXPECT_EQ(lab.take.recording.total(), 120);
     EXPECT_EQ(lab.take.recording.rerecords, 1);
@@ -175,7 +176,7 @@ TEST_F(ScriptLab, MarkersAreSetFoundAndKeptInTheSavedScript) {
     EXPECT_EQ(lab.take.recording.markerAt(100)->name, "over the pillar");
     EXPECT_EQ(lab.view.typed.markName, "");
     lab.seekTo(120);
-    while (lab.seekTarget >= 0) {
+    while (lab.playback.seekTarget >= 0) {
         lab.tick();
     }
     lab.perform(Action::kMark);
@@ -217,8 +218,8 @@ TEST_F(ScriptLab, OpenAndSaveInPlaceRoundTrip) {
     ASSERT_TRUE(support::writeFile(folder.file("other.script"),
                                    "# mine\n30 -\nset gravity 1600\n\n40 R # run\nmark end\n"));
     ASSERT_TRUE(lab.openRecording(folder.file("other.script").string()));
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
-    EXPECT_EQ(lab.edit, Lab::Edit::kReadOnly);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.edit, Lab::Edit::kReadOnly);
     EXPECT_EQ(lab.take.recording.position, 0);
     EXPECT_EQ(lab.take.recording.total(), 70);
     EXPECT_EQ(lab.files.recordPath, folder.file("other.script").string());
@@ -275,10 +276,10 @@ TEST_F(ScriptLab, OpeningALevelStartsANewTakeOnIt) {
     EXPECT_EQ(lab.take.levelName, "tile-floor.tmj");
     EXPECT_EQ(lab.take.recording.total(), 0);
     EXPECT_EQ(lab.take.recording.level, "tile-floor.tmj");
-    EXPECT_EQ(lab.edit, Lab::Edit::kReadWrite);
+    EXPECT_EQ(lab.playback.edit, Lab::Edit::kReadWrite);
     ASSERT_EQ(lab.take.branches.list.size(), 1u);
     EXPECT_EQ(lab.take.branches.list[0].take.level, kLevelOneName);
-    lab.liveKeys = kKeyRight;
+    lab.playback.liveKeys = kKeyRight;
     steps(90);
     const std::string script = folder.file("floor.script").string();
     std::string error;
@@ -308,8 +309,8 @@ TEST_F(ScriptLab, TakesShareStatesByTheirLevelsNotTheirFilesNames) {
     fs::copy_file(LEVELS_DIR "/ledge.tmj", folder.file("b/floor.tmj"));
     fs::copy_file(LEVELS_DIR "/tile-floor.tmj", folder.file("c/floor.tmj"));
     start(kGoldenScript);
-    lab.edit = Lab::Edit::kReadWrite;
-    lab.liveKeys = kKeyRight;
+    lab.playback.edit = Lab::Edit::kReadWrite;
+    lab.playback.liveKeys = kKeyRight;
     for (const char* at : {"a", "b", "c"}) {
         ASSERT_TRUE(lab.openLevel(folder.file(std::string(at) + "/floor.tmj").string()))
             << lab.view.message;
@@ -330,16 +331,16 @@ TEST_F(ScriptLab, TakesShareStatesByTheirLevelsNotTheirFilesNames) {
 TEST_F(ScriptLab, AFramePickedBeyondThoseDrawnIsPlayedTowards) {
     start(kGoldenScript);
     lab.seekTo(200);
-    EXPECT_EQ(lab.seekTarget, 200);
+    EXPECT_EQ(lab.playback.seekTarget, 200);
     EXPECT_EQ(lab.take.recording.position, 0);
-    for (int i = 0; i < 10 && lab.seekTarget >= 0; ++i) {
+    for (int i = 0; i < 10 && lab.playback.seekTarget >= 0; ++i) {
         lab.tick();
     }
-    EXPECT_EQ(lab.seekTarget, -1);
+    EXPECT_EQ(lab.playback.seekTarget, -1);
     EXPECT_EQ(lab.take.recording.position, 200);
     EXPECT_EQ(lab.take.recording.played(), 200);
     EXPECT_EQ(lab.take.recording.rerecords, 0);
-    EXPECT_EQ(lab.mode, Lab::Mode::kPaused);
+    EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
 }
 
 class LabLamps : public PausedLab {};
@@ -365,7 +366,7 @@ TEST_F(LabLamps, ALampSetsThePausedFramesKeysInReadWrite) {
     lab.perform(Action::kToggleEdit);
     lab.perform(Action::kPlay);
     EXPECT_FALSE(lab.keysEditable()) << "only while paused";
-    lab.mode = Lab::Mode::kPaused;
+    lab.playback.mode = Lab::Mode::kPaused;
     lab.take.recording.seek(0);
     EXPECT_FALSE(lab.keysEditable()) << "frame 0 has no keys";
 }

@@ -85,8 +85,8 @@ class LabView : public ::testing::Test {
         lab.core.init();
         std::string error;
         ASSERT_TRUE(lab.start(readRuns(kGolden), kSpriteSheet, error)) << error;
-        lab.speed = kSpeedCount - 1;
-        while (lab.mode == Lab::Mode::kPlay) {
+        lab.playback.speed = kSpeedCount - 1;
+        while (lab.playback.mode == Lab::Mode::kPlay) {
             lab.tick();
         }
         ASSERT_EQ(lab.take.recording.total() + 1, static_cast<std::int64_t>(rows.size()));

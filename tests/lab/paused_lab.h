@@ -19,7 +19,7 @@ class PausedLab : public ::testing::Test {
         std::string error;
         ASSERT_TRUE(lab.start(std::nullopt, kSpriteSheet, error)) << error;
         lab.perform(Action::kPauseResume);
-        ASSERT_EQ(lab.mode, Lab::Mode::kPaused);
+        ASSERT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     }
 
     void TearDown() override {

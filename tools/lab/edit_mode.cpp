@@ -28,7 +28,7 @@ void EditMode::toggle(Lab& lab) {
     on = !on;
     if (on) {
         begin(lab);
-        lab.mode = Lab::Mode::kPaused;
+        lab.playback.mode = Lab::Mode::kPaused;
         // The edits show as the live path against the ghost's.
         if (!lab.view.overlays.path) {
             lab.view.overlays.path = true;
@@ -94,7 +94,7 @@ void EditMode::applyMotion(Lab& lab) {
         const MotionParam& param = kMotionParams[i];
         if (fieldBits(wanted, param) != fieldBits(own, param)) {
             // The whole take plays the new value: played on from here, it could not.
-            lab.mode = Lab::Mode::kPaused;
+            lab.playback.mode = Lab::Mode::kPaused;
             begin(lab);
             setThroughout(recording, param, wanted);
             motionPending = true;

@@ -107,7 +107,7 @@ void drawSolve(Lab& lab) {
         const std::string solveFrom =
             "Solve from here (frame " + std::to_string(lab.take.recording.position) + ")";
         if (ImGui::Button(solveFrom.c_str())) {
-            lab.mode = Lab::Mode::kPaused;
+            lab.playback.mode = Lab::Mode::kPaused;
             solve.start(lab);
         }
         if (solve.hasAnswer()) {

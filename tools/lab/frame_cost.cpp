@@ -191,10 +191,10 @@ double fastForwardSeconds(const std::vector<KeyRun>& runs) {
         lab.core.close();
         return 0.0;
     }
-    lab.speed = kSpeedCount - 1;
+    lab.playback.speed = kSpeedCount - 1;
     FramePacer pacer;
     const Clock::time_point start = Clock::now();
-    while (lab.mode == Lab::Mode::kPlay) {
+    while (lab.playback.mode == Lab::Mode::kPlay) {
         lab.tick();
         pacer.wait();
     }
@@ -233,8 +233,8 @@ int main(int argc, char** argv) {
     if (!lab.start(runs, kSpriteSheet, error)) {
         return fail(kExitFailure, error);
     }
-    lab.speed = kSpeedCount - 1;
-    while (lab.mode == Lab::Mode::kPlay) {
+    lab.playback.speed = kSpeedCount - 1;
+    while (lab.playback.mode == Lab::Mode::kPlay) {
         lab.tick();
     }
     if (lab.take.recording.total() == 0) {

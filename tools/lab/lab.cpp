@@ -37,14 +37,8 @@ Lab::Lab()
       canvas(nullptr),
       canvasDrawer(nullptr),
       camera(0, 0),
-      mode(Mode::kLive),
-      edit(Edit::kReadWrite),
-      speed(kNormalSpeed),
-      heldFor(0),
-      liveKeys(0),
       quit(false),
       viewFrame(-1),
-      seekTarget(-1),
       motionFrame(0),
       clock(seconds) {
     setProgramName(kLabProgram);
@@ -104,8 +98,8 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
                            std::to_string(take.recording.capacity) + " are the take";
         }
         files.filed(take.recording);
-        edit = Edit::kReadOnly;
-        mode = Mode::kPlay;
+        playback.edit = Edit::kReadOnly;
+        playback.mode = Mode::kPlay;
         // A script ending on a mark, as platform-check writes a finding, is opened to look at
         // that frame: the lab pauses there, as at any script's end, with the objects outlined
         // and the one the mark names ("... at block N", N from 1 in the level's order) apart.

@@ -9,6 +9,7 @@
 #include "ghost.h"
 #include "level.h"
 #include "panel_view.h"
+#include "playback.h"
 #include "player.h"
 #include "script.h"
 #include "take.h"
@@ -32,10 +33,8 @@ constexpr int kLabHeight = kScreenHeight + kPlotsHeight;  // pixels
 // the controls that move about in the recording, as a tool-assisted speedrun's editor has them.
 class Lab {
   public:
-    enum class Mode { kLive, kPlay, kPaused };
-    // Read-only plays the take's own keys through its recorded frames; read-write makes the
-    // keys held now the frame's, re-recording from there. Past the last frame both go on live.
-    enum class Edit { kReadOnly, kReadWrite };
+    using Mode = Playback::Mode;
+    using Edit = Playback::Edit;
 
     Core core;
     std::optional<Level> givenLevel;  // --level's level; level one without it
@@ -54,19 +53,12 @@ class Lab {
     Camera camera;
     std::optional<FramePlayer> frames;  // the take's recorded frames, the ghost's, played headless
     Take take;                          // the take, its branches and its level
-    Mode mode;
-    Edit edit;
-    int speed;  // index into kSpeeds
-    int heldFor;
-    unsigned liveKeys;  // the game keys held now, as key bits
+    Playback playback;                  // how frames are played: the mode, the speed, the keys held
     Ghost ghost;
     EditMode editMode;
     TakeFiles files;  // where the take is saved, the files that hold it, the save going on
     bool quit;
     std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
-    // A frame picked beyond the frames played: they are played towards it, a tick's worth at a
-    // time, and the lab shows it once they reach it; -1 when none is.
-    std::int64_t seekTarget;
     // The movement parameters the next frame plays with, as last taken from the recording at
     // frame motionFrame or changed in the panel since. Moving elsewhere in the recording takes
     // them from there, so rewinding past a change undoes it.

@@ -29,36 +29,35 @@ void Lab::perform(Action action) {
     }
     switch (action) {
         case Action::kPauseResume:
-            if (mode == Mode::kPaused) {
-                mode = Mode::kLive;
-                heldFor = 0;
+            if (playback.mode == Mode::kPaused) {
+                playback.go(Mode::kLive);
                 editMode.on = false;
             } else {
-                mode = Mode::kPaused;
+                playback.mode = Mode::kPaused;
             }
             break;
         case Action::kPlay:
-            mode = Mode::kPlay;
-            heldFor = 0;
+            playback.go(Mode::kPlay);
             editMode.on = false;
             break;
         case Action::kStepForward:
-            mode = Mode::kPaused;
-            if (edit == Edit::kReadOnly && take.recording.position < take.recording.total()) {
+            playback.mode = Mode::kPaused;
+            if (playback.edit == Edit::kReadOnly &&
+                take.recording.position < take.recording.total()) {
                 stepRecorded();
             } else {
-                play(liveKeys);
+                play(playback.liveKeys);
             }
             break;
         case Action::kStepBack:
-            mode = Mode::kPaused;
+            playback.mode = Mode::kPaused;
             take.recording.seek(take.recording.position - 1);
             break;
         case Action::kSlower:
-            speed = speed > 0 ? speed - 1 : 0;
+            playback.slower();
             break;
         case Action::kFaster:
-            speed = speed + 1 < kSpeedCount ? speed + 1 : speed;
+            playback.faster();
             break;
         case Action::kFirst:
             seekTo(0);
@@ -73,14 +72,14 @@ void Lab::perform(Action action) {
             }
             take.recording.clear(nextMotion());
             takeReplaced();
-            mode = Mode::kLive;
+            playback.mode = Mode::kLive;
             view.message = "restarted";
             break;
         case Action::kSave:
             startSave(files.recordPath);
             break;
         case Action::kToggleEdit:
-            edit = edit == Edit::kReadOnly ? Edit::kReadWrite : Edit::kReadOnly;
+            playback.toggleEdit();
             break;
         case Action::kEditLevel:
             editMode.toggle(*this);
@@ -131,19 +130,20 @@ void Lab::perform(Action action) {
 }
 
 void Lab::seekTo(std::int64_t frame) {
-    mode = Mode::kPaused;
+    playback.mode = Mode::kPaused;
     const std::int64_t to = std::clamp<std::int64_t>(frame, 0, take.recording.total());
     if (to <= take.recording.played()) {
         take.recording.seek(to);
-        seekTarget = -1;
+        playback.seekTarget = -1;
     } else {
         take.recording.seek(take.recording.played());
-        seekTarget = to;
+        playback.seekTarget = to;
     }
 }
 
 bool Lab::keysEditable() const {
-    return mode == Mode::kPaused && edit == Edit::kReadWrite && take.recording.position > 0;
+    return playback.mode == Mode::kPaused && playback.edit == Edit::kReadWrite &&
+           take.recording.position > 0;
 }
 
 void Lab::setFrameKeys(unsigned keys) {
@@ -169,7 +169,7 @@ void Lab::keepBranch(const std::string& origin) {
 void Lab::takeReplaced() {
     motionFrame = -1;
     viewFrame = -1;
-    seekTarget = -1;
+    playback.seekTarget = -1;
     view.timeline = Timeline();
     restoreState(take.recording.current(), *player, camera);
 }

@@ -35,7 +35,7 @@ void Lab::takeEvents() {
         lastEventTicks = SDL_GetTicks64();
     }
     // A step taken below plays the keys held now, those pressed with it included.
-    liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
+    playback.liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
     for (const SDL_Event& event : panelEvents(taken)) {
         if (editMode.event(*this, event)) {
             continue;
@@ -54,13 +54,13 @@ void Lab::takeEvents() {
     }
     quit = quit || stopRequested();
     // Keys typed into a panel input are text there, never the game's.
-    liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
+    playback.liveKeys = panelTakesText() ? 0u : heldKeys(SDL_GetKeyboardState(nullptr));
 }
 
 bool Lab::idle() const {
-    return mode == Mode::kPaused && !behind() && !files.job.busy() && !editMode.wholeRun.busy() &&
-           !editMode.solve.busy() && !panelTakesText() && !panelBehind() &&
-           SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
+    return playback.mode == Mode::kPaused && !behind() && !files.job.busy() &&
+           !editMode.wholeRun.busy() && !editMode.solve.busy() && !panelTakesText() &&
+           !panelBehind() && SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
 }
 
 void Lab::waitForChange() {

@@ -12,14 +12,13 @@
 // frames played.
 
 void Lab::runFrames() {
-    if (mode == Mode::kPaused) {
+    if (playback.mode == Mode::kPaused) {
         return;
     }
-    if (++heldFor < kSpeeds[speed].hold) {
+    if (!playback.due()) {
         return;
     }
-    heldFor = 0;
-    const int count = kSpeeds[speed].frames;
+    const int count = kSpeeds[playback.speed].frames;
     if (count > 0) {
         for (int i = 0; i < count && advance(); ++i) {
         }
@@ -37,7 +36,7 @@ bool Lab::behind() const {
     const bool ghostBehind =
         ghost.source == Ghost::Source::kBranch &&
         ghost.branch.played() < std::min(take.recording.position, ghost.branch.total());
-    return seekTarget >= 0 || ghostBehind;
+    return playback.seekTarget >= 0 || ghostBehind;
 }
 
 void Lab::catchUp() {
@@ -46,24 +45,25 @@ void Lab::catchUp() {
     }
     const double end = clock() + kFastBudget;
     do {
-        if (seekTarget >= 0 && frames->playRecorded(take.recording, seekTarget, kClockCheckEvery)) {
-            take.recording.seek(seekTarget);
-            seekTarget = -1;
+        if (playback.seekTarget >= 0 &&
+            frames->playRecorded(take.recording, playback.seekTarget, kClockCheckEvery)) {
+            take.recording.seek(playback.seekTarget);
+            playback.seekTarget = -1;
         }
         ghost.playTo(*frames, take.recording.position, kClockCheckEvery);
-    } while (seekTarget >= 0 && clock() < end);
+    } while (playback.seekTarget >= 0 && clock() < end);
 }
 
 bool Lab::advance() {
     const bool atEnd = take.recording.position >= take.recording.total();
-    if (mode == Mode::kLive && (edit == Edit::kReadWrite || atEnd)) {
-        return play(liveKeys);
+    if (playback.mode == Mode::kLive && (playback.edit == Edit::kReadWrite || atEnd)) {
+        return play(playback.liveKeys);
     }
     if (!atEnd) {
         stepRecorded();
         return true;
     }
-    mode = Mode::kPaused;
+    playback.mode = Mode::kPaused;
     view.message = "paused at the last frame";
     return false;
 }
@@ -79,7 +79,7 @@ void Lab::stepRecorded() {
 
 bool Lab::play(unsigned held) {
     if (take.recording.full()) {
-        mode = Mode::kPaused;
+        playback.mode = Mode::kPaused;
         view.message = "the recording is full (" + std::to_string(take.recording.capacity) +
                        " frames): save it, then restart";
         return false;

@@ -20,5 +20,5 @@ void Lab::takeFrom(std::int64_t frame, const std::vector<unsigned>& keys,
         }
     }
     takeReplaced();
-    mode = Mode::kPaused;
+    playback.mode = Mode::kPaused;
 }

@@ -43,8 +43,8 @@ bool Lab::openRecording(const std::string& path) {
     takeReplaced();
     files.recordPath = path;
     files.filed(take.recording);
-    edit = Edit::kReadOnly;
-    mode = Mode::kPaused;
+    playback.edit = Edit::kReadOnly;
+    playback.mode = Mode::kPaused;
     view.message = "opened " + inQuotes(path) + ": " + std::to_string(take.recording.total()) +
                    " frames, read-only at frame 0" +
                    (cut ? " (its frames past the recording's bound are left out)" : "");
@@ -83,8 +83,8 @@ bool Lab::openLevel(const std::string& path) {
     ghost = Ghost();
     view.overlays.ghost = false;
     takeReplaced();
-    edit = Edit::kReadWrite;
-    mode = Mode::kPaused;
+    playback.edit = Edit::kReadWrite;
+    playback.mode = Mode::kPaused;
     view.message = "opened the level " + inQuotes(path) + ": a new take on it, at frame 0" + kept;
     return true;
 }
@@ -106,7 +106,7 @@ void Lab::loadBranch(std::size_t index) {
     const std::int64_t shown =
         take.branches.load(index, take.recording, "replaced by branch " + std::to_string(number));
     takeReplaced();
-    mode = Mode::kPaused;
+    playback.mode = Mode::kPaused;
     seekTo(shown);
     view.message = "branch " + std::to_string(number) +
                    " is the take; the take it replaced is branch " +

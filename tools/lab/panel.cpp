@@ -119,7 +119,7 @@ void toggle(const char* text, Action action, bool& on) {
 }
 
 void drawControls(Lab& lab) {
-    actionButton(lab, lab.mode == Lab::Mode::kPaused ? "Resume live" : "Pause",
+    actionButton(lab, lab.playback.mode == Lab::Mode::kPaused ? "Resume live" : "Pause",
                  Action::kPauseResume);
     ImGui::SameLine();
     actionButton(lab, "Play", Action::kPlay);

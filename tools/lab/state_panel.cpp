@@ -79,7 +79,7 @@ void drawPanelTop(Lab& lab) {
         ImGui::SameLine();
         ImGui::TextDisabled("(%" PRId64 " played)", recording.played());
     }
-    const bool readOnly = lab.edit == Lab::Edit::kReadOnly;
+    const bool readOnly = lab.playback.edit == Lab::Edit::kReadOnly;
     ImGui::PushStyleColor(ImGuiCol_Button, readOnly ? kReadOnly : kReadWrite);
     if (ImGui::Button(
             controlLabel(readOnly ? "READ-ONLY" : "READ-WRITE", Action::kToggleEdit).c_str())) {
@@ -87,8 +87,8 @@ void drawPanelTop(Lab& lab) {
     }
     ImGui::PopStyleColor();
     ImGui::SameLine();
-    ImGui::Text("%s   speed %s   rerecords %" PRId64, modeName(lab.mode), kSpeeds[lab.speed].name,
-                recording.rerecords);
+    ImGui::Text("%s   speed %s   rerecords %" PRId64, modeName(lab.playback.mode),
+                kSpeeds[lab.playback.speed].name, recording.rerecords);
     const unsigned held = keysShown(recording);
     ImGui::TextUnformatted("Keys");
     for (const GameKey& key : kGameKeys) {
@@ -99,11 +99,11 @@ void drawPanelTop(Lab& lab) {
     if (lab.view.timeline.draw(recording, picked)) {
         lab.seekTo(picked);
     }
-    if (lab.seekTarget >= 0) {
+    if (lab.playback.seekTarget >= 0) {
         const float share = static_cast<float>(recording.played()) /
-                            static_cast<float>(std::max<std::int64_t>(lab.seekTarget, 1));
+                            static_cast<float>(std::max<std::int64_t>(lab.playback.seekTarget, 1));
         char text[64];
-        std::snprintf(text, sizeof text, "playing to frame %" PRId64, lab.seekTarget);
+        std::snprintf(text, sizeof text, "playing to frame %" PRId64, lab.playback.seekTarget);
         ImGui::ProgressBar(share, ImVec2(-1.0f, 0.0f), text);
     } else if (lab.files.job.busy()) {
         const float share =

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "controls.h"
+
+#include <cstdint>
+
+// How the lab plays frames: live, on through the take or paused; whether the keys held now
+// re-record the take; at what speed; the keys held; and a frame picked beyond the frames
+// played, which they are played towards.
+class Playback {
+  public:
+    enum class Mode { kLive, kPlay, kPaused };
+    // Read-only plays the take's own keys through its recorded frames; read-write makes the
+    // keys held now the frame's, re-recording from there. Past the last frame both go on live.
+    enum class Edit { kReadOnly, kReadWrite };
+
+    Mode mode = Mode::kLive;
+    Edit edit = Edit::kReadWrite;
+    int speed = kNormalSpeed;  // index into kSpeeds
+    int heldFor = 0;           // drawn frames the simulated frame has been held for
+    unsigned liveKeys = 0;     // the game keys held now, as key bits
+    // A frame picked beyond the frames played: they are played towards it, a tick's worth at a
+    // time, and the lab shows it once they reach it; -1 when none is.
+    std::int64_t seekTarget = -1;
+
+    // Plays in `played` from the start of a hold.
+    void go(Mode played) {
+        mode = played;
+        heldFor = 0;
+    }
+    void slower() { speed = speed > 0 ? speed - 1 : 0; }
+    void faster() { speed = speed + 1 < kSpeedCount ? speed + 1 : speed; }
+    void toggleEdit() { edit = edit == Edit::kReadOnly ? Edit::kReadWrite : Edit::kReadOnly; }
+    // Once a drawn frame, unless paused: whether the speed plays frames in this one.
+    bool due() {
+        if (++heldFor < kSpeeds[speed].hold) {
+            return false;
+        }
+        heldFor = 0;
+        return true;
+    }
+};
