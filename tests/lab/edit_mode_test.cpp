@@ -95,6 +95,8 @@ class EditingLab : public ::testing::Test {
         mouse(SDL_MOUSEBUTTONUP, toX, toY);
         settle();
     }
+    bool waitForReplays = true;  // off where a test looks at a re-play still running
+
     // Lab frames until the lab and the panel have taken every event queued and the lab has
     // taken the take's re-play on the edited level, which a frame waits for only briefly: on a
     // busy machine it ends some frames later.
@@ -104,7 +106,8 @@ class EditingLab : public ::testing::Test {
             lab.tick();
         }
         const auto end = std::chrono::steady_clock::now() + kMostReplayWait;
-        while (lab.editMode.wholeRun.busy() && std::chrono::steady_clock::now() < end) {
+        while (waitForReplays && lab.editMode.wholeRun.busy() &&
+               std::chrono::steady_clock::now() < end) {
             lab.tick();
         }
     }
@@ -182,7 +185,7 @@ TEST_F(EditingLab, ATakeNotPlayedWholeIsPlayedWholeSoThatTheGhostIsTheWholeRunBe
     startGolden(1);
     ASSERT_EQ(lab.take.recording.played(), 1);
     lab.perform(Action::kEditLevel);
-    lab.tick();
+    settle();
     EXPECT_EQ(lab.take.recording.played(), kGoldenFrames);
     EXPECT_FALSE(lab.ghost.hasBeforeEdit) << "no edit yet";
     const std::vector<FrameState> before = lab.take.recording.states;
@@ -272,7 +275,7 @@ TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
     lab.editMode.wholeRecording = true;
     const motion_cases::FallCase& twice = motion_cases::kFallCases[1];
     lab.nextMotion().gravity = twice.gravity;
-    lab.tick();
+    settle();
     EXPECT_EQ(lab.take.recording.position, 50);
     EXPECT_EQ(lab.playback.mode, Lab::Mode::kPaused);
     for (std::int64_t frame = 0; frame <= lab.take.recording.total(); ++frame) {
@@ -288,6 +291,7 @@ TEST_F(EditingLab, AParameterForTheWholeRecordingReplaysTheTake) {
 TEST_F(EditingLab, ALongReplayGoesOnInTheBackgroundAndTheTakeWaitsForIt) {
     startScript("60 -\n1000000 R\n", 1);
     lab.perform(Action::kEditLevel);
+    waitForReplays = false;
     drag(330, 300, 370, 300);
     // A million frames take far longer than a lab frame waits on any machine.
     ASSERT_TRUE(lab.editMode.wholeRun.busy());
@@ -395,7 +399,7 @@ TEST_F(EditingLab, TheTakesCheckLinesAreJudgedOnTheRunOfTheLevelAsEdited) {
     EXPECT_EQ(report().failing, 0u) << "undone, the run is level one's";
     // With an object gone, object 6 is no more: the line that names it cannot hold.
     lab.editMode.editor->history.remove(1);
-    lab.tick();
+    settle();
     bool touchFails = false;
     for (const CheckOutcome& outcome : report().failed) {
         touchFails = touchFails || outcome.text.rfind("check touch 6 at frame 199: ", 0) == 0;
