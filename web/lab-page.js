@@ -156,6 +156,7 @@
 
   const module = {
     canvas,
+    labSolver: null,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     setStatus: (text) => {
@@ -228,6 +229,8 @@
       }, (error) => say(`The link could not be made: ${error.message}`));
     },
   };
+
+  module.labSolver = window.platformLabSolver(module);
 
   copyButton.addEventListener('click', () => request(requests.link));
   downloadButtons.script.addEventListener('click', () => request(requests.downloadScript));

@@ -94,13 +94,17 @@ async function download(page, button) {
   return {name: file.suggestedFilename(), text};
 }
 
-async function runNative(args, cwd) {
+// Runs a native program in `cwd`; its status and outputs.
+function runProgram(file, args, cwd) {
   const {execFile} = require('node:child_process');
-  const [file, toolArgs] = support.replayCommand('native', args);
   return new Promise((resolve) => {
-    execFile(file, toolArgs, {cwd, maxBuffer: 64 * 1024 * 1024},
+    execFile(file, args, {cwd, maxBuffer: 64 * 1024 * 1024},
         (error, stdout, stderr) => resolve({status: error?.code ?? 0, stdout, stderr}));
   });
+}
+
+function runNative(args, cwd) {
+  return runProgram(...support.replayCommand('native', args), cwd);
 }
 
 test('a run on a level from a file, copied as a link, opens in another page at the same frame ' +
@@ -429,3 +433,119 @@ test('the lab\'s messages name a file given to the page as it was chosen', {time
       }
       await session.context.close();
     });
+
+// The Level tab's "Solve from here": its goal field, and the row of its button, which is "Stop
+// the search" with the progress beside it while one runs.
+const levelTab = {x: 903, y: 383};
+const goalField = {x: 780, y: 433};
+const solveButton = {x: 700, y: 456};
+const solveRow = {x: 644, y: 446, width: 530, height: 21};
+const takeAnswerButton = {x: 960, y: 456};
+const emptyPanel = {x: 900, y: 600};
+const pageAnswer = 10000;  // ms the page has to answer while a search runs
+
+// Types `text` into the panel's field at `at`, in place of what it held.
+async function typeInPanel(page, at, text) {
+  await clickPanel(page, at);
+  for (const key of ['End', ...Array(40).fill('Backspace'), ...text]) {
+    await page.keyboard.press(key, {delay: keyHeld / 4});
+  }
+  await page.waitForTimeout(keyHeld);
+  await page.focus('#canvas');
+}
+
+// The row's picture, with the pointer away from its buttons.
+async function solveRowPicture(page) {
+  const box = await page.locator('#canvas').boundingBox();
+  await page.mouse.move(box.x + emptyPanel.x, box.y + emptyPanel.y);
+  await page.waitForTimeout(keyHeld);
+  return page.screenshot({clip: {...solveRow, x: box.x + solveRow.x, y: box.y + solveRow.y}});
+}
+
+// Over `period` ms: the display frames the page got and the lab's own frames, each reported to
+// the page as it ends; null when the page did not answer in time.
+function pace(page, period) {
+  const counted = page.evaluate((ms) => new Promise((resolve) => {
+    let display = 0;
+    let lab = 0;
+    const report = window.Module.onLabState;
+    window.Module.onLabState = (...state) => {
+      ++lab;
+      report(...state);
+    };
+    const started = performance.now();
+    const tick = () => {
+      ++display;
+      if (performance.now() - started < ms) {
+        requestAnimationFrame(tick);
+      } else {
+        window.Module.onLabState = report;
+        resolve({display, lab});
+      }
+    };
+    requestAnimationFrame(tick);
+  }), period);
+  return Promise.race([counted, new Promise((resolve) => setTimeout(() => resolve(null),
+      period + pageAnswer))]);
+}
+
+test('a search runs beside the page: its frames keep their pace, the progress line moves, Stop ' +
+    'ends it at once; a short search then gives platform-solve\'s answer', {timeout: testTimeout},
+async () => {
+  const session = await openLab(`${pages.url}lab.html`);
+  const {page} = session;
+  await waitForFrame(page, 60);
+  const paused = await pause(page);
+  const script = await download(page, '#download-script');
+  await clickPanel(page, levelTab);
+  const idleRow = await solveRowPicture(page);
+  const before = await pace(page, 1000);
+
+  // A search of more than a minute, stopped after a few seconds.
+  await typeInPanel(page, goalField, 'touch 5');
+  await clickPanel(page, solveButton);
+  const during = await pace(page, 2000);
+  assert.notEqual(during, null, 'the page answers while the search runs');
+  // At least half the pace of before.
+  for (const kind of ['display', 'lab']) {
+    assert.ok(during[kind] >= before[kind], `${kind} frames: ${during[kind]} in 2 s during ` +
+        `the search, ${before[kind]} in 1 s before`);
+  }
+  const progress = [await solveRowPicture(page)];
+  await page.waitForTimeout(1500);
+  progress.push(await solveRowPicture(page));
+  assert.notDeepEqual(progress[0], idleRow, 'the row shows the search');
+  assert.notDeepEqual(progress[1], progress[0], 'the progress line moves');
+  const stopped = Date.now();
+  await clickPanel(page, solveButton);
+  await waitForLab(page, () => !window.Module.labSolver.running);
+  assert.ok(Date.now() - stopped < 2000, `stopped in ${Date.now() - stopped} ms`);
+  await page.waitForTimeout(keyHeld);
+  assert.deepEqual(await solveRowPicture(page), idleRow, 'Solve from here again');
+
+  // From the same frame, a short search; its answer taken as the take.
+  const goal = 'touch 2';
+  await typeInPanel(page, goalField, goal);
+  await clickPanel(page, solveButton);
+  await waitForLab(page, () => !window.Module.labSolver.running);
+  await page.waitForTimeout(settle);
+  await clickPanel(page, takeAnswerButton);
+  await waitForLab(page, (frame) => window.platformLab.total > frame, paused.frame);
+  const trace = await download(page, '#download-trace');
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-lab-solve-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'take.script'), script.text);
+    const solver = path.join(support.nativeBuild, 'platform-solve');
+    const solved = await runProgram(solver, ['--goal', goal, '--max-frames', '300', '--from',
+      'take.script', '--out', 'answer.script'], dir);
+    assert.equal(solved.status, 0, solved.stderr);
+    const native = await runNative(['answer.script'], dir);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(trace.text, native.stdout, 'the take with the answer, frame by frame');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  support.expectNoErrors(session);
+  await session.context.close();
+});

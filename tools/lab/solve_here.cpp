@@ -1,21 +1,13 @@
 #include "solve_here.h"
 
-#include "camera.h"
-#include "cores.h"
-#include "exact_state.h"
 #include "exit_status.h"
 #include "failure.h"
 #include "frame_state.h"
 #include "goal.h"
 #include "lab.h"
-#include "level_frames.h"
-#include "player.h"
-#include "solve_options.h"
 
-#include <algorithm>
 #include <cstring>
-#include <new>
-#include <thread>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -47,14 +39,14 @@ bool SolveHere::start(Lab& lab) {
     forget();
     const Recording& take = lab.take.recording;
     const std::int64_t at = take.position;
-    std::vector<Goal> goals(1);
+    Goal parsed;
     std::string error;
     const Level& played = lab.level();
-    if (!parseGoal(goalText, objectBoxes(played), goals[0], error)) {
+    if (!parseGoal(goalText, objectBoxes(played), parsed, error)) {
         lab.view.message = "the goal: " + error;
         return false;
     }
-    if (goalNamesFrame(goals[0])) {
+    if (goalNamesFrame(parsed)) {
         lab.view.message = "the goal may not name the frame: the search counts its frames itself";
         return false;
     }
@@ -63,80 +55,46 @@ bool SolveHere::start(Lab& lab) {
         return false;
     }
     const FrameState& state = take.states[static_cast<std::size_t>(at)];
-    if (at > 0 && goalHolds(goals[0], frameRow(at, take.keysOf(at), state))) {
+    if (at > 0 && goalHolds(parsed, frameRow(at, take.keysOf(at), state))) {
         lab.view.message = "the goal holds at the frame shown: 0 frames";
         return false;
     }
-    // The search's own copies, so that the lab may edit or replace its level meanwhile.
-    level = std::make_shared<const Level>(played);
-    prototype = std::make_unique<Player>(sheetlessPlayer(core));
-    motion = lab.nextMotion();
-    prototype->motion = motion;
-    Camera camera(level->width(), core.screenWidth);
-    restoreState(state, *prototype, camera);
-
+    auto task = std::make_unique<SolveTask>(
+        SolveTask{played, lab.nextMotion(), {}, at, std::move(parsed), maxFrames});
+    task->start = searchStart(state, task->level, task->motion);
+    goal = task->goal.text;
+    if (!job.start(std::move(task), error)) {
+        lab.view.message = "the search cannot start: " + error;
+        return false;
+    }
     from = at;
+    motion = lab.nextMotion();
     levelAt = lab.editMode.levelChanges();
-    setup = SearchSetup{};
-    setup.core = &core;
-    setup.level = level.get();
-    setup.prototype = prototype.get();
-    setup.start = snapshot(*prototype, level->spawn());
-    setup.startFrame = at;
-    setup.goals = std::move(goals);
-    setup.maxFrames = maxFrames;
-    setup.maxBytes = defaultMaxMemory();
-    // One core is left for the lab's own frames.
-    setup.threads = std::max(1, availableCores() - 1);
-    setup.progress = [this](const SearchProgress& progress) {
-        frame = progress.frame;
-        states = progress.states;
-    };
-    setup.stop = &stopped;
-    stopped = false;
-    ended = false;
-    outOfMemory = false;
-    frame = 0;
-    states = 0;
-    lab.view.message = "searching from frame " + std::to_string(at) + " for " + setup.goals[0].text;
-    worker = std::thread([this] {
-        try {
-            result = search(setup);
-        } catch (const std::bad_alloc&) {
-            outOfMemory = true;
-        }
-        ended = true;
-    });
+    lab.view.message = "searching from frame " + std::to_string(at) + " for " + goal;
     return true;
 }
 
 void SolveHere::stop() {
-    if (worker.joinable()) {
-        stopped = true;
-        worker.join();
-    }
+    job.stop();
 }
 
 void SolveHere::update(Lab& lab) {
-    if (!worker.joinable() || !ended.load()) {
+    SolveEnd end;
+    if (!job.collect(end)) {
         return;
     }
-    worker.join();
-    if (stopped.load()) {
-        lab.view.message = "the search was stopped";
-        return;
-    }
-    if (outOfMemory) {
-        lab.view.message = "out of memory searching; nothing found";
+    if (!end.failure.empty()) {
+        lab.view.message = end.failure;
         fail(kExitFailure, lab.view.message);
         return;
     }
+    const SearchResult& result = end.result;
     const GoalAnswer& found = result.answers.front();
     if (!found.found) {
         const char* why = result.end == SearchEnd::kExhausted ? " (every reachable state tried)"
                           : result.end == SearchEnd::kMemory  ? " (stopped at the memory bound)"
                                                               : "";
-        lab.view.message = "no way to " + setup.goals[0].text + " within " +
+        lab.view.message = "no way to " + goal + " within " +
                            framesText(static_cast<std::size_t>(result.proven)) + " of frame " +
                            std::to_string(from) + why;
         return;
@@ -147,9 +105,8 @@ void SolveHere::update(Lab& lab) {
     }
     answer = found.keys;
     answered = true;
-    lab.view.message = "the fewest frames from frame " + std::to_string(from) + " to " +
-                       setup.goals[0].text + ": " + framesText(answer.size()) +
-                       ", shown as the ghost";
+    lab.view.message = "the fewest frames from frame " + std::to_string(from) + " to " + goal +
+                       ": " + framesText(answer.size()) + ", shown as the ghost";
     showAnswer(lab);
 }
 
@@ -182,9 +139,8 @@ bool SolveHere::takeAnswer(Lab& lab) {
         forget();
         return false;
     }
-    lab.takeFrom(
-        from, answer, motion,
-        "replaced from frame " + std::to_string(from) + " by the answer to " + setup.goals[0].text);
+    lab.takeFrom(from, answer, motion,
+                 "replaced from frame " + std::to_string(from) + " by the answer to " + goal);
     lab.view.message = "the answer is the take from frame " + std::to_string(from);
     answered = false;
     return true;

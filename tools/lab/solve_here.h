@@ -1,16 +1,11 @@
 #pragma once
 
-#include "core.h"
-#include "level.h"
 #include "motion.h"
 #include "recording.h"
-#include "search.h"
+#include "solve_job.h"
 
-#include <atomic>
 #include <cstdint>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 class Lab;
@@ -19,9 +14,9 @@ constexpr int kDefaultSolveFrames = 300;  // frames searched at most, unless the
 constexpr int kMaxSolveFrames = 100000;   // frames the panel lets a search go to
 
 // "Solve from here": the fewest frames from the frame shown to a goal typed in the panel, on
-// the level as edited, found by the solver (platform-solve's search) on threads of their own
-// while the lab goes on. The answer is shown as the ghost, and can be taken as the take from
-// that frame on.
+// the level as edited, found by the solver (platform-solve's search) away from the lab's frames
+// (SolveJob) while the lab goes on. The answer is shown as the ghost, and can be taken as the take
+// from that frame on.
 class SolveHere {
   public:
     std::string goalText;  // as typed, the goal language's text
@@ -37,11 +32,11 @@ class SolveHere {
     bool start(Lab& lab);
     // Ends a search going on; its answer, if any, is not taken.
     void stop();
-    bool busy() const { return worker.joinable(); }
+    bool busy() const { return job.busy(); }
     // How far the search going on has come: the frame whose states it is making, the states
     // kept so far.
-    int frameSearched() const { return frame.load(); }
-    std::uint64_t statesKept() const { return states.load(); }
+    int frameSearched() const { return job.frame(); }
+    std::uint64_t statesKept() const { return job.states(); }
     // Once a lab frame: takes an ended search, its answer shown as the ghost.
     void update(Lab& lab);
     // Whether there is an answer to take, and from which frame.
@@ -54,17 +49,8 @@ class SolveHere {
     void forget();
 
   private:
-    Core core;  // the search plays on copies of it, which draw nothing
-    std::shared_ptr<const Level> level;
-    std::unique_ptr<Player> prototype;
-    SearchSetup setup;
-    SearchResult result;
-    std::thread worker;
-    std::atomic<bool> stopped{false};
-    std::atomic<bool> ended{false};
-    std::atomic<int> frame{0};
-    std::atomic<std::uint64_t> states{0};
-    bool outOfMemory = false;
+    SolveJob job;
+    std::string goal;  // the goal searched for, as the messages name it
 
     std::int64_t from = 0;      // the frame searched from
     MotionParams motion;        // the parameters the answer's frames play

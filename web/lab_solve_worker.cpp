@@ -1,0 +1,89 @@
+// The lab's search in a Web Worker (web/lab-solve-worker.js): the task the lab's module handed
+// over (web/lab_solve_job.cpp) made again and run by the same search as the desktop lab's, its
+// progress and its end posted back to the page.
+
+#include "failure.h"
+#include "goal.h"
+#include "lab_solve_start.h"
+#include "level_file.h"
+#include "solve_task.h"
+
+#include <emscripten.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <string>
+#include <vector>
+
+EM_JS(void, postProgress, (int frame, double states), {
+    postMessage({progress : {frame, states}});
+});
+EM_JS(void, postEnd,
+      (int end, int proven, int found, const unsigned char* keys, int count, const char* failure), {
+          postMessage({
+              end : {
+                  end,
+                  proven,
+                  found : found ? true : false,
+                  keys : HEAPU8.slice(keys, keys + count),
+                  failure : UTF8ToString(failure)
+              }
+          });
+      });
+
+namespace {
+
+void postFailure(const std::string& failure) {
+    postEnd(0, 0, 0, nullptr, 0, failure.c_str());
+}
+
+// The browser build catches no exceptions: a search that runs out of memory says so, as the
+// desktop lab's does, before the worker ends.
+void outOfMemory() {
+    postFailure("out of memory searching; nothing found");
+    std::abort();
+}
+
+}  // namespace
+
+int main() {
+    std::set_new_handler(outOfMemory);
+    return 0;
+}
+
+// Runs one search: the level's map at `levelPath`, `start` a SolveStart's bytes.
+extern "C" EMSCRIPTEN_KEEPALIVE void solveRun(const char* levelPath, const void* start, int size,
+                                              const char* goal, double from, int maxFrames) {
+    Failure failure;
+    std::optional<Level> level = readLevelFile(levelPath, failure);
+    if (!level) {
+        postFailure("the search cannot read its level: " + failure.message);
+        return;
+    }
+    if (size != static_cast<int>(sizeof(SolveStart))) {
+        postFailure("the search was handed a start of another lab");
+        return;
+    }
+    SolveStart handed;
+    std::memcpy(&handed, start, sizeof handed);
+    SolveTask task{
+        std::move(*level), handed.motion, handed.state, static_cast<std::int64_t>(from), {},
+        maxFrames};
+    std::string error;
+    if (!parseGoal(goal, objectBoxes(task.level), task.goal, error)) {
+        postFailure("the goal: " + error);
+        return;
+    }
+    const SearchResult result = runSolveTask(
+        task, 1,
+        [](const SearchProgress& progress) {
+            postProgress(progress.frame, static_cast<double>(progress.states));
+        },
+        nullptr);
+    const GoalAnswer& answer = result.answers.front();
+    const std::vector<unsigned char> keys(answer.keys.begin(), answer.keys.end());
+    postEnd(static_cast<int>(result.end), result.proven, answer.found ? 1 : 0, keys.data(),
+            static_cast<int>(keys.size()), "");
+}
