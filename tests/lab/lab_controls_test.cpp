@@ -122,7 +122,8 @@ TEST_F(LabControls, OverlaysOfAPlayerFarAwayDrawNothingInTheView) {
     ASSERT_TRUE(lab.take.recording.add(0u, far));
     lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
     lab.render();
-    const support::Picture view = support::readPicture(lab.renderer, kScreenWidth, kScreenHeight);
+    const support::Picture view =
+        support::readPicture(lab.picture.renderer, kScreenWidth, kScreenHeight);
     int red = 0;
     for (const std::uint32_t pixel : view.pixels) {
         red += (pixel & 0x00FFFFFFu) == 0x00FF0000u ? 1 : 0;

@@ -63,7 +63,7 @@ class LabGhost : public PausedLab {
     support::Picture view(std::int64_t frame) {
         lab.take.recording.seek(frame);
         lab.render();
-        return support::readPicture(lab.renderer, kViewWidth, kViewHeight);
+        return support::readPicture(lab.picture.renderer, kViewWidth, kViewHeight);
     }
 };
 

@@ -113,7 +113,7 @@ class LabView : public ::testing::Test {
     support::Picture labView(std::int64_t frame) {
         lab.take.recording.seek(frame);
         lab.render();
-        return support::readPicture(lab.renderer, kViewWidth, kViewHeight);
+        return support::readPicture(lab.picture.renderer, kViewWidth, kViewHeight);
     }
 };
 
@@ -164,10 +164,12 @@ TEST_F(LabView, OverlaysStayInsideTheGamesView) {
     constexpr int kBelowCheckboxes = 400;  // pixels
     lab.take.recording.seek(211);
     lab.render();
-    const support::Picture plain = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
+    const support::Picture plain =
+        support::readPicture(lab.picture.renderer, kLabWidth, kLabHeight);
     lab.view.overlays.box = lab.view.overlays.path = lab.view.overlays.objects = true;
     lab.render();
-    const support::Picture overlaid = support::readPicture(lab.renderer, kLabWidth, kLabHeight);
+    const support::Picture overlaid =
+        support::readPicture(lab.picture.renderer, kLabWidth, kLabHeight);
     int changedInView = 0;
     int changedOutside = 0;
     for (int y = 0; y < kLabHeight; ++y) {

@@ -7,6 +7,7 @@
 #include "edit_mode.h"
 #include "frame_player.h"
 #include "ghost.h"
+#include "lab_picture.h"
 #include "level.h"
 #include "panel_view.h"
 #include "playback.h"
@@ -23,11 +24,7 @@
 #include <string>
 #include <vector>
 
-constexpr const char* kLabProgram = "platform-lab";       // the name its messages start with
-constexpr int kPanelWidth = 540;                          // pixels, beside the game's view
-constexpr int kPlotsHeight = 180;                         // pixels, below the game's view
-constexpr int kLabWidth = kScreenWidth + kPanelWidth;     // pixels, fits a 1280 x 720 screen
-constexpr int kLabHeight = kScreenHeight + kPlotsHeight;  // pixels
+constexpr const char* kLabProgram = "platform-lab";  // the name its messages start with
 
 // The lab: level one played through the game's own frame function, every frame recorded, and
 // the controls that move about in the recording, as a tool-assisted speedrun's editor has them.
@@ -38,17 +35,7 @@ class Lab {
 
     Core core;
     std::optional<Level> givenLevel;  // --level's level; level one without it
-    SDL_Renderer* renderer;           // the window's renderer
-    // The game's view, 640 x 480: the game's frame draws it with a software renderer of its
-    // own, whose present shows nothing.
-    SDL_Surface* viewPicture;
-    SDL_Renderer* viewDrawer;
-    // The whole lab's picture, composed in memory each drawn frame (the view copied in, the
-    // overlays drawn by a software renderer, the panel painted) and shown in one copy, unless
-    // it is composed in the window's own pixels.
-    SDL_Texture* frame;
-    SDL_Surface* canvas;         // the frame's pixels while it is being composed
-    SDL_Renderer* canvasDrawer;  // draws the overlays into them
+    LabPicture picture;               // the game's view and the whole lab's picture
     std::optional<Player> player;
     Camera camera;
     std::optional<FramePlayer> frames;  // the take's recorded frames, the ghost's, played headless
@@ -149,9 +136,5 @@ class Lab {
     // After the take was replaced: the view, the parameters and the timeline start afresh.
     void takeReplaced();
     void drawView();
-    // The window's own pixels when the lab's picture can be composed in them; else null.
-    void* windowPixels(int& pitch);
-    // Points the canvas at the pixels composed in; false when it cannot be made.
-    bool aimCanvas(void* pixels, int pitch);
     void compose();
 };
