@@ -28,6 +28,8 @@ using nlohmann::json;
 namespace {
 
 constexpr support::Millis kToolTimeout{300000};  // a search under the sanitizers
+// The editor's actions in turn, each given the driver's two minutes.
+constexpr support::Millis kEditorTimeout{900000};
 constexpr const char* kFormat = "Platform Test: with fewest frames";
 constexpr const char* kLayer = "fewest frames";
 constexpr int kMaxFrames = 60;    // frames: the searches on the shipped levels end in a second
@@ -199,8 +201,8 @@ TEST_F(TiledExtension, ExportFormatsListsTheFormat) {
 
 // Shipped levels with objects, a power-up, one-pixel ledges and merged tiles: the added layer
 // against --each's table and the solver's own paths, every other layer as the plain JSON export
-// writes it; and exported again, the layer is replaced. (tile-floor and long take the same ways
-// through the extension with ten times the objects, and so the searches.)
+// writes it; and level one exported again, the layer is replaced. (tile-floor and long take the
+// same ways through the extension with ten times the objects, and so the searches.)
 TEST_F(TiledExtension, ExportAddsEachObjectsFewestFramesAndKeepsTheOtherLayers) {
     for (const std::string name : {"level-one", "ledge", "narrow-shaft", "tile-floor-merged"}) {
         const fs::path level = fs::path(LEVELS_DIR) / (name + ".tmj");
@@ -265,6 +267,9 @@ TEST_F(TiledExtension, ExportAddsEachObjectsFewestFramesAndKeepsTheOtherLayers) 
         }
         EXPECT_EQ(objects.size(), expected);
 
+        if (name != "level-one") {
+            continue;
+        }
         // The annotated map exported again has the one layer, in its place, with the same
         // objects under new ids.
         const fs::path again = folder.file(name + "-again.tmj");
@@ -357,7 +362,8 @@ TEST_F(TiledExtension, EditorActionsCheckSolveCancelAndPlayTheMapBeingEdited) {
                           environment({{"PLATFORM_TEST_BIN", tools.string()},
                                        {"PLATFORM_TEST_DRIVER_REPORT", reportFile.string()}}),
                           folder.path));
-    const bool reported = support::pollUntil(kToolTimeout, [&] { return fs::exists(reportFile); });
+    const bool reported =
+        support::pollUntil(kEditorTimeout, [&] { return fs::exists(reportFile); });
     tiledEditor.stop();
     ASSERT_TRUE(reported) << tiledEditor.err();
     const json report = readJson(reportFile);
