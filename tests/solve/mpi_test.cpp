@@ -148,6 +148,9 @@ TEST_F(SolveMpi, AStopSignalToMpirunSaysHowFarTheProofGot) {
     const fs::path out = folder.file("found.script");
     support::Child launcher;
     std::vector<std::string> argv = mpirun(2, true);
+    // mpirun gives the processes a second after its SIGTERM before it kills them: on a machine
+    // loaded by the suite, more.
+    argv.insert(argv.begin() + 1, {"--mca", "odls_base_sigkill_timeout", "10"});
     argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G", "--out",
                              out.string()});
     ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
