@@ -142,7 +142,7 @@ void EditMode::take(Lab& lab, std::vector<FrameState> states, TakeInput played) 
     lab.frames.emplace(lab.core, *shown, *lab.player, lab.camera);
     shownSerial = runningSerial;
     shownDrag = runningDrag;
-    lab.viewFrame = -1;
+    lab.picture.redraw();
 }
 
 void EditMode::finish(Lab& lab) {

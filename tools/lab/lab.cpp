@@ -24,7 +24,7 @@ double seconds() {
 
 }  // namespace
 
-Lab::Lab() : camera(0, 0), quit(false), viewFrame(-1), motionFrame(0), clock(seconds) {
+Lab::Lab() : camera(0, 0), quit(false), clock(seconds) {
     setProgramName(kLabProgram);
 }
 
@@ -114,7 +114,7 @@ void Lab::tick() {
     catchUp();
     files.collectSave(take.branches.list.size(), view.message);
     view.timeline.follow(take.recording.position, take.recording.total());
-    if (viewFrame != take.recording.position) {
+    if (!picture.shows(take.recording.position)) {
         drawView();
     }
     compose();
@@ -159,5 +159,5 @@ void Lab::drawView() {
         playFrame(core, picture.viewDrawer(), level(), *player, camera, keys);
         restoreState(take.recording.current(), *player, camera);
     }
-    viewFrame = shown;
+    picture.drawn(shown);
 }

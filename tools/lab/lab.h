@@ -45,12 +45,6 @@ class Lab {
     EditMode editMode;
     TakeFiles files;  // where the take is saved, the files that hold it, the save going on
     bool quit;
-    std::int64_t viewFrame;  // the frame the view shows, -1 when it is to be drawn again
-    // The movement parameters the next frame plays with, as last taken from the recording at
-    // frame motionFrame or changed in the panel since. Moving elsewhere in the recording takes
-    // them from there, so rewinding past a change undoes it.
-    MotionParams motion;
-    std::int64_t motionFrame;
     PanelView view;
     // Seconds on the clock that ends a tick at the top speed; a test hands it a fake.
     double (*clock)();

@@ -154,8 +154,7 @@ void Lab::setFrameKeys(unsigned keys) {
     const std::int64_t frame = take.recording.position;
     const MotionParams played = take.recording.motionAt(frame);
     take.recording.seek(frame - 1);
-    motion = played;
-    motionFrame = take.recording.position;
+    playback.motionAt(take.recording.position, played);
     play(keys);
 }
 
@@ -167,8 +166,8 @@ void Lab::keepBranch(const std::string& origin) {
 }
 
 void Lab::takeReplaced() {
-    motionFrame = -1;
-    viewFrame = -1;
+    playback.forgetMotion();
+    picture.redraw();
     playback.seekTarget = -1;
     view.timeline = Timeline();
     restoreState(take.recording.current(), *player, camera);

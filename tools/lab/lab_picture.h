@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include <cstdint>
 #include <string>
 
 constexpr int kPanelWidth = 540;                          // pixels, beside the game's view
@@ -30,6 +31,10 @@ class LabPicture {
     void free();
     SDL_Surface* view() const { return viewPicture; }
     SDL_Renderer* viewDrawer() const { return drawer; }
+    // Whether the view shows `frame`; redraw makes it be drawn again.
+    bool shows(std::int64_t frame) const { return viewFrame == frame; }
+    void drawn(std::int64_t frame) { viewFrame = frame; }
+    void redraw() { viewFrame = -1; }
     // Starts a drawn frame: the view copied in and the panel's ground filled on the canvas,
     // which is null when it cannot be made. False when there is nothing to show this frame.
     bool begin(const Core& core);
@@ -41,6 +46,7 @@ class LabPicture {
   private:
     SDL_Surface* viewPicture = nullptr;
     SDL_Renderer* drawer = nullptr;
+    std::int64_t viewFrame = -1;  // the frame the view shows
     SDL_Texture* frame = nullptr;
     SDL_Surface* composed = nullptr;  // the frame's pixels while it is being composed
     SDL_Renderer* composedDrawer = nullptr;

@@ -88,16 +88,12 @@ bool Lab::play(unsigned held) {
         keepBranch("re-recorded from frame " + std::to_string(take.recording.position));
     }
     const FrameState after = frames->play(take.recording.current(), held, nextMotion());
-    viewFrame = -1;
-    const bool added = take.recording.add(held, after, motion);
-    motionFrame = take.recording.position;
+    picture.redraw();
+    const bool added = take.recording.add(held, after, playback.lastMotion());
+    playback.motionPlayed(take.recording.position);
     return added;
 }
 
 MotionParams& Lab::nextMotion() {
-    if (motionFrame != take.recording.position) {
-        motion = take.recording.motionAt(take.recording.position);
-        motionFrame = take.recording.position;
-    }
-    return motion;
+    return playback.nextMotion(take.recording);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "controls.h"
+#include "motion.h"
+#include "recording.h"
 
 #include <cstdint>
 
@@ -23,6 +25,27 @@ class Playback {
     // time, and the lab shows it once they reach it; -1 when none is.
     std::int64_t seekTarget = -1;
 
+    // The movement parameters the next frame plays with, as last taken from `take` or changed
+    // in the panel since; taken afresh from the take if its position moved, so that rewinding
+    // past a change undoes it.
+    MotionParams& nextMotion(const Recording& take) {
+        if (motionFrame != take.position) {
+            motion = take.motionAt(take.position);
+            motionFrame = take.position;
+        }
+        return motion;
+    }
+    // The next frame from `frame` on plays with `played`.
+    void motionAt(std::int64_t frame, const MotionParams& played) {
+        motion = played;
+        motionFrame = frame;
+    }
+    // The frame just played, at `frame`, played with the next frame's parameters.
+    void motionPlayed(std::int64_t frame) { motionFrame = frame; }
+    // The take was replaced: its parameters are taken afresh.
+    void forgetMotion() { motionFrame = -1; }
+    const MotionParams& lastMotion() const { return motion; }
+
     // Plays in `played` from the start of a hold.
     void go(Mode played) {
         mode = played;
@@ -39,4 +62,8 @@ class Playback {
         heldFor = 0;
         return true;
     }
+
+  private:
+    MotionParams motion;
+    std::int64_t motionFrame = 0;  // the frame `motion` was taken at
 };
