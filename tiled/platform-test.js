@@ -364,22 +364,15 @@ function poll(job) {
   Qt.callLater(() => poll(job));
 }
 
-function startJob(name, map, steps, done, folder, keepFolder) {
-  const job = {
-    name,
-    map,
-    steps,
-    done,
-    folder,
-    keepFolder,
-    started: Date.now(),
-    lastShown: 0,
-    cancelled: false
-  };
+// Runs the job's steps, then hands `done` what they give; `folder` is removed at the end unless
+// `keepFolder`.
+function startJob(name, steps, done, folder, keepFolder) {
+  const now = Date.now();
+  const job =
+      {name, steps, done, folder, keepFolder, started: now, lastShown: now, cancelled: false};
   running = job;
   cancelAction.enabled = true;
   say('log', `${name}: started`);
-  job.lastShown = Date.now();
   advance(job, undefined);
 }
 
@@ -532,7 +525,7 @@ function checkLevel() {
     }
   };
   // The findings' scripts stay for the lab commands in the console.
-  startJob(name, active.map, checkSteps(active.level, findings), report, active.folder, true);
+  startJob(name, checkSteps(active.level, findings), report, active.folder, true);
 }
 
 let lastMaxFrames = kDefaultMaxFrames;
@@ -576,7 +569,7 @@ function addFewestFrames(maxFrames) {
         `${name}: ${reached} of ${objects.length} objects reached within ${maxFrames} ` +
             `frames (proven); the layer "${kLayerName}" shows each one's frames and path`);
   };
-  startJob(name, active.map, fewestFrames(active.level, maxFrames), apply, active.folder, false);
+  startJob(name, fewestFrames(active.level, maxFrames), apply, active.folder, false);
 }
 
 function cancelRunning() {

@@ -11,7 +11,7 @@ const kLayerName = 'fewest frames';
 const kMaxFrames = 60;       // frames, as the editor test's exports search
 const kSlowMaxFrames = 400;  // frames: a search that runs far longer than the test waits
 const kCancelAfterMs = 1000;
-const kStageTimeoutMs = 120000;  // milliseconds, for the sanitizer build's tools
+const kStageTimeoutMs = 300000;  // milliseconds, for the sanitizer build's tools
 
 const report = {
   stages: []

@@ -28,8 +28,8 @@ using nlohmann::json;
 namespace {
 
 constexpr support::Millis kToolTimeout{300000};  // a search under the sanitizers
-// The editor's actions in turn, each given the driver's two minutes.
-constexpr support::Millis kEditorTimeout{900000};
+// The editor's actions in turn, each given up to the driver's five minutes.
+constexpr support::Millis kEditorTimeout{1100000};
 constexpr const char* kFormat = "Platform Test: with fewest frames";
 constexpr const char* kLayer = "fewest frames";
 constexpr int kMaxFrames = 60;    // frames: the searches on the shipped levels end in a second
