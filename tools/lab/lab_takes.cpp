@@ -90,11 +90,11 @@ bool Lab::openLevel(const std::string& path) {
 }
 
 bool Lab::startSave(const std::string& path) {
-    return files.startSave(path, take.recording, take.branches, view.message);
+    return files.startSave(path, take, view.message);
 }
 
 void Lab::saveAs(const std::string& path) {
-    files.saveAs(path, take.recording, take.branches, view.message);
+    files.saveAs(path, take, view.message);
 }
 
 bool Lab::finishSave() {

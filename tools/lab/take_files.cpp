@@ -27,8 +27,7 @@ std::string freeSaveName(const std::string& folder) {
     return {};
 }
 
-bool TakeFiles::startSave(const std::string& path, const Recording& take, const Branches& branches,
-                          std::string& message) {
+bool TakeFiles::startSave(const std::string& path, const Take& take, std::string& message) {
     if (job.busy()) {
         message = "a save is still being written to " + inQuotes(job.path());
         return false;
@@ -51,20 +50,19 @@ bool TakeFiles::startSave(const std::string& path, const Recording& take, const 
             }
         }
     }
-    std::vector<SaveJob::File> files{{target, withoutStates(take)}};
+    std::vector<SaveJob::File> files{{target, withoutStates(take.recording)}};
     savingDigest = takeDigest(files.front().take);
     if (saveBranches) {
-        for (const Branch& branch : branches.list) {
+        for (const Branch& branch : take.branches.list) {
             files.push_back({branchPath(target, branch.number), branch.take});
         }
     }
     job.start(std::move(files));
-    message = "saving " + std::to_string(take.total()) + " frames to " + inQuotes(target);
+    message = "saving " + std::to_string(take.recording.total()) + " frames to " + inQuotes(target);
     return true;
 }
 
-void TakeFiles::saveAs(const std::string& path, const Recording& take, const Branches& branches,
-                       std::string& message) {
+void TakeFiles::saveAs(const std::string& path, const Take& take, std::string& message) {
     if (path.empty()) {
         message = "type a new file name to save as";
         return;
@@ -73,7 +71,7 @@ void TakeFiles::saveAs(const std::string& path, const Recording& take, const Bra
         message = inQuotes(path) + " is there already; Save as writes only a new file";
         return;
     }
-    if (startSave(path, take, branches, message)) {
+    if (startSave(path, take, message)) {
         recordPath = path;
     }
 }

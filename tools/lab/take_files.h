@@ -1,8 +1,8 @@
 #pragma once
 
-#include "branches.h"
 #include "recording.h"
 #include "save_job.h"
+#include "take.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -33,14 +33,12 @@ class TakeFiles {
     bool keepTake = true;
     SaveJob job;  // the save being written, beside the frames
 
-    // Starts writing `take` to `path` (a new file when empty), the branches beside it; false
-    // when the save could not start.
-    bool startSave(const std::string& path, const Recording& take, const Branches& branches,
-                   std::string& message);
+    // Starts writing the take to `path` (a new file when empty), its branches beside it;
+    // false when the save could not start.
+    bool startSave(const std::string& path, const Take& take, std::string& message);
     // A save to `path`, which must be new unless it is where Save writes; Save writes there
     // from then on.
-    void saveAs(const std::string& path, const Recording& take, const Branches& branches,
-                std::string& message);
+    void saveAs(const std::string& path, const Take& take, std::string& message);
     // Reports a save that has ended; `branches` is how many the lab holds now.
     void collectSave(std::size_t branches, std::string& message);
     // Waits for a save being written and reports it; whether it (or the last one) succeeded.
