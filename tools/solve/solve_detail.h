@@ -75,7 +75,6 @@ class Solve {
     int threads = 1;
     // Per goal, the shortest script the quick search found, not proven the fewest.
     std::vector<GoalAnswer> quick;
-    PositionBound position;  // how far a frame moves the player, where proven
 
     int solve();
     // Whether this process says and writes what the search finds: the first of a run.
@@ -87,8 +86,7 @@ class Solve {
     int checkOutput();
     void progress(const SearchProgress& at);
     void quickProgress(const BeamProgress& at);
-    bool namesPosition() const;
-    void sayPositionBound(int frames);
+    void sayPositionBound(const PositionBound& position, int frames);
     void foundQuick(std::size_t goal, const GoalAnswer& answer);
     // The goal's proven answer, else the quick search's.
     const GoalAnswer& best(const SearchResult& result, std::size_t goal) const;

@@ -10,11 +10,9 @@
 
 #include <algorithm>
 
-constexpr int kMaxSearchFrames = 1000000;
 constexpr std::uint64_t kSystemMemory = std::uint64_t{2} << 30;  // bytes the default leaves
 constexpr std::uint64_t kSystemShare = 8;  // and at least this part of the machine's
-constexpr std::uint64_t kLeastDefaultMemory =
-    std::uint64_t{512} << 20;  // bytes  // frames; the depth a search may be asked for
+constexpr std::uint64_t kLeastDefaultMemory = std::uint64_t{512} << 20;  // bytes
 
 namespace {
 

@@ -5,7 +5,8 @@
 #include <cstdint>
 #include <string>
 
-constexpr int kDefaultMaxFrames = 3600;  // frames, a minute of play
+constexpr int kDefaultMaxFrames = 3600;    // frames, a minute of play
+constexpr int kMaxSearchFrames = 1000000;  // frames; the depth a search may be asked for
 
 // What platform-solve's command line asks for beside the shared options.
 struct SolveOptions : SharedOptions {

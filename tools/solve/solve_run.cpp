@@ -21,9 +21,9 @@
 #include "script_player.h"
 #include "search.h"
 #include "search_partition.h"
+#include "solve_goals.h"
 #include "solve_options.h"
 #include "stop_signal.h"
-#include "workers.h"
 
 #include <SDL.h>
 
@@ -129,14 +129,8 @@ int Solve::readGoals(const Level& level) {
     for (const std::string& text : texts) {
         Goal goal;
         std::string error;
-        if (!parseGoal(text, boxes, goal, error)) {
-            return fail(kExitBadInput,
-                        "bad goal " + inQuotes(text, kFieldEchoLimit) + ": " + error);
-        }
-        if (goalNamesFrame(goal)) {
-            return fail(kExitBadInput,
-                        "a goal of the solver cannot compare frame: the search does not try "
-                        "again a state it has seen at an earlier frame");
+        if (!readSolverGoal(text, boxes, goal, error)) {
+            return fail(kExitBadInput, error);
         }
         goals.push_back(goal);
     }
@@ -274,21 +268,7 @@ const GoalAnswer& Solve::best(const SearchResult& result, std::size_t goal) cons
     return result.answers[goal].found ? result.answers[goal] : quick[goal];
 }
 
-bool Solve::namesPosition() const {
-    static const int posX = goalFieldIndex("posX");
-    static const int posY = goalFieldIndex("posY");
-    for (const Goal& goal : goals) {
-        for (const GoalCondition& condition : goal.conditions) {
-            if (condition.kind != GoalCondition::Kind::kCompare || condition.field == posX ||
-                condition.field == posY) {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
-void Solve::sayPositionBound(int frames) {
+void Solve::sayPositionBound(const PositionBound& position, int frames) {
     if (!position.holds) {
         std::fprintf(stderr, "position bound: none, the check fails on this level: %s\n",
                      position.failure.c_str());
@@ -321,38 +301,26 @@ SearchResult Solve::searchFrom(const Level& level) {
     // frame being played, not at the next tick of progress.
     setup.stop = &stopSignalFlag();
     quick.assign(goals.size(), GoalAnswer{});
-    // Over several processes the first runs the quick search and tells the others its frames.
-    if (speaks()) {
-        beamSearch(
-            setup, [this](std::size_t goal, const GoalAnswer& answer) { foundQuick(goal, answer); },
-            [this](const BeamProgress& at) { quickProgress(at); });
-    }
-    // The proof then keeps only states that can reach a goal within its script's frames, and
-    // so finds the first script of the fewest frames, as a search without them would.
-    for (const GoalAnswer& answer : quick) {
-        setup.goalFrames.push_back(answer.found ? static_cast<int>(answer.keys.size()) : 0);
-    }
+    SolveHooks hooks;
+    hooks.found = [this](std::size_t goal, const GoalAnswer& answer) { foundQuick(goal, answer); };
+    hooks.quickProgress = [this](const BeamProgress& at) { quickProgress(at); };
 #if PLATFORM_MPI
     std::unique_ptr<SearchPartition> partition;
-    if (mpi != nullptr) {
-        mpi->fromFirst(setup.goalFrames);
-        partition = partitionSearch(*mpi, setup.maxBytes, threads);
-        setup.partition = partition.get();
-    }
+    hooks.beforeProof = [&](SearchSetup& proof) {
+        if (mpi != nullptr) {
+            mpi->fromFirst(proof.goalFrames);
+            partition = partitionSearch(*mpi, proof.maxBytes, threads);
+            proof.partition = partition.get();
+        }
+    };
 #endif
-    int deepest = 0;
-    for (const int frames : setup.goalFrames) {
-        deepest = frames != 0 ? std::max(deepest, frames) : setup.maxFrames;
-    }
-    setup.maxFrames = std::min(setup.maxFrames, std::max(1, deepest));
-    if (!stopRequested() && namesPosition()) {
-        Workers workers(threads);
-        position = provePositionBound(level, *prototype, start, setup.maxFrames, workers);
-        sayPositionBound(setup.maxFrames);
-        setup.position = position.holds ? &position : nullptr;
-    }
-    setup.progress = [this](const SearchProgress& at) { progress(at); };
-    const SearchResult result = search(setup);
+    hooks.positionBound = [this](const PositionBound& bound, int frames) {
+        sayPositionBound(bound, frames);
+    };
+    hooks.progress = [this](const SearchProgress& at) { progress(at); };
+    // Over several processes the first runs the quick search and tells the others its frames.
+    GoalsSolved solved = solveGoals(setup, hooks, speaks());
+    const SearchResult result = std::move(solved.result);
     if (showsProgress) {
         std::fputs("\r\x1b[K", stderr);
     }

@@ -1,0 +1,84 @@
+#include "solve_goals.h"
+
+#include "goal.h"
+#include "message.h"
+#include "workers.h"
+
+#include <algorithm>
+
+bool readSolverGoal(const std::string& text, const std::vector<SDL_Rect>& objects, Goal& goal,
+                    std::string& error) {
+    if (!parseGoal(text, objects, goal, error)) {
+        error = "bad goal " + inQuotes(text, kFieldEchoLimit) + ": " + error;
+        return false;
+    }
+    if (goalNamesFrame(goal)) {
+        error =
+            "a goal of the solver cannot compare frame: the search does not try again a state "
+            "it has seen at an earlier frame";
+        return false;
+    }
+    return true;
+}
+
+bool goalsNamePosition(const std::vector<Goal>& goals) {
+    static const int posX = goalFieldIndex("posX");
+    static const int posY = goalFieldIndex("posY");
+    for (const Goal& goal : goals) {
+        for (const GoalCondition& condition : goal.conditions) {
+            if (condition.kind != GoalCondition::Kind::kCompare || condition.field == posX ||
+                condition.field == posY) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+GoalsSolved solveGoals(SearchSetup setup, const SolveHooks& hooks, bool quickSearch) {
+    GoalsSolved solved;
+    solved.quick.assign(setup.goals.size(), GoalAnswer{});
+    if (quickSearch) {
+        beamSearch(
+            setup,
+            [&](std::size_t goal, const GoalAnswer& answer) {
+                solved.quick[goal] = answer;
+                if (hooks.found) {
+                    hooks.found(goal, answer);
+                }
+            },
+            [&](const BeamProgress& at) {
+                if (hooks.quickProgress) {
+                    hooks.quickProgress(at);
+                }
+            });
+    }
+    setup.goalFrames.clear();
+    for (const GoalAnswer& answer : solved.quick) {
+        setup.goalFrames.push_back(answer.found ? static_cast<int>(answer.keys.size()) : 0);
+    }
+    if (hooks.beforeProof) {
+        hooks.beforeProof(setup);
+    }
+    int deepest = 0;
+    for (const int frames : setup.goalFrames) {
+        deepest = frames != 0 ? std::max(deepest, frames) : setup.maxFrames;
+    }
+    setup.maxFrames = std::min(setup.maxFrames, std::max(1, deepest));
+    setup.position = nullptr;
+    const bool stopped = setup.stop != nullptr && setup.stop->load();
+    if (!stopped && goalsNamePosition(setup.goals)) {
+        Workers workers(setup.threads);
+        solved.position = provePositionBound(*setup.level, *setup.prototype, setup.start,
+                                             setup.maxFrames, workers);
+        if (hooks.positionBound) {
+            hooks.positionBound(solved.position, setup.maxFrames);
+        }
+        setup.position = solved.position.holds ? &solved.position : nullptr;
+    }
+    if (hooks.progress) {
+        setup.progress = hooks.progress;
+    }
+    solved.result = search(setup);
+    return solved;
+}
