@@ -16,11 +16,12 @@ target_compile_definitions(tools-common PRIVATE
     PLATFORM_DATA_FROM_TOOLS="${PLATFORM_DATA_FROM_TOOLS}/")
 
 # The tools installed, each with the line its man page's NAME gives it.
-set(PLATFORM_TOOLS platform-replay platform-lab platform-solve platform-check)
+set(PLATFORM_TOOLS platform-replay platform-lab platform-solve platform-check platform-sweep)
 set(platform-replay_NAME "play a key script on Platform Test!'s level without a window, each frame as CSV")
 set(platform-lab_NAME "play Platform Test! live, recorded, with rewind, re-recording and a level editor")
 set(platform-solve_NAME "find the fewest frames to a goal in Platform Test!, proven")
 set(platform-check_NAME "check Platform Test!'s movement and collision on random and exhaustive inputs")
+set(platform-sweep_NAME "the fewest frames to goals and the checked properties of Platform Test! for each value of a movement parameter")
 install(TARGETS ${PLATFORM_TOOLS} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # Each tool's man page and bash completion, written at build time from the --help its option

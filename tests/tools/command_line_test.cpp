@@ -31,7 +31,7 @@ const Tool kCheck{"platform-check", TOOL_CHECK};
 const Tool kTools[] = {
     {"platform-replay", TOOL_REPLAY},  {"platform-lab", TOOL_LAB},
     {"platform-solve", TOOL_SOLVE},    {"platform-check", TOOL_CHECK},
-    {"make-sprite", TOOL_MAKE_SPRITE},
+    {"platform-sweep", TOOL_SWEEP},    {"make-sprite", TOOL_MAKE_SPRITE},
 };
 
 struct Outcome {

@@ -11,7 +11,7 @@ check_installed_tree() {
     local prefix=$1 work=$2
     local data=$prefix/share/platform-test
     local tool
-    for tool in platform-replay platform-lab platform-solve platform-check; do
+    for tool in platform-replay platform-lab platform-solve platform-check platform-sweep; do
         [ -x "$prefix/bin/$tool" ] || fail "no $tool in $prefix/bin"
     done
     [ -x "$prefix/games/platform-test" ] || fail "no launcher in $prefix/games"
@@ -19,7 +19,7 @@ check_installed_tree() {
     [ -f "$data/levels/ledge.tmj" ] || fail "no levels in $data/levels"
     [ -f "$data/README.md" ] && [ -d "$data/docs" ] || fail "no docs in $data"
     [ -f "$prefix/share/man/man6/platform-test.6" ] || fail "no man page of the game"
-    for tool in platform-replay platform-lab platform-solve platform-check; do
+    for tool in platform-replay platform-lab platform-solve platform-check platform-sweep; do
         [ -f "$prefix/share/man/man1/$tool.1" ] || fail "no man page of $tool"
         [ -f "$prefix/share/bash-completion/completions/$tool" ] || fail "no completion of $tool"
     done

@@ -22,7 +22,7 @@ help_options() {
         tr -d ',' | tr ' ' '\n' | grep -v '^$'
 }
 
-tools=(platform-replay platform-lab platform-solve platform-check)
+tools=(platform-replay platform-lab platform-solve platform-check platform-sweep)
 for tool in "${tools[@]}"; do
     page=$build/man/$tool.1
     [ -f "$page" ] || { fail "no man page $page"; continue; }

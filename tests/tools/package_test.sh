@@ -16,7 +16,7 @@ deb=${debs[0]}
 
 dpkg-deb -c "$deb" | awk '{print $6}' | sed 's|^\./|/|' >"$scratch/files"
 for path in /usr/bin/platform-replay /usr/bin/platform-lab /usr/bin/platform-solve \
-    /usr/bin/platform-check /usr/games/platform-test /usr/libexec/platform-test/platform-test \
+    /usr/bin/platform-check /usr/bin/platform-sweep /usr/games/platform-test /usr/libexec/platform-test/platform-test \
     /usr/share/platform-test/textures/player.png /usr/share/platform-test/levels/ledge.tmj \
     /usr/share/platform-test/README.md /usr/share/man/man1/platform-replay.1 \
     /usr/share/man/man6/platform-test.6 /usr/share/bash-completion/completions/platform-solve; do

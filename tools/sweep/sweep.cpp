@@ -1,0 +1,224 @@
+// The sweep's run: the level, the ranges and the goals read, the outputs checked, the work
+// run on the threads, then the findings, the table and the picture written.
+#include "sweep.h"
+
+#include "buffered_output.h"
+#include "exit_status.h"
+#include "failure.h"
+#include "file_identity.h"
+#include "finding_files.h"
+#include "goal.h"
+#include "level_file.h"
+#include "level_frames.h"
+#include "message.h"
+#include "output_file.h"
+#include "solve_goals.h"
+#include "solve_options.h"
+#include "stop_signal.h"
+#include "sweep_detail.h"
+#include "sweep_picture.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace sweeping {
+
+int Sweep::run() {
+    // Chosen here, over anything in the environment: the tool never shows a window.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    core.init();
+    int status = 0;
+    {
+        const DrawTarget headless(core, nullptr);
+        status = sweep();
+    }
+    core.close();
+    return status;
+}
+
+int Sweep::sweep() {
+    int status = readInputs();
+    if (status != 0) {
+        return status;
+    }
+    planUnits();
+    runUnits();
+    if (stopRequested()) {
+        return fail(kExitInterrupted, "interrupted; nothing written");
+    }
+    status = writeFindings();
+    if (status == 0) {
+        status = writeTable();
+    }
+    if (status == 0 && !options.png.empty()) {
+        std::string error;
+        if (!writeSweepPicture(options.png, table, error)) {
+            status = fail(kExitFailure, error);
+        }
+    }
+    if (status != 0) {
+        return status;
+    }
+    bool gaveUp = false;
+    bool failed = false;
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        for (const GoalCell& cell : table.goalCells[row]) {
+            gaveUp = gaveUp || cell.kind == GoalCell::Kind::kGaveUp;
+        }
+        for (const PropertyCell& cell : table.propertyCells[row]) {
+            failed = failed || cell.failed;
+        }
+    }
+    return gaveUp ? kExitGaveUp : failed ? kExitNo : kExitDone;
+}
+
+int Sweep::readInputs() {
+    Failure failure;
+    if (!readLevelOption(options.level, fileLevel, failure)) {
+        return fail(failure.status == kExitInterrupted ? kExitInterrupted : kExitBadInput,
+                    failure.message);
+    }
+    level = fileLevel ? &*fileLevel : &core.levelOne();
+    std::size_t values = 1;
+    for (const std::string& text : options.vary) {
+        VariedParam varied;
+        std::string error;
+        if (!parseVary(text, varied, error)) {
+            return fail(kExitBadInput, error);
+        }
+        for (const VariedParam& before : table.varied) {
+            if (before.param == varied.param) {
+                return fail(kExitBadInput, std::string(varied.param->name) + " is varied twice");
+            }
+        }
+        for (const KeyRun& set : options.sets) {
+            if (set.param() == varied.param) {
+                return fail(kExitBadInput,
+                            std::string(varied.param->name) + " is both varied and --set");
+            }
+        }
+        values *= varied.texts.size();
+        if (values > kMostValues) {
+            return fail(kExitBadInput, "the grid has more than " + std::to_string(kMostValues) +
+                                           " pairs of values");
+        }
+        table.varied.push_back(std::move(varied));
+    }
+    const int status = readGoals();
+    if (status != 0) {
+        return status;
+    }
+    std::vector<NamedFile> inputs;
+    std::vector<NamedFile> outputs;
+    if (!options.level.empty()) {
+        addInput(inputs, "--level", options.level);
+    }
+    const std::pair<const char*, const std::string&> written[] = {
+        {"--out", options.out}, {"--png", options.png}, {"--findings", options.findings}};
+    for (const auto& [option, path] : written) {
+        if (!path.empty() && !addOutput(outputs, option, path, failure)) {
+            return fail(failure);
+        }
+    }
+    if (!refuseClashes(inputs, outputs, failure)) {
+        return fail(failure);
+    }
+    // A long sweep never ends unable to write what it found.
+    for (const std::string* path : {&options.out, &options.png}) {
+        std::string error;
+        if (!path->empty() && !probeOutput(*path, error)) {
+            return fail(kExitFailure, error);
+        }
+    }
+    return 0;
+}
+
+int Sweep::readGoals() {
+    const std::vector<SDL_Rect> boxes = objectBoxes(*level);
+    std::vector<std::string> texts = options.goals;
+    eachFrom = texts.size();
+    if (options.each) {
+        for (std::size_t i = 1; i <= boxes.size(); ++i) {
+            texts.push_back("touch " + std::to_string(i));
+        }
+    }
+    for (const std::string& text : texts) {
+        Goal goal;
+        std::string error;
+        if (!readSolverGoal(text, boxes, goal, error)) {
+            return fail(kExitBadInput, error);
+        }
+        goals.push_back(goal);
+        table.goals.push_back(text);
+    }
+    if (options.check) {
+        for (int p = 0; p < kPropertyCount; ++p) {
+            table.properties.push_back(static_cast<Property>(p));
+        }
+        checkedLevel.emplace(fileLevel ? checkLevel(levelName(options.level), *fileLevel)
+                                       : levelOneForCheck());
+    }
+    return 0;
+}
+
+int Sweep::writeFindings() {
+    if (options.findings.empty()) {
+        return 0;
+    }
+    std::string error;
+    bool made = false;
+    if (!makeFindingsFolder(options.findings, made, error)) {
+        return fail(kExitFailure, error);
+    }
+    for (std::size_t row = 0; row < table.rows.size(); ++row) {
+        const std::vector<PropertyCell>& cells = table.propertyCells[row];
+        if (std::none_of(cells.begin(), cells.end(),
+                         [](const PropertyCell& c) { return c.failed; })) {
+            continue;
+        }
+        const std::string dir = options.findings + "/" + table.rowName(row);
+        const FindingSource source{checkedLevel->name, options.level, rowSets[row],
+                                   CheckPlan{}.seed};
+        if (!makeFindingsFolder(dir, made, error) ||
+            !::writeFindings(dir, checkResults[row], kAllProperties, *checkedLevel, source,
+                             error)) {
+            return fail(kExitFailure, error);
+        }
+        for (std::size_t p = 0; p < cells.size(); ++p) {
+            if (cells[p].failed) {
+                table.propertyCells[row][p].finding =
+                    findingPath(dir, table.properties[p], 1, ".script");
+            }
+        }
+    }
+    return 0;
+}
+
+int Sweep::writeTable() {
+    const std::string text = tableText(table);
+    if (options.out.empty()) {
+        if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() ||
+            std::fflush(stdout) != 0) {
+            return fail(kExitFailure,
+                        std::string("cannot write standard output: ") + std::strerror(errno));
+        }
+        return 0;
+    }
+    std::string error;
+    if (!writeOutputFile(
+            options.out, [&](BufferedOutput& out) { return out.write(text.data(), text.size()); },
+            error)) {
+        return fail(kExitFailure, error);
+    }
+    return 0;
+}
+
+}  // namespace sweeping
+
+int runSweep(const SweepOptions& options) {
+    sweeping::Sweep sweep(options);
+    return sweep.run();
+}
