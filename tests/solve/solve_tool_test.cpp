@@ -28,13 +28,7 @@ struct ToolRun {
     std::string err;
 };
 
-std::string quote(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text) {
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    }
-    return quoted + "'";
-}
+using support::shellQuoted;
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -51,9 +45,9 @@ class SolveTool : public ::testing::Test {
     support::TempFolder folder{"solve-test"};
 
     ToolRun run(const std::string& binary, const std::string& arguments) {
-        const std::string command = quote(binary) + " " + arguments + " < /dev/null > " +
-                                    quote(folder.file("stdout")) + " 2> " +
-                                    quote(folder.file("stderr"));
+        const std::string command = shellQuoted(binary) + " " + arguments + " < /dev/null > " +
+                                    shellQuoted(folder.file("stdout")) + " 2> " +
+                                    shellQuoted(folder.file("stderr"));
         const int raw = std::system(command.c_str());
         return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
                        support::readFile(folder.file("stdout")),
@@ -69,7 +63,8 @@ class SolveTool : public ::testing::Test {
 
     // The last CSV row of the script as platform-replay plays it.
     std::vector<std::string> lastRow(const std::string& script) {
-        const ToolRun replay = run(REPLAY_BINARY, "--last " + quote(write("replayed", script)));
+        const ToolRun replay =
+            run(REPLAY_BINARY, "--last " + shellQuoted(write("replayed", script)));
         EXPECT_EQ(replay.status, 0) << replay.err;
         const std::vector<std::string> rows = support::lines(replay.out);
         return rows.empty() ? std::vector<std::string>{} : support::fields(rows.back());
@@ -199,8 +194,8 @@ TEST_F(SolveTool, AStopIsHeardWithinAFrameOnAHostileLevel) {
 
 TEST_F(SolveTool, StartsWhereAScriptEndsWithItsParameters) {
     const fs::path landed = write("landed.script", "set jumpSpeed 700\n60 -\n");
-    const ToolRun found = solve("--goal 'posY <= 380' --from " + quote(landed.string()) +
-                                " --out " + quote(folder.file("out.script").string()));
+    const ToolRun found = solve("--goal 'posY <= 380' --from " + shellQuoted(landed.string()) +
+                                " --out " + shellQuoted(folder.file("out.script").string()));
     EXPECT_EQ(found.status, 0) << found.err;
     // The higher jump rises 11 pixels in its first frame, the game's 8: two frames either way.
     EXPECT_TRUE(startsWith(statement(found.err), "optimal: 2 frames — ")) << found.err;
@@ -229,10 +224,11 @@ TEST_F(SolveTool, AFromScriptIsPlayedWholeOrRefused) {
     for (const std::string script :
          {"10 R\ncheck posX >= 999\n20 L\n", "10 R\ncheck posX >= 999\n"}) {
         const fs::path failing = write("failing.script", script);
-        const ToolRun refused = solve("--goal 'posX >= 130' --max-frames 60 --from " +
-                                      quote(failing.string()) + " --out " + quote(out.string()));
+        const ToolRun refused =
+            solve("--goal 'posX >= 130' --max-frames 60 --from " + shellQuoted(failing.string()) +
+                  " --out " + shellQuoted(out.string()));
         EXPECT_EQ(refused.status, 2) << script << refused.err;
-        const ToolRun replayed = run(REPLAY_BINARY, "--last " + quote(failing.string()));
+        const ToolRun replayed = run(REPLAY_BINARY, "--last " + shellQuoted(failing.string()));
         EXPECT_EQ(replayed.status, 1);
         const std::string words = failing.string() + ":2: check posX >= 999 failed at frame 10: ";
         ASSERT_TRUE(startsWith(replayed.err, "platform-replay: " + words)) << replayed.err;
@@ -244,9 +240,9 @@ TEST_F(SolveTool, AFromScriptIsPlayedWholeOrRefused) {
     // 43 frames from where the whole script ends (x 105, running left), where the check above
     // cut the script at frame 10.
     for (const std::string from : {"10 R\n20 L\n", "10 R\ncheck posX >= 100\n20 L\n"}) {
-        const ToolRun found =
-            solve("--goal 'posX >= 130' --max-frames 60 --from " +
-                  quote(write("from.script", from).string()) + " --out " + quote(out.string()));
+        const ToolRun found = solve("--goal 'posX >= 130' --max-frames 60 --from " +
+                                    shellQuoted(write("from.script", from).string()) + " --out " +
+                                    shellQuoted(out.string()));
         EXPECT_EQ(found.status, 0) << found.err;
         EXPECT_TRUE(startsWith(statement(found.err), "optimal: 43 frames — ")) << from << found.err;
         const std::vector<std::string> row = lastRow(support::readFile(out));
@@ -258,7 +254,7 @@ TEST_F(SolveTool, AFromScriptIsPlayedWholeOrRefused) {
 
 TEST_F(SolveTool, EachObjectsFewestFramesOrItsProof) {
     const fs::path png = folder.file("each.png");
-    const ToolRun each = solve("--each --max-frames 52 --png " + quote(png.string()));
+    const ToolRun each = solve("--each --max-frames 52 --png " + shellQuoted(png.string()));
     EXPECT_EQ(each.status, 1) << each.err;
     const std::vector<std::string> rows = support::lines(each.out);
     ASSERT_EQ(rows.size(), 7u) << each.out;
@@ -310,13 +306,13 @@ TEST_F(SolveTool, BadInputIsRefusedWithStatus2) {
         {"--goal 'posX > 1' some.script",
          "platform-solve: platform-solve takes no script argument ('some.script'): start from "
          "one with --from (see --help)\n"},
-        {"--goal 'posX > 1' --level " + quote(missing.string()),
+        {"--goal 'posX > 1' --level " + shellQuoted(missing.string()),
          "platform-solve: " + missing.string() + ": No such file or directory\n"},
         {"--goal 'posX > 1' --from " +
-             quote(write("touch.script", "1 -\ncheck touch 9\n").string()),
+             shellQuoted(write("touch.script", "1 -\ncheck touch 9\n").string()),
          "platform-solve: " + folder.file("touch.script").string() +
              ":2: check: touch needs an object number from 1 to 6, not '9'\n"},
-        {"--goal 'posX > 1' --from " + quote(missing.string()),
+        {"--goal 'posX > 1' --from " + shellQuoted(missing.string()),
          "platform-solve: cannot open script '" + missing.string() +
              "': No such file or directory\n"},
     };

@@ -22,6 +22,9 @@ std::vector<std::string> lines(const std::string& text);
 // The line's fields between separators, as in a CSV row without quoting.
 std::vector<std::string> fields(const std::string& line, char separator = ',');
 
+// The text in single quotes for a shell command line, its own quotes escaped.
+std::string shellQuoted(const std::string& text);
+
 // A character device node at `path` where the test may make one (as root), or else a link to
 // the system's own node `system`: either way `path` names that device. Gives `path`.
 std::filesystem::path characterDevice(const std::filesystem::path& path, const char* system,

@@ -10,9 +10,10 @@
 namespace {
 
 constexpr OptionEntry<SweepOptions> kOptions[] = {
-    {"--vary", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "NAME=A..B:STEP",
-     "try each value of a movement parameter from A to B\n"
-     "in steps of STEP; twice for a grid of two",
+    {"--vary", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "NAME=RANGE",
+     "try each value of a movement parameter in RANGE,\n"
+     "A..B:STEP: from A to B in steps of STEP; twice for\n"
+     "a grid of two parameters",
      &SweepOptions::vary},
     {"--goal", nullptr, OptionKind::kList, nullptr, nullptr, nullptr, "GOAL",
      "the fewest frames to GOAL for each value (grammar\n"
@@ -84,7 +85,7 @@ bool parseSweepOptions(int argc, char** argv, SweepOptions& options, std::string
 
 std::string sweepUsage() {
     std::string text =
-        "Usage: platform-sweep --vary NAME=A..B:STEP [--vary ...] --goal GOAL [OPTION]...\n"
+        "Usage: platform-sweep --vary NAME=RANGE [--vary ...] --goal GOAL [OPTION]...\n"
         "\n"
         "For each value of a movement parameter (or each pair of values of two, a grid), finds\n"
         "the fewest frames from the spawn to each goal as platform-solve does, with its proof,\n"
