@@ -29,9 +29,9 @@ const Tool kSolve{"platform-solve", TOOL_SOLVE};
 const Tool kCheck{"platform-check", TOOL_CHECK};
 
 const Tool kTools[] = {
-    {"platform-replay", TOOL_REPLAY},  {"platform-lab", TOOL_LAB},
-    {"platform-solve", TOOL_SOLVE},    {"platform-check", TOOL_CHECK},
-    {"platform-sweep", TOOL_SWEEP},    {"make-sprite", TOOL_MAKE_SPRITE},
+    {"platform-replay", TOOL_REPLAY}, {"platform-lab", TOOL_LAB},
+    {"platform-solve", TOOL_SOLVE},   {"platform-check", TOOL_CHECK},
+    {"platform-sweep", TOOL_SWEEP},   {"make-sprite", TOOL_MAKE_SPRITE},
 };
 
 struct Outcome {
