@@ -4,6 +4,7 @@
 #include "constants.h"
 #include "level.h"
 #include "output_file.h"
+#include "pixel_font.h"
 #include "png_file.h"
 #include "powerup.h"
 
@@ -175,38 +176,14 @@ void PathPicture::add(int worldX, int y) {
 namespace {
 
 constexpr int kGlyphScale = 3;  // screen pixels per pixel of the font
-constexpr int kGlyphWidth = 3;  // font pixels
-constexpr int kGlyphHeight = 5;
 constexpr SDL_Color kLabelColour = {255, 255, 255, 255};
-
-// The font's rows, three bits each, for the digits 0 to 9 and then '-'.
-constexpr unsigned char kGlyphs[11][kGlyphHeight] = {
-    {7, 5, 5, 5, 7}, {2, 6, 2, 2, 7}, {7, 1, 7, 4, 7}, {7, 1, 7, 1, 7},
-    {5, 5, 7, 1, 1}, {7, 4, 7, 1, 7}, {7, 4, 7, 5, 7}, {7, 1, 1, 1, 1},
-    {7, 5, 7, 5, 7}, {7, 5, 7, 1, 7}, {0, 0, 7, 0, 0},
-};
 
 }  // namespace
 
 void PathPicture::label(int x, int y, const std::string& text) {
     SDL_SetRenderDrawColor(lineDrawer, kLabelColour.r, kLabelColour.g, kLabelColour.b,
                            kLabelColour.a);
-    int at = x - left;
-    for (const char c : text) {
-        const int glyph = c == '-' ? 10 : c - '0';
-        if (glyph >= 0 && glyph <= 10) {
-            for (int row = 0; row < kGlyphHeight; ++row) {
-                for (int column = 0; column < kGlyphWidth; ++column) {
-                    if ((kGlyphs[glyph][row] >> (kGlyphWidth - 1 - column) & 1u) != 0) {
-                        const SDL_Rect pixel{at + column * kGlyphScale, y + row * kGlyphScale,
-                                             kGlyphScale, kGlyphScale};
-                        SDL_RenderFillRect(lineDrawer, &pixel);
-                    }
-                }
-            }
-        }
-        at += (kGlyphWidth + 1) * kGlyphScale;
-    }
+    drawPixelText(lineDrawer, x - left, y, text, kGlyphScale);
 }
 
 void PathPicture::outline(int x, int y) {

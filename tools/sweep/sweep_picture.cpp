@@ -2,6 +2,7 @@
 
 #include "message.h"
 #include "motion.h"
+#include "pixel_font.h"
 #include "png_file.h"
 
 #include <algorithm>
@@ -27,6 +28,37 @@ int innerHeight() {
 
 void setColour(SDL_Renderer* drawer, SDL_Color colour) {
     SDL_SetRenderDrawColor(drawer, colour.r, colour.g, colour.b, colour.a);
+}
+
+constexpr int kLabelScale = 2;  // pixels per pixel of the font
+constexpr int kLabelGap = 4;    // pixels between a label and what it names
+
+// `text` with its top-left corner at (x, y), or its right edge at x when `right`.
+void label(SDL_Renderer* drawer, int x, int y, const std::string& text, bool right = false) {
+    drawPixelText(drawer, right ? x - pixelTextWidth(text, kLabelScale) : x, y, text, kLabelScale);
+}
+
+constexpr int labelHeight() {
+    return kPixelFontHeight * kLabelScale;
+}
+
+// The first and the last value under the axis or the grid, from `left` to `right`; for two
+// parameters the second's first and last beside the grid, at the bottom and the top.
+void labelValues(SDL_Renderer* drawer, const SweepTable& table, int left, int right, int bottom,
+                 int top) {
+    setColour(drawer, kSweepAxes);
+    const VariedParam& across = table.varied[0];
+    label(drawer, left, bottom + kLabelGap, across.texts.front());
+    if (across.texts.size() > 1) {
+        label(drawer, right, bottom + kLabelGap, across.texts.back(), true);
+    }
+    if (table.varied.size() == 2) {
+        const VariedParam& up = table.varied[1];
+        label(drawer, left - kLabelGap, bottom - labelHeight(), up.texts.front(), true);
+        if (up.texts.size() > 1) {
+            label(drawer, left - kLabelGap, top, up.texts.back(), true);
+        }
+    }
 }
 
 void drawChart(SDL_Renderer* drawer, const SweepLayout& layout) {
@@ -177,6 +209,12 @@ bool writeSweepPicture(const std::string& path, const SweepTable& table, std::st
             SDL_RenderDrawLine(drawer, kSweepMargin, bottom, kSweepPictureWidth - kSweepMargin,
                                bottom);
             SDL_RenderDrawLine(drawer, kSweepMargin, kSweepMargin, kSweepMargin, bottom);
+            // The frames' axis: 0 and the most, beside it.
+            label(drawer, kSweepMargin - kLabelGap, bottom - labelHeight(), "0", true);
+            label(drawer, kSweepMargin - kLabelGap, kSweepMargin, std::to_string(layout.most),
+                  true);
+            labelValues(drawer, table, kSweepMargin, kSweepPictureWidth - kSweepMargin, bottom,
+                        kSweepMargin);
             const double game = layout.gameStep(0);
             if (game >= 0) {
                 setColour(drawer, kSweepGameValue);
@@ -187,6 +225,17 @@ bool writeSweepPicture(const std::string& path, const SweepTable& table, std::st
             drawChart(drawer, layout);
         } else {
             drawGrid(drawer, layout);
+            const std::size_t lastRow = table.rows.size() - 1;
+            const SDL_Rect last = layout.cell(lastRow);
+            const SDL_Rect origin = layout.cell(0);
+            labelValues(drawer, table, origin.x, last.x + last.w, origin.y + origin.h, last.y);
+            // The frames' range above the grid, each in its colour.
+            const std::string least = std::to_string(layout.least);
+            setColour(drawer, kSweepFewest);
+            label(drawer, origin.x, kSweepMargin - labelHeight() - kLabelGap, least);
+            setColour(drawer, kSweepMost);
+            label(drawer, origin.x + pixelTextWidth(least, kLabelScale) + 3 * kLabelGap,
+                  kSweepMargin - labelHeight() - kLabelGap, std::to_string(layout.most));
             // The game's values as ticks beside the grid, at the cell (or between cells) they
             // fall on.
             setColour(drawer, kSweepGameValue);
