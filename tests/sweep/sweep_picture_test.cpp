@@ -70,7 +70,10 @@ TEST(SweepPicture, ChartsEachGoalsFramesProvenFilledBoundedHollow) {
     EXPECT_EQ(picture->at(600, 280), blue);
     EXPECT_EQ(picture->at(460, 280), blue);
     EXPECT_EQ(picture->at(40, 360 - 1), argb(128, 128, 128));  // the axis, nothing on it
-    EXPECT_EQ(picture->at(320, 25), argb(255, 255, 255));      // the game's gravity, 800
+    // "0" beside the frames' axis, its top row of 3 font pixels 2 wide ending 4 left of it.
+    EXPECT_EQ(picture->at(30, 350), argb(128, 128, 128));
+    EXPECT_EQ(picture->at(35, 351), argb(128, 128, 128));
+    EXPECT_EQ(picture->at(320, 25), argb(255, 255, 255));  // the game's gravity, 800
     EXPECT_EQ(picture->at(320, 375), argb(255, 255, 255));
 }
 
