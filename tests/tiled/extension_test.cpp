@@ -144,12 +144,14 @@ class TiledExtension : public ::testing::Test {
         if (tiled.empty()) {
             GTEST_SKIP() << "Tiled is not installed (scripts/setup.sh installs Debian's tiled)";
         }
-        // The extension's folder linked into Tiled's extensions folder, as its page says.
+        // The extension in a folder of Tiled's extensions folder, and the test's driver of the
+        // editor's actions beside it, idle unless the test asks for its report: copies, since
+        // Tiled reloads every script when one it loaded changes.
         const fs::path extensions = folder.file("config/tiled/extensions");
         fs::create_directories(extensions);
-        fs::create_directory_symlink(EXTENSION_DIR, extensions / "platform-test");
-        // The test's driver of the editor's actions, idle unless the test asks for its report.
-        fs::create_symlink(EDITOR_DRIVER, extensions / "editor-driver.js");
+        fs::create_directories(extensions / "platform-test");
+        fs::copy_file(EXTENSION_SCRIPT, extensions / "platform-test" / "platform-test.js");
+        fs::copy_file(EDITOR_DRIVER, extensions / "editor-driver.js");
         fs::create_directories(folder.file("home"));
         fs::create_directories(folder.file("tmp"));
         fs::create_directories(folder.file("runtime"));
