@@ -4,11 +4,15 @@
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -239,6 +243,38 @@ TEST_F(SweepTool, AFailedWriteLeavesTheOldTable) {
     EXPECT_EQ(support::readFile(table), "the old table\n");
     EXPECT_EQ(support::namesIn(folder.path),
               (std::vector<std::string>{"stderr", "stdout", "table.csv"}));
+}
+
+// On a terminal a line of progress is redrawn each second, over itself, with the values done,
+// the one running and the time left, and cleared at the end.
+TEST_F(SweepTool, ShowsProgressOnATerminal) {
+    const std::string table = folder.file("table.csv").string();
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0) {
+        execl(SWEEP_BINARY, SWEEP_BINARY, "--vary", "gravity=600..1200:50", "--goal", "touch 2",
+              "--threads", "1", "--out", table.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        shown.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    const std::size_t line = shown.find("\rplatform-sweep: ");
+    ASSERT_NE(line, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" of 13 done, now gravity=", line), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" (touch 2), about ", line), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" left\x1b[K", line), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+    EXPECT_EQ(support::lines(support::readFile(table)).size(), 14u);
 }
 
 // Bad command lines, each refused with status 2 before any search, the range in quotes.
