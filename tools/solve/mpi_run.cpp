@@ -3,11 +3,26 @@
 
 #include <mpi.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdlib>
+#include <string>
 
 bool MpiRun::startedByMpirun() {
     // Open MPI's launcher sets it in every process it starts.
     return std::getenv("OMPI_COMM_WORLD_SIZE") != nullptr;
+}
+
+bool MpiRun::launcherOnTerminal() {
+    const std::string path = "/proc/" + std::to_string(getppid()) + "/fd/2";
+    const int fd = open(path.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        return false;
+    }
+    const bool terminal = isatty(fd) == 1;
+    close(fd);
+    return terminal;
 }
 
 MpiRun::MpiRun(int& argc, char**& argv) {

@@ -14,7 +14,7 @@
 
 constexpr int kProcessBits = 16;  // a kept rank carries the process that played it below it
 constexpr std::uint64_t kProcessMask = (std::uint64_t{1} << kProcessBits) - 1;
-constexpr std::uint64_t kExchangeBytes = 64u << 20;  // states in flight, at most, a process
+constexpr std::uint64_t kExchangeBytes = 16u << 20;  // states in flight, at most, a process
 constexpr std::uint64_t kFewestRoundParents = 64;
 constexpr std::uint64_t kInsertSlice = 1u << 12;  // received states a thread takes at a time
 constexpr std::chrono::milliseconds kNoTick(1000);

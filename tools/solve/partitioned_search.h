@@ -18,6 +18,10 @@ class MpiRun {
     MpiRun(const MpiRun&) = delete;
     MpiRun& operator=(const MpiRun&) = delete;
 
+    // Whether mpirun, this process's parent, writes its standard error to a terminal: it hands
+    // its processes a pipe in place of its own, which says nothing of where the bytes go.
+    static bool launcherOnTerminal();
+
     int rank() const { return me; }
     int size() const { return count; }
     // The first process's values, given to every process.

@@ -108,6 +108,9 @@ int Solve::solve() {
     }
     threads = threadsToUse(options.threads);
     showsProgress = speaks() && isatty(STDERR_FILENO) == 1;
+#if PLATFORM_MPI
+    showsProgress = showsProgress || (speaks() && mpi != nullptr && MpiRun::launcherOnTerminal());
+#endif
     if (!options.each && startRow && goalHolds(goals[0], *startRow)) {
         std::fprintf(stderr, "optimal: 0 frames — the goal holds where the script ends\n");
         return writeScript(std::vector<unsigned>{}, 0);
