@@ -304,7 +304,7 @@ bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
     const std::vector<int> inPlayer = swapCounts(toPlayer);
     const std::uint64_t words = (span * inputCount + 63) / 64;
     const std::uint64_t extra =
-        live * (8 * 4 + 4 + 16 + 8) + total(inRange) * 16 + total(inPlayer) * 12 + words * 12;
+        live * (8 * 3 + 16 + 4 + 8) + (total(inRange) + total(inPlayer)) * 16 + words * 12;
     std::uint64_t shortFlag =
         table->bytes() + extra > maxBytes ? static_cast<std::uint64_t>(count - me) : 0;
     MPI_Allreduce(MPI_IN_PLACE, &shortFlag, 1, MPI_UINT64_T, MPI_MAX, MPI_COMM_WORLD);
@@ -329,7 +329,9 @@ bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
         }
     }
     // As the holder of a share: a bit per rank of it, then each rank's place.
+    // Each list is let go as soon as it is sent or answered: a frame's end holds about two.
     std::vector<std::uint64_t> ranks = swapItems(byRange, toRange, inRange);
+    byRange = std::vector<std::uint64_t>();
     const std::uint64_t lowest = static_cast<std::uint64_t>(me) * span * inputCount;
     std::vector<std::uint64_t> bits(words, 0);
     for (const std::uint64_t rank : ranks) {
@@ -351,14 +353,17 @@ bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
     }
     bits = std::vector<std::uint64_t>();
     before = std::vector<std::uint32_t>();
-    const std::vector<std::uint64_t> placeOf = swapItems(ranks, inRange, toRange);
+    std::vector<std::uint64_t> placeOf = swapItems(ranks, inRange, toRange);
+    ranks = std::vector<std::uint64_t>();
     // As the player of a rank: the index of the parent it was played from.
     std::vector<std::uint64_t> asked = swapItems(byPlayer, toPlayer, inPlayer);
+    byPlayer = std::vector<std::uint64_t>();
     for (std::uint64_t& rank : asked) {
         const auto at = std::lower_bound(places.begin(), places.end(), rank / inputCount);
         rank = table->frontierIndex(static_cast<std::uint32_t>(at - places.begin()));
     }
-    const std::vector<std::uint64_t> parentOf = swapItems(asked, inPlayer, toPlayer);
+    std::vector<std::uint64_t> parentOf = swapItems(asked, inPlayer, toPlayer);
+    asked = std::vector<std::uint64_t>();
     // Linked, and in the order of the places.
     std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
     order.reserve(live);
@@ -378,6 +383,8 @@ bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
         order.emplace_back(placeOf[static_cast<std::size_t>(rangeAt[rangeOf(rank)]++)],
                            static_cast<std::uint32_t>(index));
     }
+    placeOf = std::vector<std::uint64_t>();
+    parentOf = std::vector<std::uint64_t>();
     std::sort(order.begin(), order.end());
     std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[std::max<std::uint64_t>(1, live)]);
     places.resize(live);
