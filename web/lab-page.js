@@ -157,6 +157,7 @@
   const module = {
     canvas,
     labSolver: null,
+    labReplayer: null,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     setStatus: (text) => {
@@ -230,7 +231,8 @@
     },
   };
 
-  module.labSolver = window.platformLabSolver(module);
+  module.labSolver = window.platformLabJobs(module, 'search');
+  module.labReplayer = window.platformLabJobs(module, 're-play');
 
   copyButton.addEventListener('click', () => request(requests.link));
   downloadButtons.script.addEventListener('click', () => request(requests.downloadScript));

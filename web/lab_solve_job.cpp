@@ -1,5 +1,5 @@
-// The lab's search in the browser: handed to a Web Worker of the page's (web/lab-solver.js),
-// which runs it in a module of its own (web/lab_solve_worker.cpp), so that the page's frames go
+// The lab's search in the browser: handed to a Web Worker of the page's (web/lab-jobs.js),
+// which runs it in a module of its own (web/lab_worker.cpp), so that the page's frames go
 // on meanwhile. A stop ends the worker at once; the next search starts a fresh one.
 
 #include "lab_solve_start.h"
@@ -16,17 +16,21 @@ constexpr const char* kSolveFolder = "/solve";
 constexpr const char* kSolveLevel = "/solve/level.tmj";
 constexpr int kFailureBytes = 512;  // of a failure's message, with its NUL
 
-// The page's solver (lab-solver.js).
+// The page's search job (lab-jobs.js).
 EM_JS(void, solverStart,
       (const char* levelPath, const void* start, int size, const char* goal, double from,
        int maxFrames),
       {
-          Module.labSolver.start(UTF8ToString(levelPath), HEAPU8.slice(start, start + size),
-                                 UTF8ToString(goal), from, maxFrames);
+          Module.labSolver.start(UTF8ToString(levelPath), {
+              start : HEAPU8.slice(start, start + size),
+              goal : UTF8ToString(goal),
+              from,
+              maxFrames
+          });
       });
 EM_JS(void, solverStop, (), { Module.labSolver.stop(); });
-EM_JS(int, solverFrame, (), { return Module.labSolver.frame; });
-EM_JS(double, solverStates, (), { return Module.labSolver.states; });
+EM_JS(int, solverFrame, (), { return Module.labSolver.progress.frame || 0; });
+EM_JS(double, solverStates, (), { return Module.labSolver.progress.states || 0; });
 // Whether the search has ended. If so its end is in `numbers` (the SearchEnd, the frames
 // proven, whether the goal was found, the answer's frames) and `failure`, and the answer's keys
 // are kept for solverAnswer.
@@ -35,12 +39,15 @@ EM_JS(int, solverEnded, (int* numbers, char* failure, int size), {
     if (!end) {
         return 0;
     }
-    HEAP32.set([ end.end, end.proven, end.found ? 1 : 0, end.keys.length ], numbers >> 2);
-    stringToUTF8(end.failure, failure, size);
+    const keys = end.keys ? end.keys.length : 0;
+    HEAP32.set([ end.end || 0, end.proven || 0, end.found ? 1 : 0, keys ], numbers >> 2);
+    stringToUTF8(end.failure || "", failure, size);
     return 1;
 });
 EM_JS(void, solverAnswer, (unsigned char* keys), {
-    HEAPU8.set(Module.labSolver.ended.keys, keys);
+    if (Module.labSolver.ended.keys) {
+        HEAPU8.set(Module.labSolver.ended.keys, keys);
+    }
     Module.labSolver.collected();
 });
 

@@ -74,6 +74,15 @@ async function clickPanel(page, at) {
   await page.waitForTimeout(keyHeld);
 }
 
+// Drops a file called `name` holding `text` on the page, as a hand drops one.
+function dropFile(page, name, text) {
+  return page.evaluate(([fileName, contents]) => {
+    const files = new DataTransfer();
+    files.items.add(new File([contents], fileName));
+    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
+  }, [name, text]);
+}
+
 async function copyLink(page) {
   await page.evaluate(() => {
     document.getElementById('link').value = '';
@@ -169,11 +178,7 @@ test('a script dropped on the page is opened, read-only at frame 0, and plays as
       const session = await openLab(`${pages.url}lab.html`);
       const {page} = session;
       const script = fs.readFileSync(goldenScript, 'utf8');
-      await page.evaluate((text) => {
-        const files = new DataTransfer();
-        files.items.add(new File([text], 'power-up.script'));
-        document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
-      }, script);
+      await dropFile(page, 'power-up.script', script);
       await waitForLab(page, () => window.platformLab.mode === 'paused' &&
           window.platformLab.frame === 0 && window.platformLab.total > 0);
       const golden = fs.readFileSync(goldenTrace, 'utf8').trim().split('\n');
@@ -366,11 +371,7 @@ test('a link longer than the browser opens is not made: the page says so and off
   const frames = 40000;
   const session = await openLab(`${pages.url}lab.html`);
   const {page} = session;
-  await page.evaluate((text) => {
-    const files = new DataTransfer();
-    files.items.add(new File([text], 'marked.script'));
-    document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
-  }, markedScript(frames));
+  await dropFile(page, 'marked.script', markedScript(frames));
   await waitForLab(page, (wanted) => window.platformLab.total === wanted, frames);
   await page.click('#copy-link');
   await waitForLab(page, () => window.platformLab.messages.at(-1).startsWith('The link to'));
@@ -418,11 +419,7 @@ test('the lab\'s messages name a file given to the page as it was chosen', {time
       ];
       for (const {name, text, message} of cases) {
         const before = (await labState(page)).messages.length;
-        await page.evaluate(([fileName, contents]) => {
-          const files = new DataTransfer();
-          files.items.add(new File([contents], fileName));
-          document.body.dispatchEvent(new DragEvent('drop', {dataTransfer: files, bubbles: true}));
-        }, [name, text]);
+        await dropFile(page, name, text);
         await waitForLab(page, (count) => window.platformLab.messages.length > count, before);
         const said = (await labState(page)).messages.at(-1);
         if (typeof message === 'string') {
@@ -443,6 +440,7 @@ const solveRow = {x: 644, y: 446, width: 530, height: 21};
 const takeAnswerButton = {x: 960, y: 456};
 const emptyPanel = {x: 900, y: 600};
 const pageAnswer = 10000;  // ms the page has to answer while a search runs
+const longestGap = 400;    // ms a display frame may be held up meanwhile, on a busy machine
 
 // Types `text` into the panel's field at `at`, in place of what it held.
 async function typeInPanel(page, at, text) {
@@ -462,8 +460,9 @@ async function solveRowPicture(page) {
   return page.screenshot({clip: {...solveRow, x: box.x + solveRow.x, y: box.y + solveRow.y}});
 }
 
-// Over `period` ms: the display frames the page got and the lab's own frames, each reported to
-// the page as it ends; null when the page did not answer in time.
+// Over `period` ms: the display frames the page got, the longest time between two of them (ms),
+// and the lab's own frames, each reported to the page as it ends; null when the page did not
+// answer in time.
 function pace(page, period) {
   const counted = page.evaluate((ms) => new Promise((resolve) => {
     let display = 0;
@@ -474,13 +473,18 @@ function pace(page, period) {
       report(...state);
     };
     const started = performance.now();
+    let last = started;
+    let longestGap = 0;
     const tick = () => {
       ++display;
-      if (performance.now() - started < ms) {
+      const now = performance.now();
+      longestGap = Math.max(longestGap, now - last);
+      last = now;
+      if (now - started < ms) {
         requestAnimationFrame(tick);
       } else {
         window.Module.onLabState = report;
-        resolve({display, lab});
+        resolve({display, lab, longestGap});
       }
     };
     requestAnimationFrame(tick);
@@ -506,11 +510,13 @@ async () => {
   await clickPanel(page, solveButton);
   const during = await pace(page, 2000);
   assert.notEqual(during, null, 'the page answers while the search runs');
-  // At least half the pace of before.
+  // At least half the pace of before: the page's display frames, and the lab's, which it
+  // plays at the display's pace while a search runs.
   for (const kind of ['display', 'lab']) {
-    assert.ok(during[kind] >= before[kind], `${kind} frames: ${during[kind]} in 2 s during ` +
-        `the search, ${before[kind]} in 1 s before`);
+    assert.ok(during[kind] >= before.display, `${kind} frames: ${during[kind]} in 2 s during ` +
+        `the search, ${before.display} display frames in 1 s before`);
   }
+  assert.ok(during.longestGap < longestGap, `a display frame held up ${during.longestGap} ms`);
   const progress = [await solveRowPicture(page)];
   await page.waitForTimeout(1500);
   progress.push(await solveRowPicture(page));
@@ -543,6 +549,54 @@ async () => {
     const native = await runNative(['answer.script'], dir);
     assert.equal(native.status, 0, native.stderr);
     assert.equal(trace.text, native.stdout, 'the take with the answer, frame by frame');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  support.expectNoErrors(session);
+  await session.context.close();
+});
+
+test('a whole take\'s re-play after an edit runs beside the page: its frames keep their pace, ' +
+    'and the take then plays as platform-replay plays it on the edited level',
+{timeout: testTimeout}, async () => {
+  const frames = 6000000;  // a re-play of a second or two in the worker
+  const replayWatch = 5000;  // ms the page is watched from the edit on
+  const script = `60 -\n${frames - 60} RJ\n`;
+  const session = await openLab(`${pages.url}lab.html`);
+  const {page} = session;
+  await dropFile(page, 'long.script', script);
+  await waitForLab(page, (wanted) => window.platformLab.total === wanted, frames);
+  await page.waitForTimeout(settle);
+  const before = await pace(page, 1000);
+
+  // The floating block deleted in edit mode: the whole take is played again on the level,
+  // watched from just before the deletion.
+  await page.keyboard.press('e');
+  await clickPanel(page, floatingBlock);
+  const watch = pace(page, replayWatch);
+  await page.keyboard.press('Delete', {delay: keyHeld});
+  const during = await watch;
+  assert.notEqual(during, null, 'the page answers while the take is played again');
+  // At least half the pace of before, and no frame held up for long.
+  assert.ok(during.display >= before.display * replayWatch / 1000 / 2, `${during.display} ` +
+      `display frames in ${replayWatch} ms during the re-play, ${before.display} in 1 s before`);
+  assert.ok(during.longestGap < longestGap, `a display frame held up ${during.longestGap} ms`);
+  assert.ok(!await page.evaluate(() => window.Module.labReplayer.running),
+      'the re-play ended within the watch');
+  await waitForLab(page, () => !window.Module.labReplayer.running);
+  await page.waitForTimeout(settle);
+  await page.keyboard.press('e');
+  await pressTo(page, 'End', frames);
+  const last = (await labState(page)).row;
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-lab-replay-'));
+  try {
+    const level = await download(page, '#download-level');
+    fs.writeFileSync(path.join(dir, 'long.script'), script);
+    fs.writeFileSync(path.join(dir, level.name), level.text);
+    const native = await runNative(['--last', '--level', level.name, 'long.script'], dir);
+    assert.equal(native.status, 0, native.stderr);
+    assert.equal(last, native.stdout.split('\n')[1] + '\n', 'the last frame on the edited level');
   } finally {
     fs.rmSync(dir, {recursive: true, force: true});
   }

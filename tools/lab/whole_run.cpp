@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -23,10 +22,10 @@ constexpr std::int64_t kStopCheckEvery = 2048;
 // Frames of keys copied between two looks at the clock: a fraction of a millisecond.
 constexpr std::size_t kCopyChunk = 1 << 16;
 
-// Plays the take's frames in order, appending each frame's end state to `states`; stops early,
-// returning false, when `stop` is set. `done` counts the frames played.
+}  // namespace
+
 bool playFrames(const Level& level, const TakeInput& take, std::vector<FrameState>& states,
-                const std::atomic<bool>* stop, std::atomic<std::int64_t>* done) {
+                const std::atomic<bool>* stop, const std::function<void(std::int64_t)>& done) {
     // A core of its own: its renderer slot stays empty, so every frame is headless, and the
     // scratch it keeps is its own, so that a run on another thread shares only the level.
     Core core;
@@ -52,21 +51,19 @@ bool playFrames(const Level& level, const TakeInput& take, std::vector<FrameStat
         playStep(core, level, player, camera, keys);
         states.push_back(captureState(player, camera));
         if (frame % kStopCheckEvery == 0) {
-            if (done != nullptr) {
-                done->store(frame);
+            if (done) {
+                done(frame);
             }
             if (stop != nullptr && stop->load()) {
                 return false;
             }
         }
     }
-    if (done != nullptr) {
-        done->store(take.total());
+    if (done) {
+        done(take.total());
     }
     return true;
 }
-
-}  // namespace
 
 void setThroughout(Recording& take, const MotionParam& param, const MotionParams& from) {
     for (MotionParams& record : take.motions) {
@@ -113,8 +110,6 @@ void WholeRun::start(std::shared_ptr<const Level> onLevel, const Recording& take
     input.motions = take.motions;
     runTag = tag;
     total = take.total();
-    done = 0;
-    ended = false;
     failed = false;
     started = true;
 }
@@ -141,43 +136,20 @@ bool WholeRun::copy(const Recording& take, double seconds) {
     if (input.motionOf.size() < take.motionOf.size()) {
         return false;
     }
-    worker = std::thread([this] {
-        try {
-            playFrames(*level, input, states, &stop, &done);
-        } catch (const std::bad_alloc&) {
-            states = {};
-            failed = true;
-        }
-        const std::lock_guard<std::mutex> hold(lock);
-        ended = true;
-        endedSignal.notify_all();
-    });
+    job.start(*level, input);
     return true;
 }
 
 bool WholeRun::waitFor(double seconds) {
-    if (!started || !worker.joinable()) {
-        return false;
-    }
-    std::unique_lock<std::mutex> hold(lock);
-    return endedSignal.wait_for(hold, std::chrono::duration<double>(seconds),
-                                [this] { return ended; });
+    return started && job.running() && job.ended(seconds);
 }
 
 bool WholeRun::collect(std::vector<FrameState>& collected, std::uint64_t& tag, TakeInput* played) {
-    if (!started || !worker.joinable()) {
+    if (!started || !job.running() || !job.ended()) {
         return false;
     }
-    {
-        const std::lock_guard<std::mutex> hold(lock);
-        if (!ended) {
-            return false;
-        }
-    }
-    worker.join();
     started = false;
-    collected = std::move(states);
-    states = {};
+    job.take(collected, failed);
     tag = runTag;
     if (played != nullptr) {
         *played = std::move(input);
@@ -187,11 +159,6 @@ bool WholeRun::collect(std::vector<FrameState>& collected, std::uint64_t& tag, T
 }
 
 void WholeRun::abandon() {
-    if (worker.joinable()) {
-        stop = true;
-        worker.join();
-        stop = false;
-    }
+    job.stop();
     started = false;
-    states = {};
 }

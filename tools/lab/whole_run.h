@@ -3,13 +3,12 @@
 #include "frame_state.h"
 #include "motion.h"
 #include "recording.h"
+#include "replay_job.h"
 
 #include <atomic>
-#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 class Level;
@@ -34,12 +33,18 @@ struct TakeInput {
     std::int64_t total() const { return static_cast<std::int64_t>(keys.size()); }
 };
 
+// Plays the take's frames in order from before the first, headless, appending each frame's end
+// state to `states`; stops early, returning false, when `stop` is set. `done` is told the
+// frames played every few thousand.
+bool playFrames(const Level& level, const TakeInput& take, std::vector<FrameState>& states,
+                const std::atomic<bool>* stop, const std::function<void(std::int64_t)>& done);
+
 // The take played again from its first frame, headless, on a level: after an edit of the level
-// or of a movement parameter, every frame of the run as it now goes. It plays on a thread of
-// its own, with a core, a player and a camera of its own, from a copy of the take's keys and
-// parameters, so that the lab goes on with its frames while a long take is played and the panel
-// can show how far it has come. The copy is made a part at a time, so that copying the ten
-// million frames a take may hold holds up no frame either.
+// or of a movement parameter, every frame of the run as it now goes. It plays away from the
+// lab's frames (ReplayJob), with a core, a player and a camera of its own, from a copy of the
+// take's keys and parameters, so that the lab goes on with its frames while a long take is played
+// and the panel can show how far it has come. The copy is made a part at a time, so that copying
+// the ten million frames a take may hold holds up no frame either.
 class WholeRun {
   public:
     WholeRun() = default;
@@ -59,9 +64,9 @@ class WholeRun {
     // Whether a run has started and its states have not been collected.
     bool busy() const { return started; }
     // Whether the take is still being copied.
-    bool copying() const { return started && !worker.joinable(); }
+    bool copying() const { return started && !job.running(); }
     // Frames played so far, and to play in all, of the run busy.
-    std::int64_t framesDone() const { return done.load(); }
+    std::int64_t framesDone() const { return job.done(); }
     std::int64_t framesTotal() const { return total; }
     // Waits at most `seconds` for the run busy to end, once it plays; whether it has.
     bool waitFor(double seconds);
@@ -88,16 +93,10 @@ class WholeRun {
     std::shared_ptr<const Level> level;
     TakeInput input;
     Mark mark;
-    std::vector<FrameState> states;
     std::uint64_t runTag = 0;
     std::int64_t total = 0;
     bool started = false;
-    std::thread worker;
-    std::atomic<bool> stop{false};
-    std::atomic<std::int64_t> done{0};
-    std::mutex lock;
-    std::condition_variable endedSignal;
-    bool ended = false;  // under `lock`
+    ReplayJob job;
     bool failed = false;
 
     static Mark markOf(const Recording& take);

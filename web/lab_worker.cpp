@@ -1,14 +1,18 @@
-// The lab's search in a Web Worker (web/lab-solve-worker.js): the task the lab's module handed
-// over (web/lab_solve_job.cpp) made again and run by the same search as the desktop lab's, its
-// progress and its end posted back to the page.
+// The lab's jobs in a Web Worker (web/lab-worker.js): a search the lab's module handed over
+// (web/lab_solve_job.cpp), made again and run by the same search as the desktop lab's, and a
+// whole take's re-play (web/lab_replay_job.cpp), played as the desktop lab plays it; their
+// progress and their end posted back to the page.
 
 #include "failure.h"
 #include "goal.h"
 #include "lab_solve_start.h"
 #include "level_file.h"
 #include "solve_task.h"
+#include "whole_run.h"
 
 #include <emscripten.h>
+
+#include <chrono>
 
 #include <cstdlib>
 #include <cstring>
@@ -35,11 +39,14 @@ EM_JS(void, postEnd,
 
 namespace {
 
+// How often a re-play's progress is posted: a frame of the page's or so.
+constexpr std::chrono::milliseconds kProgressPeriod{16};
+
 void postFailure(const std::string& failure) {
     postEnd(0, 0, 0, nullptr, 0, failure.c_str());
 }
 
-// The browser build catches no exceptions: a search that runs out of memory says so, as the
+// The browser build catches no exceptions: a job that runs out of memory says so, as the
 // desktop lab's does, before the worker ends.
 void outOfMemory() {
     postFailure("out of memory searching; nothing found");
@@ -86,4 +93,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE void solveRun(const char* levelPath, const void*
     const std::vector<unsigned char> keys(answer.keys.begin(), answer.keys.end());
     postEnd(static_cast<int>(result.end), result.proven, answer.found ? 1 : 0, keys.data(),
             static_cast<int>(keys.size()), "");
+}
+
+EM_JS(void, postDone, (double frames), { postMessage({progress : {done : frames}}); });
+EM_JS(void, postStates, (const void* states, double bytes), {
+    const copy = HEAPU8.slice(states, states + bytes);
+    postMessage({end : {states : copy}}, [copy.buffer]);
+});
+
+// Plays a whole take: the level's map at `levelPath`, its keys a byte a frame, its parameter
+// records as MotionParams' bytes and which one each frame plays as 32-bit numbers.
+extern "C" EMSCRIPTEN_KEEPALIVE void replayRun(const char* levelPath, const std::uint8_t* keys,
+                                               int frames, const void* motions, int motionBytes,
+                                               const void* motionOf, int motionOfBytes) {
+    Failure failure;
+    std::optional<Level> level = readLevelFile(levelPath, failure);
+    if (!level) {
+        postFailure("the re-play cannot read its level: " + failure.message);
+        return;
+    }
+    TakeInput input;
+    input.keys.assign(keys, keys + frames);
+    input.motions.resize(static_cast<std::size_t>(motionBytes) / sizeof(MotionParams));
+    std::memcpy(input.motions.data(), motions, input.motions.size() * sizeof(MotionParams));
+    input.motionOf.resize(static_cast<std::size_t>(motionOfBytes) / sizeof(std::uint32_t));
+    std::memcpy(input.motionOf.data(), motionOf, input.motionOf.size() * sizeof(std::uint32_t));
+    std::vector<FrameState> states;
+    auto posted = std::chrono::steady_clock::now();
+    playFrames(*level, input, states, nullptr, [&posted](std::int64_t done) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - posted >= kProgressPeriod) {
+            posted = now;
+            postDone(static_cast<double>(done));
+        }
+    });
+    postStates(states.data(), static_cast<double>(states.size() * sizeof(FrameState)));
 }
