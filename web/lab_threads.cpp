@@ -1,8 +1,9 @@
-// The lab's threads in the browser. The lab writes a save and plays a whole take again on a
-// thread of its own (SaveJob, WholeRun), so that its window goes on meanwhile. The browser build
-// has no threads: they would need SharedArrayBuffer, which only a cross-origin isolated page
-// gets, and SDL and ImGui built for them. So a thread's work runs at once, as it starts, and the
-// lab finds it ended when it looks: the same results, while the page waits for a long one.
+// The lab's threads in the browser. The lab writes a save on a thread of its own (SaveJob), so
+// that its window goes on meanwhile; its searches and re-plays go to Web Workers instead
+// (lab_solve_job.cpp, lab_replay_job.cpp). The browser build has no threads: they would need
+// SharedArrayBuffer, which only a cross-origin isolated page gets, and SDL and ImGui built for
+// them. So a thread's work runs at once, as it starts, and the lab finds it ended when it looks:
+// the same results, while the page waits for a long one.
 // emscripten's C library declares these weak, for a build without threads to replace.
 
 #include <pthread.h>
