@@ -6,10 +6,24 @@
 #include <chrono>
 
 constexpr std::uint64_t kFirstSlots = 1u << 16;
-constexpr double kMaxLoad = 0.75;  // states per slot before the table grows
+constexpr double kMaxLoad = 0.8;  // states per slot before the table grows
+// The table grows by half, not twofold: a fuller table costs a few more slots read per
+// insertion, and the memory it leaves free holds states.
+constexpr double kGrowth = 1.5;
 constexpr std::chrono::milliseconds kNoTick(1000);
 
 namespace {
+
+// The slot a hash starts at: its high bits scaled to the table, whose size is not a power of
+// two. The tag takes low bits, so the two are independent.
+std::uint64_t placeOf(std::uint64_t hash, std::uint64_t slotCount) {
+    __extension__ using Wide = unsigned __int128;
+    return static_cast<std::uint64_t>((Wide{hash} * slotCount) >> 64);
+}
+
+std::uint64_t nextSlot(std::uint64_t at, std::uint64_t slotCount) {
+    return at + 1 == slotCount ? 0 : at + 1;
+}
 
 // Runs job(begin, end) over [0, total) in slices, on every worker.
 template <typename Job>
@@ -49,7 +63,7 @@ StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
     frontier[0] = 0;
     frontierCount = 1;
     const std::uint64_t hash = stateHash(start);
-    slots[hash & (slotCount - 1)].store(1 | tagOf(hash), std::memory_order_relaxed);
+    slots[placeOf(hash, slotCount)].store(1 | tagOf(hash), std::memory_order_relaxed);
     notePeak();
 }
 
@@ -60,8 +74,8 @@ std::uint64_t StateTable::bytes() const {
 }
 
 std::uint32_t StateTable::tagOf(std::uint64_t hash) const {
-    // The top bits: the slot's place comes from the low ones.
-    return indexBits >= 32 ? 0 : static_cast<std::uint32_t>(hash >> (32 + indexBits)) << indexBits;
+    // Bits the index leaves free; the slot's place comes from the high ones.
+    return static_cast<std::uint32_t>(hash) & ~indexMask;
 }
 
 void StateTable::notePeak() {
@@ -74,20 +88,33 @@ std::uint64_t StateTable::room() const {
     return free > 0 ? static_cast<std::uint64_t>(free) : 0;
 }
 
-bool StateTable::grow(Workers& workers) {
+bool StateTable::grow(std::uint64_t insertions, Workers& workers) {
     // The table is made anew from the states themselves rather than from the old table, so
     // that the two are never held at once.
-    const std::uint64_t bigger = slotCount * 2;
-    if (bytes() - slotCount * kSlotBytes + bigger * kSlotBytes > maxBytes) {
+    const std::uint64_t stored = count + newCount();
+    const auto needed =
+        static_cast<std::uint64_t>(static_cast<double>(stored + insertions) / kMaxLoad) + 1;
+    const std::uint64_t others = bytes() - slotCount * kSlotBytes;
+    if (others + insertions * (kRecordBytes + kRankBytes) + needed * kSlotBytes > maxBytes) {
         return false;
+    }
+    std::uint64_t bigger =
+        std::max(needed, static_cast<std::uint64_t>(static_cast<double>(slotCount) * kGrowth));
+    if (others + bigger * kSlotBytes > maxBytes) {
+        // Near the bound: as many slots as the states the rest of the memory could still hold
+        // need at the highest load, so that neither runs out first.
+        const double free = static_cast<double>(maxBytes - others) -
+                            static_cast<double>(stored) * kSlotBytes / kMaxLoad;
+        const double more = free / (kRecordBytes + kRankBytes + kSlotBytes / kMaxLoad);
+        bigger =
+            std::max(needed, static_cast<std::uint64_t>(
+                                 (static_cast<double>(stored) + std::max(0.0, more)) / kMaxLoad));
     }
     slots.reset();
     slots.reset(new std::atomic<std::uint32_t>[bigger]());
     slotCount = bigger;
     notePeak();
-    const std::uint64_t mask = bigger - 1;
-    const std::uint64_t made = count + newCount();
-    inSlices(workers, made, [&](std::uint64_t begin, std::uint64_t end) {
+    inSlices(workers, stored, [&](std::uint64_t begin, std::uint64_t end) {
         for (std::uint64_t i = begin; i < end; ++i) {
             // A hole (a spare never filled) is not in the table.
             if (i >= count ? ranks[i - count] == kNoRank : false) {
@@ -95,11 +122,11 @@ bool StateTable::grow(Workers& workers) {
             }
             const std::uint64_t hash = stateHash(states[i]);
             const std::uint32_t value = static_cast<std::uint32_t>(i + 1) | tagOf(hash);
-            std::uint64_t at = hash & mask;
+            std::uint64_t at = placeOf(hash, bigger);
             std::uint32_t empty = 0;
             while (!slots[at].compare_exchange_strong(empty, value, std::memory_order_relaxed)) {
                 empty = 0;
-                at = (at + 1) & mask;
+                at = nextSlot(at, bigger);
             }
         }
     });
@@ -110,19 +137,16 @@ bool StateTable::makeRoom(std::uint64_t insertions, Workers& workers) {
     if (count + newCount() + insertions > capacity) {
         return false;
     }
-    while (insertions > room()) {
-        if (!grow(workers)) {
-            return false;
-        }
+    if (insertions > room() && !grow(insertions, workers)) {
+        return false;
     }
     return bytes() + insertions * (kRecordBytes + kRankBytes) <= maxBytes;
 }
 
 void StateTable::insert(const ExactState& state, std::uint64_t rank, Spare& spare) {
-    const std::uint64_t mask = slotCount - 1;
     const std::uint64_t hash = stateHash(state);
     const std::uint32_t tag = tagOf(hash);
-    std::uint64_t at = hash & mask;
+    std::uint64_t at = placeOf(hash, slotCount);
     while (true) {
         std::uint32_t value = slots[at].load(std::memory_order_acquire);
         if (value == 0) {
@@ -152,7 +176,7 @@ void StateTable::insert(const ExactState& state, std::uint64_t rank, Spare& spar
             }
             return;
         }
-        at = (at + 1) & mask;
+        at = nextSlot(at, slotCount);
     }
 }
 

@@ -99,14 +99,15 @@ class StateTable {
     // state's hash as are left over, so that most slots of other states are passed without
     // reading their state.
     std::unique_ptr<std::atomic<std::uint32_t>[]> slots;
-    std::uint64_t slotCount = 0;  // a power of two
+    std::uint64_t slotCount = 0;
     int indexBits;
     std::uint32_t indexMask;
     std::uint64_t extraBytes = 0;  // while a level is finished
     std::uint64_t outsideBytes = 0;
     std::uint64_t peak = 0;
 
-    bool grow(Workers& workers);
+    // Grows the hash table to hold `insertions` more states.
+    bool grow(std::uint64_t insertions, Workers& workers);
     void notePeak();
     std::uint32_t tagOf(std::uint64_t hash) const;
 };
