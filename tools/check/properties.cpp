@@ -9,14 +9,12 @@
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <utility>
 
 using namespace block_tests;
 
 namespace {
-
-constexpr std::string_view kNames[kPropertyCount] = {"inside",  "tunnel", "ground",
-                                                     "ceiling", "rewind", "bounds"};
 
 // The box from the frame's start to its end, held within the int range.
 SDL_Rect sweptBox(const FrameFacts& f) {
@@ -113,16 +111,127 @@ std::string blockText(const CheckedBlock& block) {
     return text("block %d (%d, %d, %d, %d)", block.number, r.x, r.y, r.w, r.h);
 }
 
+// One frame as a property's test and message read it.
+struct Judged {
+    const CheckLevel& level;
+    const MotionLimits& limits;
+    const FrameBounds& bounds;
+    const FrameFacts& f;
+};
+
+Break concerning(const Judged& x, const CheckedBlock* block, std::string what) {
+    return Break{std::move(what),
+                 block == nullptr ? -1 : static_cast<int>(block - x.level.blocks.data())};
+}
+
+std::string at(const FrameFacts& f) {
+    return text("the player at (%d, %d)", f.posX, f.posY);
+}
+
+const CheckedBlock* blockInside(const Judged& x) {
+    return firstBlock(x.level, x.f, [](const FrameFacts& f, const SDL_Rect& r) {
+        return insideAt(f.posX, f.posY, r);
+    });
+}
+
+Break insideBreak(const Judged& x) {
+    const CheckedBlock* block = blockInside(x);
+    return concerning(x, block, at(x.f) + " is inside " + blockText(*block));
+}
+
+const CheckedBlock* blockTunnelled(const Judged& x) {
+    return firstBlock(x.level, x.f, tunnels);
+}
+
+Break tunnelBreak(const Judged& x) {
+    const CheckedBlock* block = blockTunnelled(x);
+    return concerning(x, block,
+                      text("the player went from (%d, %d) to (%d, %d) through ", x.f.prevX,
+                           x.f.prevY, x.f.posX, x.f.posY) +
+                          blockText(*block));
+}
+
+const CheckedBlock* blockStoodOn(const Judged& x) {
+    return firstBlock(x.level, x.f, standsOn);
+}
+
+Break groundBreak(const Judged& x) {
+    const CheckedBlock* block = blockStoodOn(x);
+    return concerning(x, block,
+                      block != nullptr
+                          ? at(x.f) + " stands on " + blockText(*block) + " with onGround clear"
+                          : at(x.f) + " has onGround set on no block's top");
+}
+
+const CheckedBlock* blockAbove(const Judged& x) {
+    return firstBlock(x.level, x.f, under);
+}
+
+Break ceilingBreak(const Judged& x) {
+    const CheckedBlock* block = blockAbove(x);
+    return concerning(x, block,
+                      block != nullptr ? at(x.f) + " is flush under " + blockText(*block) +
+                                             " with hitCeiling clear"
+                                       : at(x.f) + " has hitCeiling set under no block's bottom");
+}
+
+Break boundsBreak(const Judged& x) {
+    return Break{boundsText(x.limits, x.bounds, x.f)};
+}
+
+// Each property: what --property takes and the report and the finding files are named by,
+// whether a frame breaks it, and what is wrong with a frame that does. Rewind is judged over
+// the run (judge.cpp), so it has neither here.
+struct Rule {
+    Property property;
+    std::string_view name;
+    bool (*breaks)(const Judged&);
+    Break (*describe)(const Judged&);
+};
+
+constexpr Rule kRules[] = {
+    {Property::kInside, "inside", [](const Judged& x) { return blockInside(x) != nullptr; },
+     insideBreak},
+    {Property::kTunnel, "tunnel", [](const Judged& x) { return blockTunnelled(x) != nullptr; },
+     tunnelBreak},
+    {Property::kGround, "ground",
+     [](const Judged& x) { return x.f.onGround != (blockStoodOn(x) != nullptr); }, groundBreak},
+    {Property::kCeiling, "ceiling",
+     [](const Judged& x) { return x.f.hitCeiling != (blockAbove(x) != nullptr); }, ceilingBreak},
+    {Property::kRewind, "rewind", nullptr, nullptr},
+    {Property::kBounds, "bounds",
+     [](const Judged& x) {
+         return velocityOutOfBounds(x.limits, x.bounds, x.f) ||
+                positionOutOfBounds(x.limits, x.bounds, x.f);
+     },
+     boundsBreak},
+};
+
+constexpr bool inEnumOrder() {
+    for (int i = 0; i < kPropertyCount; ++i) {
+        if (static_cast<int>(kRules[i].property) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(std::size(kRules) == kPropertyCount && inEnumOrder(),
+              "one rule for each Property, in the enum's order");
+
+const Rule& ruleOf(Property property) {
+    return kRules[static_cast<int>(property)];
+}
+
 }  // namespace
 
 std::string_view propertyName(Property property) {
-    return kNames[static_cast<int>(property)];
+    return ruleOf(property).name;
 }
 
 bool propertyByName(std::string_view name, Property& property) {
-    for (int i = 0; i < kPropertyCount; ++i) {
-        if (kNames[i] == name) {
-            property = static_cast<Property>(i);
+    for (const Rule& rule : kRules) {
+        if (rule.name == name) {
+            property = rule.property;
             return true;
         }
     }
@@ -131,9 +240,9 @@ bool propertyByName(std::string_view name, Property& property) {
 
 std::string propertyNames() {
     std::string names;
-    for (std::string_view name : kNames) {
+    for (const Rule& rule : kRules) {
         names += names.empty() ? "" : ", ";
-        names += name;
+        names += rule.name;
     }
     return names;
 }
@@ -190,66 +299,19 @@ FallHistory historyAfter(const FrameBounds& bounds, const FallHistory& before,
 
 unsigned brokenProperties(const CheckLevel& level, const MotionLimits& limits,
                           const FrameBounds& bounds, const FrameFacts& frame, unsigned wanted) {
+    const Judged judged{level, limits, bounds, frame};
     unsigned broken = 0;
-    const auto judge = [&](Property property, auto test) {
-        if ((wanted & propertyBit(property)) != 0 && test()) {
-            broken |= propertyBit(property);
+    for (const Rule& rule : kRules) {
+        const unsigned bit = propertyBit(rule.property);
+        if (rule.breaks != nullptr && (wanted & bit) != 0 && rule.breaks(judged)) {
+            broken |= bit;
         }
-    };
-    judge(Property::kInside, [&] {
-        return firstBlock(level, frame, [](const FrameFacts& f, const SDL_Rect& r) {
-                   return insideAt(f.posX, f.posY, r);
-               }) != nullptr;
-    });
-    judge(Property::kTunnel, [&] { return firstBlock(level, frame, tunnels) != nullptr; });
-    judge(Property::kGround,
-          [&] { return frame.onGround != (firstBlock(level, frame, standsOn) != nullptr); });
-    judge(Property::kCeiling,
-          [&] { return frame.hitCeiling != (firstBlock(level, frame, under) != nullptr); });
-    judge(Property::kBounds, [&] {
-        return velocityOutOfBounds(limits, bounds, frame) ||
-               positionOutOfBounds(limits, bounds, frame);
-    });
+    }
     return broken;
 }
 
 Break describeBreak(Property property, const CheckLevel& level, const MotionLimits& limits,
                     const FrameBounds& bounds, const FrameFacts& f) {
-    const std::string at = text("the player at (%d, %d)", f.posX, f.posY);
-    const auto concerning = [&](const CheckedBlock* block, std::string what) {
-        return Break{std::move(what),
-                     block == nullptr ? -1 : static_cast<int>(block - level.blocks.data())};
-    };
-    switch (property) {
-        case Property::kInside: {
-            const CheckedBlock* block = firstBlock(
-                level, f,
-                [](const FrameFacts& g, const SDL_Rect& r) { return insideAt(g.posX, g.posY, r); });
-            return concerning(block, at + " is inside " + blockText(*block));
-        }
-        case Property::kTunnel: {
-            const CheckedBlock* block = firstBlock(level, f, tunnels);
-            return concerning(block, text("the player went from (%d, %d) to (%d, %d) through ",
-                                          f.prevX, f.prevY, f.posX, f.posY) +
-                                         blockText(*block));
-        }
-        case Property::kGround: {
-            const CheckedBlock* block = firstBlock(level, f, standsOn);
-            return concerning(block, block != nullptr ? at + " stands on " + blockText(*block) +
-                                                            " with onGround clear"
-                                                      : at + " has onGround set on no block's top");
-        }
-        case Property::kCeiling: {
-            const CheckedBlock* block = firstBlock(level, f, under);
-            return concerning(
-                block, block != nullptr
-                           ? at + " is flush under " + blockText(*block) + " with hitCeiling clear"
-                           : at + " has hitCeiling set under no block's bottom");
-        }
-        case Property::kBounds:
-            return Break{boundsText(limits, bounds, f)};
-        case Property::kRewind:
-            break;
-    }
-    return Break{};
+    const Rule& rule = ruleOf(property);
+    return rule.describe != nullptr ? rule.describe(Judged{level, limits, bounds, f}) : Break{};
 }

@@ -8,9 +8,10 @@
 #include <string>
 #include <string_view>
 
-// What a frame of movement and collision must keep to, each by name.
-enum class Property { kInside, kTunnel, kGround, kCeiling, kRewind, kBounds };
-constexpr int kPropertyCount = 6;
+// What a frame of movement and collision must keep to, each by name. Each has its row in
+// properties.cpp's table, in this order; kCount only counts them.
+enum class Property { kInside, kTunnel, kGround, kCeiling, kRewind, kBounds, kCount };
+constexpr int kPropertyCount = static_cast<int>(Property::kCount);
 constexpr unsigned kAllProperties = (1u << kPropertyCount) - 1;
 
 constexpr unsigned propertyBit(Property property) {
