@@ -36,6 +36,7 @@ constexpr const char* kGoalGrammar =
 enum class GoalOp { kEqual, kNotEqual, kLess, kLessEqual, kGreater, kGreaterEqual };
 
 struct GoalCondition {
+    // kCompare, then one value for each row of goal_detail.h's kConditionKinds, in its order.
     enum class Kind { kCompare, kTouch, kStand, kInside };
     Kind kind;
     int field;      // kCompare: an index into the fields, goalFieldName gives its name

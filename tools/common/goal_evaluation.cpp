@@ -40,11 +40,6 @@ bool compare(double value, GoalOp op, double number) {
 
 namespace {
 
-// Sums of pixel edges, in 64 bits so that no rectangle near the int range wraps.
-long long farEdge(int low, int size) {
-    return static_cast<long long>(low) + size;
-}
-
 std::string fieldValue(int field, const FrameRow& row) {
     if (field == kVelXField || field == kVelYField) {
         char text[kFloatTextCapacity];
@@ -57,21 +52,10 @@ std::string fieldValue(int field, const FrameRow& row) {
 }  // namespace
 
 bool conditionHolds(const GoalCondition& condition, const FrameRow& row) {
-    const SDL_Rect& box = condition.box;
-    switch (condition.kind) {
-        case GoalCondition::Kind::kCompare:
-            return compare(kFields[condition.field].value(row), condition.op, condition.number);
-        case GoalCondition::Kind::kTouch:
-            return row.posX <= farEdge(box.x, box.w) && box.x <= farEdge(row.posX, kPlayerSize) &&
-                   row.posY <= farEdge(box.y, box.h) && box.y <= farEdge(row.posY, kPlayerSize);
-        case GoalCondition::Kind::kStand:
-            return row.onGround && farEdge(row.posY, kPlayerSize) == box.y &&
-                   row.posX < farEdge(box.x, box.w) && farEdge(row.posX, kPlayerSize) > box.x;
-        case GoalCondition::Kind::kInside:
-            return box.x <= row.posX && farEdge(row.posX, kPlayerSize) <= farEdge(box.x, box.w) &&
-                   box.y <= row.posY && farEdge(row.posY, kPlayerSize) <= farEdge(box.y, box.h);
+    if (condition.kind == GoalCondition::Kind::kCompare) {
+        return compare(kFields[condition.field].value(row), condition.op, condition.number);
     }
-    return false;
+    return kindOf(condition.kind).holds(condition.box, row);
 }
 
 bool goalHolds(const Goal& goal, const FrameRow& row) {
@@ -100,8 +84,8 @@ std::string goalValues(const Goal& goal, const FrameRow& row) {
         }
         add(kPosXField);
         add(kPosYField);
-        if (condition.kind == GoalCondition::Kind::kStand) {
-            add(kOnGroundField);
+        if (kindOf(condition.kind).alsoNames >= 0) {
+            add(kindOf(condition.kind).alsoNames);
         }
     }
     std::string text;

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 
 using namespace goal_detail;
@@ -103,19 +104,27 @@ bool readWhole(std::string_view word, long long minimum, long long maximum, int&
 
 bool bindObject(GoalCondition& condition, const std::vector<SDL_Rect>& objects,
                 std::string& error) {
-    if (condition.kind != GoalCondition::Kind::kTouch &&
-        condition.kind != GoalCondition::Kind::kStand) {
+    if (condition.kind == GoalCondition::Kind::kCompare || !kindOf(condition.kind).namesObject) {
         return true;
     }
     const std::size_t number = static_cast<std::size_t>(condition.object);
     if (number > objects.size()) {
-        error = std::string(condition.kind == GoalCondition::Kind::kTouch ? "touch" : "stand") +
-                " needs an object number from 1 to " + std::to_string(objects.size()) + ", not '" +
-                std::to_string(number) + "'";
+        error = std::string(kindOf(condition.kind).word) + " needs an object number from 1 to " +
+                std::to_string(objects.size()) + ", not '" + std::to_string(number) + "'";
         return false;
     }
     condition.box = objects[number - 1];
     return true;
+}
+
+// "a field, touch, stand or inside", for the message on an unknown condition.
+std::string conditionWords() {
+    std::string text = "a field";
+    for (std::size_t i = 0; i < std::size(kConditionKinds); ++i) {
+        text += i + 1 < std::size(kConditionKinds) ? ", " : " or ";
+        text += kConditionKinds[i].word;
+    }
+    return text;
 }
 
 class GoalParser {
@@ -181,17 +190,17 @@ class GoalParser {
         return objects == nullptr || bindObject(condition, *objects, error);
     }
 
-    bool parseInside(GoalCondition& condition) {
+    bool parseRectangle(GoalCondition& condition, const char* name) {
         static const char* const names[] = {"X", "Y", "W", "H"};
         int values[4];
         for (int i = 0; i < 4; ++i) {
-            const std::string_view* word = next(std::string("inside's ") + names[i]);
+            const std::string_view* word = next(std::string(name) + "'s " + names[i]);
             if (word == nullptr) {
                 return false;
             }
             const long long minimum = i < 2 ? INT32_MIN : 1;
             if (!readWhole(*word, minimum, INT32_MAX, values[i])) {
-                error = std::string("inside's ") + names[i] + " must be a whole number" +
+                error = std::string(name) + "'s " + names[i] + " must be a whole number" +
                         (i < 2 ? "" : " of at least 1") + ", not " + quoted(*word);
                 return false;
             }
@@ -202,21 +211,19 @@ class GoalParser {
 
     bool parseCondition(GoalCondition& condition) {
         const std::string_view word = list[at++];
-        if (word == "touch" || word == "stand") {
-            condition.kind =
-                word == "touch" ? GoalCondition::Kind::kTouch : GoalCondition::Kind::kStand;
-            return parseObject(condition, word == "touch" ? "touch" : "stand");
-        }
-        if (word == "inside") {
-            condition.kind = GoalCondition::Kind::kInside;
-            return parseInside(condition);
+        for (const ConditionKind& kind : kConditionKinds) {
+            if (word == kind.word) {
+                condition.kind = kind.kind;
+                return kind.namesObject ? parseObject(condition, kind.word)
+                                        : parseRectangle(condition, kind.word);
+            }
         }
         condition.kind = GoalCondition::Kind::kCompare;
         condition.field = findField(word);
         if (condition.field < 0) {
-            error = word == "keys" ? std::string("keys is not a number: compare another field")
-                                   : "unknown condition " + quoted(word) +
-                                         " (a field, touch, stand or inside)";
+            error = word == "keys"
+                        ? std::string("keys is not a number: compare another field")
+                        : "unknown condition " + quoted(word) + " (" + conditionWords() + ")";
             return false;
         }
         const std::string_view* op = next("the comparison after " + quoted(word));

@@ -246,6 +246,8 @@ double framesEstimate(const Goal& goal, const ExactState& state, const Player& p
         double dx = 0;
         double dy = 0;
         const SDL_Rect& box = condition.box;
+        // A switch, not a column of the goal's table: each gap reads this search's own speeds
+        // and box, and with no default a new kind fails the build here until it has its gap.
         switch (condition.kind) {
             case GoalCondition::Kind::kCompare:
                 if (condition.field == posX || condition.field == posY) {

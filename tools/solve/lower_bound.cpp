@@ -128,6 +128,8 @@ bool positionSpans(const GoalCondition& condition, int width, int height, Span& 
     static const int posX = goalFieldIndex("posX");
     static const int posY = goalFieldIndex("posY");
     const SDL_Rect& box = condition.box;
+    // A switch, as the solver's estimate is: the spans are the bound's own reasoning, and with
+    // no default a new kind fails the build here until its spans are worked out.
     switch (condition.kind) {
         case GoalCondition::Kind::kCompare: {
             if (condition.field != posX && condition.field != posY) {
