@@ -9,6 +9,7 @@
 #include "stop_signal.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 DrawTarget::DrawTarget(Core& core, SDL_Renderer* target) : core(core), saved(core.renderer) {
@@ -17,6 +18,23 @@ DrawTarget::DrawTarget(Core& core, SDL_Renderer* target) : core(core), saved(cor
 
 DrawTarget::~DrawTarget() {
     core.renderer = saved;
+}
+
+void chooseHeadlessDrivers() {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+}
+
+int runHeadless(Core& core, const std::function<int()>& work) {
+    chooseHeadlessDrivers();
+    core.init();
+    int status = 0;
+    {
+        const DrawTarget headless(core, nullptr);
+        status = work();
+    }
+    core.close();
+    return status;
 }
 
 bool playFrame(Core& core, SDL_Renderer* target, const Level& level, Player& player, Camera& camera,

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 class Core;
 class Level;
@@ -27,6 +28,14 @@ class DrawTarget {
     Core& core;
     SDL_Renderer* saved;
 };
+
+// Chooses SDL's dummy video driver and its software renderer over anything in the
+// environment: a tool that plays the game headless never shows a window.
+void chooseHeadlessDrivers();
+
+// On those drivers: starts the core, runs `work` with the game's frame drawing nothing, and
+// closes the core; gives what `work` gave. The one headless entry of a tool's run.
+int runHeadless(Core& core, const std::function<int()>& work);
 
 // The game's frame of `level`, drawn into `target` or headless when it is null; returns whether
 // a quit request was polled in it or a stop signal has come (stopRequested). The one entry by

@@ -127,8 +127,7 @@ int main(int argc, char** argv) {
     if (frames < 1 || frames > 200) {
         return fail(2, "FRAMES must be a number of frames from 1 to 200");
     }
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
+    chooseHeadlessDrivers();
     Core core;
     core.init();
     {

@@ -26,17 +26,7 @@
 namespace sweeping {
 
 int Sweep::run() {
-    // Chosen here, over anything in the environment: the tool never shows a window.
-    setenv("SDL_VIDEODRIVER", "dummy", 1);
-    setenv("SDL_RENDER_DRIVER", "software", 1);
-    core.init();
-    int status = 0;
-    {
-        const DrawTarget headless(core, nullptr);
-        status = sweep();
-    }
-    core.close();
-    return status;
+    return runHeadless(core, [this] { return sweep(); });
 }
 
 int Sweep::sweep() {
