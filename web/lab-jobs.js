@@ -1,16 +1,22 @@
 // The lab's long jobs in Web Workers (lab-worker.js), so that the page's frames go on while one
 // runs: a search ("Solve from here", web/lab_solve_job.cpp) and a whole take's re-play after an
-// edit (web/lab_replay_job.cpp). Each kind has a worker of its own, started for its first job;
+// edit (web/lab_replay_job.cpp), and the script or trace of a download (web/lab_main.cpp), which
+// `onEnd` is given as it ends, with the fields it was started with. Each kind has a worker of its own, started for its first job;
 // the lab hands a job over and reads its progress and its end from here. A stop ends the worker
 // at once, and the next job starts a fresh one.
 'use strict';
 
-window.platformLabJobs = (module, kind) => {
+window.platformLabJobs = (module, kind, onEnd) => {
   let worker = null;
+  let handed = null;
   const job = {progress: {}, ended: null, running: false};
   const end = (ended) => {
     job.ended = ended;
     job.running = false;
+    if (onEnd) {
+      job.ended = null;
+      onEnd(ended, handed);
+    }
   };
   const failed = (text) => end({failure: text});
   const fresh = () => {
@@ -48,11 +54,16 @@ window.platformLabJobs = (module, kind) => {
     };
     return started;
   };
-  // Hands the job over: the level's map, which the lab wrote at `levelPath`, and `fields`.
+  // Hands the job over: the level's map, which the lab wrote at `levelPath` (none for ''), and
+  // `fields`.
   job.start = (levelPath, fields) => {
     worker ??= fresh();
-    const level = module.FS.readFile(levelPath, {encoding: 'utf8'});
-    module.FS.unlink(levelPath);
+    let level = '';
+    if (levelPath !== '') {
+      level = module.FS.readFile(levelPath, {encoding: 'utf8'});
+      module.FS.unlink(levelPath);
+    }
+    handed = fields;
     Object.assign(job, {progress: {}, ended: null, running: true});
     worker.postMessage({kind, level, ...fields});
   };

@@ -158,6 +158,7 @@
     canvas,
     labSolver: null,
     labReplayer: null,
+    labSaver: null,
     print: (text) => console.log(text),
     printErr: (text) => console.error(text),
     setStatus: (text) => {
@@ -233,6 +234,17 @@
 
   module.labSolver = window.platformLabJobs(module, 'search');
   module.labReplayer = window.platformLabJobs(module, 're-play');
+  // A download's script or trace, written in a worker: a failed one loses nothing of the take.
+  module.labSaver = window.platformLabJobs(module, 'save', (ended, handed) => {
+    if (ended.failure) {
+      say(`${handed.name} could not be written (${ended.failure}); the take is kept in the lab.`);
+      return;
+    }
+    window.platformDownload(ended.bytes, handed.name);
+    if (!handed.trace) {
+      kept = handed.kept;
+    }
+  });
 
   copyButton.addEventListener('click', () => request(requests.link));
   downloadButtons.script.addEventListener('click', () => request(requests.downloadScript));

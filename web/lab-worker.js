@@ -1,5 +1,6 @@
 // The lab's worker: the module lab-worker-module.js (web/lab_worker.cpp) runs each job the page
-// posts, a search or a whole take's re-play, and posts back its progress and its end.
+// posts, a search, a whole take's re-play or a download's script or trace, and posts back its
+// progress and its end.
 'use strict';
 
 importScripts('lab-worker-module.js');
@@ -11,7 +12,8 @@ const ready = createLabWorkerModule({
 });
 
 // Runs `run` with each of `arrays` copied into the module's memory, as its address and length:
-// a take's arrays are far larger than the stack ccall copies arrays onto.
+// a take's arrays, and its markers' text, are far larger than the stack ccall copies arrays and
+// strings onto.
 function withArrays(module, arrays, run) {
   const addresses = arrays.map((bytes) => {
     const address = module._malloc(Math.max(bytes.length, 1));
@@ -37,6 +39,11 @@ onmessage = async ({data}) => {
       withArrays(module, [data.start], (...start) => module.ccall('solveRun', null,
           ['string', 'number', 'number', 'string', 'number', 'number'],
           [levelPath, ...start, data.goal, data.from, data.maxFrames]));
+    } else if (data.kind === 'save') {
+      const about = new TextEncoder().encode(data.about);
+      withArrays(module, [data.keys, data.motions, data.motionOf, about], (...arrays) =>
+        module.ccall('saveRun', null, ['string', ...arrays.map(() => 'number'), 'number'],
+            [levelPath, ...arrays, data.trace ? 1 : 0]));
     } else {
       withArrays(module, [data.keys, data.motions, data.motionOf], (...arrays) =>
         module.ccall('replayRun', null, ['string', ...arrays.map(() => 'number')],

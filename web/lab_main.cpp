@@ -221,6 +221,58 @@ std::string parametersTried(Lab& lab) {
     return lines;
 }
 
+// The page's save job (lab-jobs.js): a download's script, or its trace played on the level's
+// map at `levelPath`, written in a worker from the take's frames and `about` (its rerecords,
+// level name, markers and checks, as web/lab_worker.cpp reads them).
+EM_JS(bool, saverBusy, (), { return Module.labSaver.running; });
+EM_JS(void, saverStart,
+      (const char* levelPath, const void* keys, int frames, const void* motions, int motionBytes,
+       const void* motionOf, int motionOfBytes, const char* about, bool trace, const char* name,
+       const char* kept),
+      {
+          Module.labSaver.start(UTF8ToString(levelPath), {
+              keys : HEAPU8.slice(keys, keys + frames),
+              motions : HEAPU8.slice(motions, motions + motionBytes),
+              motionOf : HEAPU8.slice(motionOf, motionOf + motionOfBytes),
+              about : UTF8ToString(about),
+              trace,
+              name : UTF8ToString(name),
+              kept : UTF8ToString(kept)
+          });
+      });
+
+// Hands the take over to be written for a download: formatting a long one takes seconds, which
+// the page's frames go on through.
+void startSave(Lab& lab, bool trace) {
+    const Recording& take = lab.take.recording;
+    const char* name = trace ? "platform-lab.csv" : "platform-lab.script";
+    if (saverBusy()) {
+        pageMessage("A download is still being written; try again once it is offered.");
+        return;
+    }
+    std::string error;
+    // The trace holds every frame of the take, those not played yet too, played in the worker.
+    const std::string levelPath = trace ? outPath("save.tmj") : "";
+    if (trace && !saveLevelFile(lab.level(), levelPath, error)) {
+        reportFailure(lab, error);
+        return;
+    }
+    std::string about = std::to_string(take.rerecords) + "\n" + take.level + "\n";
+    for (const Marker& marker : take.markers) {
+        about += "mark " + std::to_string(marker.frame) + " " + marker.name + "\n";
+    }
+    for (const TakeCheck& check : take.checks) {
+        about += "check " + std::to_string(check.frame) + " " + check.goal.text + "\n";
+    }
+    const std::string kept = std::to_string(take.total()) + " " + std::to_string(take.rerecords) +
+                             " " + std::to_string(take.markers.size());
+    saverStart(levelPath.c_str(), take.keys.data(), static_cast<int>(take.keys.size()),
+               take.motions.data(), static_cast<int>(take.motions.size() * sizeof(MotionParams)),
+               take.motionOf.data(), static_cast<int>(take.motionOf.size() * sizeof(std::uint32_t)),
+               about.c_str(), trace, name, kept.c_str());
+    pageMessage((std::string(name) + " is being written for download.").c_str());
+}
+
 void serve(Lab& lab, const PageRequest& request) {
     std::string error;
     switch (request.kind) {
@@ -234,28 +286,12 @@ void serve(Lab& lab, const PageRequest& request) {
             }
             pageMessage(lab.view.message.c_str());
             return;
-        case Request::kDownloadScript: {
-            const std::string path = outPath("platform-lab.script");
-            if (saveScript(lab.take.recording, path, error)) {
-                pageDownload(path.c_str(), "platform-lab.script");
-                pageTakeKept();
-            } else {
-                reportFailure(lab, error);
-            }
+        case Request::kDownloadScript:
+            startSave(lab, false);
             return;
-        }
-        case Request::kDownloadTrace: {
-            // The trace holds every frame of the take, those not played yet too.
-            lab.frames->playRecorded(lab.take.recording, lab.take.recording.total(),
-                                     lab.take.recording.total());
-            const std::string path = outPath("platform-lab.csv");
-            if (saveTrace(lab.take.recording, path, error)) {
-                pageDownload(path.c_str(), "platform-lab.csv");
-            } else {
-                reportFailure(lab, error);
-            }
+        case Request::kDownloadTrace:
+            startSave(lab, true);
             return;
-        }
         case Request::kDownloadLevel: {
             const std::string name = levelFileName(lab);
             const std::string path = outPath(name);

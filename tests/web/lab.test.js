@@ -603,3 +603,74 @@ test('a whole take\'s re-play after an edit runs beside the page: its frames kee
   support.expectNoErrors(session);
   await session.context.close();
 });
+
+test('a long take\'s script and trace are written for download beside the page: its frames keep ' +
+    'their pace, and the files are those platform-replay plays and prints',
+{timeout: testTimeout}, async () => {
+  const pairs = 1000000;  // keys changing every frame: a script of a line a frame to write
+  const saveWatch = 5000;  // ms the page is watched from the click on
+  const script = `60 -\nmark start\n${'1 R\n1 RJ\n'.repeat(pairs)}`;
+  const frames = 60 + 2 * pairs;
+  const session = await openLab(`${pages.url}lab.html`);
+  const {page} = session;
+  await dropFile(page, 'long.script', script);
+  await waitForLab(page, (wanted) => window.platformLab.total === wanted, frames);
+  await page.waitForTimeout(settle);
+
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-lab-saves-'));
+  try {
+    const files = {};
+    for (const button of ['#download-script', '#download-trace']) {
+      const watch = pace(page, saveWatch);
+      const file = await download(page, button);
+      const during = await watch;
+      assert.notEqual(during, null, `the page answers while ${file.name} is written`);
+      assert.ok(during.longestGap < longestGap,
+          `a display frame held up ${during.longestGap} ms writing ${file.name}`);
+      files[file.name] = file.text;
+      fs.writeFileSync(path.join(dir, file.name), file.text);
+    }
+    fs.writeFileSync(path.join(dir, 'long.script'), script);
+    // The trace, byte for byte, as the take and the saved script print it.
+    for (const played of ['long.script', 'platform-lab.script']) {
+      const native = await runNative(['--expect', 'platform-lab.csv', played], dir);
+      assert.equal(native.status, 0, `${played}: ${native.stdout}${native.stderr}`);
+    }
+    assert.match(files['platform-lab.script'], /^60 -\nmark start\n1 R\n1 RJ\n/m);
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  support.expectNoErrors(session);
+  await session.context.close();
+});
+
+test('a download whose worker fails says so and keeps the take: the next one is written',
+{timeout: testTimeout}, async () => {
+  const script = '60 -\n30 R\n';
+  const session = await openLab(`${pages.url}lab.html`);
+  const {page} = session;
+  await dropFile(page, 'short.script', script);
+  await waitForLab(page, () => window.platformLab.total === 90);
+  await page.route('**/lab-worker-module.js', (route) => route.abort());
+  await page.click('#download-script');
+  await page.waitForFunction(() => /could not be written/.test(
+      document.getElementById('status').textContent), null, {timeout: stateTimeout});
+  assert.match(await page.textContent('#status'),
+      /^platform-lab\.script could not be written \(.+\); the take is kept in the lab\.$/);
+  assert.equal((await labState(page)).total, 90, 'the take');
+
+  await page.unroute('**/lab-worker-module.js');
+  const file = await download(page, '#download-script');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'platform-lab-saves-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'short.script'), script);
+    fs.writeFileSync(path.join(dir, file.name), file.text);
+    const [native, saved] = await Promise.all(
+        ['short.script', file.name].map((played) => runNative([played], dir)));
+    assert.equal(saved.status, 0, saved.stderr);
+    assert.equal(saved.stdout, native.stdout, 'the saved script plays the take');
+  } finally {
+    fs.rmSync(dir, {recursive: true, force: true});
+  }
+  await session.context.close();
+});
