@@ -1,12 +1,12 @@
 // Draws the player's sprite sheet, textures/player.png: three 40 × 40 frames side by side,
 // normal, overlay (a glow and speed lines on a transparent ground, drawn over the others) and
 // powered.
-#include "command_line.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/png_file.h"
+#include "common/tool_start.h"
 #include "constants.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "png_file.h"
-#include "tool_start.h"
 
 #include <SDL.h>
 

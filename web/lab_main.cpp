@@ -5,19 +5,19 @@
 // written there for a download, or for what a link holds; and it is told, after every tick,
 // the frame shown and its state, so that the page and its tests can read them.
 
-#include "csv.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "frame_state.h"
-#include "input_file.h"
-#include "lab.h"
-#include "level_file.h"
-#include "level_writer.h"
+#include "common/csv.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/frame_state.h"
+#include "common/input_file.h"
+#include "common/level_file.h"
+#include "common/level_writer.h"
+#include "common/script_file.h"
+#include "common/sprite_sheet.h"
+#include "lab/lab.h"
+#include "lab/recording_file.h"
 #include "motion.h"
 #include "pacer.h"
-#include "recording_file.h"
-#include "script_file.h"
-#include "sprite_sheet.h"
 
 #include <SDL.h>
 #include <emscripten.h>

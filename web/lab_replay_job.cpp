@@ -2,9 +2,9 @@
 // which plays it in a module of its own (web/lab_worker.cpp), so that the page's frames go on
 // meanwhile. A level that cannot be written as a map is played at once, on the caller.
 
-#include "level_writer.h"
-#include "replay_job.h"
-#include "whole_run.h"
+#include "common/level_writer.h"
+#include "lab/replay_job.h"
+#include "lab/whole_run.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>

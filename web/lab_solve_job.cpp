@@ -2,9 +2,9 @@
 // which runs it in a module of its own (web/lab_worker.cpp), so that the page's frames go
 // on meanwhile. A stop ends the worker at once; the next search starts a fresh one.
 
+#include "common/level_writer.h"
+#include "lab/solve_job.h"
 #include "lab_solve_start.h"
-#include "level_writer.h"
-#include "solve_job.h"
 
 #include <emscripten.h>
 #include <sys/stat.h>

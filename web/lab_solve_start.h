@@ -4,7 +4,7 @@
 // bytes of this struct, which the lab's module and the worker's, built from the same sources,
 // lay out alike (web/lab_solve_job.cpp, web/lab_solve_worker.cpp).
 
-#include "exact_state.h"
+#include "common/exact_state.h"
 #include "motion.h"
 
 #include <type_traits>

@@ -3,13 +3,13 @@
 // whole take's re-play (web/lab_replay_job.cpp), played as the desktop lab plays it; their
 // progress and their end posted back to the page.
 
-#include "failure.h"
-#include "goal.h"
+#include "common/failure.h"
+#include "common/goal.h"
+#include "common/level_file.h"
+#include "lab/recording_file.h"
+#include "lab/solve_task.h"
+#include "lab/whole_run.h"
 #include "lab_solve_start.h"
-#include "level_file.h"
-#include "recording_file.h"
-#include "solve_task.h"
-#include "whole_run.h"
 
 #include <emscripten.h>
 

@@ -3,7 +3,7 @@
 // as they go, so the first takes it all and the others find none left; the results are the
 // same, and the progress is ticked between the jobs.
 
-#include "workers.h"
+#include "solve/workers.h"
 
 Workers::Workers(int count) : threads(static_cast<std::size_t>(count)) {}
 

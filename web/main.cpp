@@ -5,13 +5,13 @@
 // restart once the level has ended, since the page stays open where the game would exit.
 
 #include "camera.h"
+#include "common/csv.h"
+#include "common/key_state.h"
+#include "common/script.h"
 #include "core.h"
-#include "csv.h"
-#include "key_state.h"
 #include "level.h"
 #include "pacer.h"
 #include "player.h"
-#include "script.h"
 
 #include <SDL.h>
 #include <emscripten.h>

@@ -3,13 +3,13 @@
 // binds SDL's and the C++ runtime's calls to it; each call forwards to glibc's own entry points.
 
 #include "camera.h"
+#include "common/script.h"
+#include "common/script_file.h"
 #include "core.h"
 #include "files.h"
 #include "keyboard.h"
 #include "level_layout.h"
 #include "player.h"
-#include "script.h"
-#include "script_file.h"
 #include "temp_folder.h"
 
 #include <SDL.h>

@@ -2,14 +2,14 @@
 // breaks, each found and shrunk to the shortest script, worked out by the model or by hand; the
 // shrinking's results; and the same findings on any number of threads.
 
-#include "check_run.h"
+#include "check/check_run.h"
+#include "check/judge.h"
+#include "check/parallel.h"
+#include "check/shrink.h"
+#include "common/key_state.h"
+#include "common/script.h"
 #include "entity.h"
-#include "judge.h"
-#include "key_state.h"
 #include "level.h"
-#include "parallel.h"
-#include "script.h"
-#include "shrink.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "check_run.h"
-#include "csv.h"
+#include "check/check_run.h"
+#include "check/world.h"
+#include "common/csv.h"
 #include "level_layout.h"
 #include "planted.h"
-#include "world.h"
 
 namespace fs = std::filesystem;
 

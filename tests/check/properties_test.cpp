@@ -2,7 +2,7 @@
 // and those that do not, a pass through a block against a cut corner, a stand on an edge of
 // support, and the bounds at the game's values.
 
-#include "properties.h"
+#include "check/properties.h"
 #include "entity.h"
 #include "level.h"
 

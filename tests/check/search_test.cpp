@@ -1,10 +1,10 @@
 // The search from sampled states against every input sequence played out one by one.
 
-#include "search.h"
-#include "exact_state.h"
-#include "judge.h"
-#include "script.h"
-#include "world.h"
+#include "check/search.h"
+#include "check/judge.h"
+#include "check/world.h"
+#include "common/exact_state.h"
+#include "common/script.h"
 
 #include <gtest/gtest.h>
 

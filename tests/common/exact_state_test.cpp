@@ -1,13 +1,13 @@
-#include "exact_state.h"
+#include "common/exact_state.h"
 #include "camera.h"
+#include "common/csv.h"
+#include "common/key_state.h"
+#include "common/script.h"
 #include "constants.h"
 #include "core.h"
-#include "csv.h"
 #include "headless_core.h"
-#include "key_state.h"
 #include "level.h"
 #include "player.h"
-#include "script.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

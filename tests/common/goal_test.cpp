@@ -1,6 +1,6 @@
-#include "goal.h"
+#include "common/goal.h"
+#include "common/csv.h"
 #include "constants.h"
-#include "csv.h"
 #include "level.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "headless_core.h"
 
-#include "level_frames.h"
+#include "common/level_frames.h"
 
 namespace commontest {
 

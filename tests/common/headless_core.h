@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/level_frames.h"
 #include "core.h"
-#include "level_frames.h"
 #include "player.h"
 
 #include <SDL.h>

@@ -1,6 +1,6 @@
 // libFuzzer's entry for the reader of Tiled maps: any bytes either give a level the game can
 // play (sizes of at least a pixel, every edge within the exact range) or one line saying why not.
-#include "level_file.h"
+#include "common/level_file.h"
 
 #include "entity.h"
 

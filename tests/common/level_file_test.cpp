@@ -1,9 +1,9 @@
 // The reader of Tiled maps: good maps give the level they draw, in the level's order; every
 // refusal names the place and what is wrong; level one's file is the built-in level one.
-#include "level_file.h"
+#include "common/level_file.h"
 
+#include "common/exit_status.h"
 #include "entity.h"
-#include "exit_status.h"
 #include "files.h"
 #include "level.h"
 #include "temp_folder.h"

@@ -1,4 +1,4 @@
-#include "level_frames.h"
+#include "common/level_frames.h"
 
 #include "headless_core.h"
 

@@ -1,14 +1,14 @@
 // Levels read from their Tiled maps, played through the game's frame: every frame against the
 // model's table for the same map and keys, and the seam that merging a tile floor removes.
 #include "camera.h"
+#include "common/failure.h"
+#include "common/key_state.h"
+#include "common/level_file.h"
+#include "common/script.h"
 #include "core.h"
-#include "failure.h"
 #include "headless_core.h"
-#include "key_state.h"
 #include "level.h"
-#include "level_file.h"
 #include "player.h"
-#include "script.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

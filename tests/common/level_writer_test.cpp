@@ -1,12 +1,12 @@
 // Levels written as Tiled maps read back as the same level: every level in levels/ (tile
 // layers come back as the blocks they made), and levels at the edges of what a file may hold;
 // a level that could not be read back is refused and leaves no file.
-#include "level_writer.h"
+#include "common/level_writer.h"
 
+#include "common/level_file.h"
 #include "entity.h"
 #include "files.h"
 #include "level.h"
-#include "level_file.h"
 #include "same_level.h"
 #include "temp_folder.h"
 

@@ -1,8 +1,8 @@
 // The one rule of every tool that writes a file: a file is written whole under a short hidden
 // temporary name and renamed, through any link; a character device, a FIFO or a socket is
 // written in place; a folder or a block device is refused before anything is written.
-#include "output_file.h"
-#include "buffered_output.h"
+#include "common/output_file.h"
+#include "common/buffered_output.h"
 #include "files.h"
 #include "temp_folder.h"
 

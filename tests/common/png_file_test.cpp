@@ -1,4 +1,4 @@
-#include "png_file.h"
+#include "common/png_file.h"
 
 #include "picture.h"
 #include "temp_folder.h"

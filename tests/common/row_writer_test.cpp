@@ -1,10 +1,10 @@
 // The rows handed to formatting threads come out as the caller alone writes them, whatever the
 // number of threads: across the ends of blocks, round the ring of blocks many times, and after
 // a flush in the middle of a block, with rows added after it.
-#include "row_writer.h"
+#include "common/row_writer.h"
 
-#include "buffered_output.h"
-#include "csv.h"
+#include "common/buffered_output.h"
+#include "common/csv.h"
 #include "files.h"
 #include "temp_folder.h"
 

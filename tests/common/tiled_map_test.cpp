@@ -2,10 +2,10 @@
 // as the lab's level writer saves them, exported by Tiled itself, are the same level and play
 // the same trace in the replay tool.
 #include "child.h"
+#include "common/level_file.h"
+#include "common/level_writer.h"
 #include "files.h"
 #include "level.h"
-#include "level_file.h"
-#include "level_writer.h"
 #include "same_level.h"
 #include "temp_folder.h"
 #include "tiled_program.h"

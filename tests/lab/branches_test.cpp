@@ -1,17 +1,17 @@
 // Takes and their branches, played headless through the game's step: a script's take played
 // frame by frame gives the replay tool's trace, and every branch operation keeps the exact
 // takes, the states they share with the take included.
-#include "branches.h"
+#include "lab/branches.h"
 
 #include "camera.h"
+#include "common/script.h"
 #include "constants.h"
 #include "core.h"
 #include "files.h"
-#include "frame_player.h"
+#include "lab/frame_player.h"
+#include "lab/recording_file.h"
 #include "level.h"
 #include "player.h"
-#include "recording_file.h"
-#include "script.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

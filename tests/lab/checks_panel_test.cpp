@@ -1,11 +1,11 @@
 // A script's check lines in the lab, in process on SDL's dummy driver: judged on the frames
 // they check as the replay tool judges them, saved back in place, dropped with the frames a
 // re-record replaces.
-#include "checks_panel.h"
+#include "lab/checks_panel.h"
 #include "paused_lab.h"
 
+#include "common/goal.h"
 #include "files.h"
-#include "goal.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 // Level one edited as the lab's level history edits it, and the runs the model plays on the
 // edited levels (tests/model/edit_tables.py).
 
+#include "common/frame_state.h"
 #include "entity.h"
-#include "frame_state.h"
-#include "level_history.h"
+#include "lab/level_history.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

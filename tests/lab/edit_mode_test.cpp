@@ -5,17 +5,17 @@
 // goes on in the background while the recording stays as it is; the level saved reads back;
 // another level opened keeps the edits not saved; the take's check lines judged on the run of
 // the level as edited.
-#include "lab.h"
+#include "lab/lab.h"
 
-#include "checks_panel.h"
+#include "common/goal.h"
+#include "common/level_file.h"
+#include "common/script_file.h"
 #include "constants.h"
 #include "edit_cases.h"
-#include "goal.h"
+#include "lab/checks_panel.h"
+#include "lab/panel.h"
 #include "level.h"
-#include "level_file.h"
 #include "motion_cases.h"
-#include "panel.h"
-#include "script_file.h"
 #include "temp_folder.h"
 
 #include <SDL.h>

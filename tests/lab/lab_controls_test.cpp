@@ -1,6 +1,6 @@
 // The lab's controls in process, on SDL's dummy driver: speeds, stepping and seeking,
 // re-recording, the recording's bound and saving. No key is held, so live frames hold none.
-#include "lab.h"
+#include "lab/lab.h"
 
 #include "constants.h"
 #include "files.h"

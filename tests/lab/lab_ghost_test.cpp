@@ -2,7 +2,7 @@
 // run drawn frame for frame where the replay tool's trace of it puts the player, nothing of it
 // on the game's pixels while it is switched off, and the previous take kept on a restart and a
 // rerecord.
-#include "lab.h"
+#include "lab/lab.h"
 #include "paused_lab.h"
 
 #include "constants.h"

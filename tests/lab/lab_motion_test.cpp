@@ -1,13 +1,13 @@
 // The movement parameters in the lab, in process on SDL's dummy driver: a change applies from
 // the next frame, is kept with the frames played with it, undone by rewinding past it, and
 // saved as set lines where it was played.
-#include "lab.h"
+#include "lab/lab.h"
 #include "paused_lab.h"
 
 #include "constants.h"
 #include "files.h"
+#include "lab/recording_file.h"
 #include "motion_cases.h"
-#include "recording_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

@@ -1,13 +1,13 @@
 // The lab's take as a speedrun tool's movie, in process on SDL's dummy driver: read-only and
 // read-write stepping, the branches each re-record keeps, markers, a frame picked beyond the
 // frames played, the key lamps, open and save in place, and a save written beside the frames.
-#include "lab.h"
+#include "lab/lab.h"
 #include "paused_lab.h"
 
+#include "common/script_file.h"
 #include "constants.h"
 #include "files.h"
-#include "recording_file.h"
-#include "script_file.h"
+#include "lab/recording_file.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

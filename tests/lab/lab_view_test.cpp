@@ -1,7 +1,7 @@
 // The lab's frame in process, on SDL's dummy driver with the software renderer: the game's
 // view is the game's own picture of the frame, as the replay tool saves it, and the collision
 // box overlay outlines exactly the rectangle the player was drawn at.
-#include "lab.h"
+#include "lab/lab.h"
 
 #include "constants.h"
 

@@ -1,12 +1,12 @@
 // The mouse in the lab's edit mode, in world pixels: selecting, moving, resizing by a corner,
 // dragging out a new block and moving the spawn point, by whole pixels and to the grid; each
 // drag one edit; the level kept one that a level file holds.
-#include "level_editor.h"
+#include "lab/level_editor.h"
 
+#include "common/level_file.h"
 #include "constants.h"
 #include "entity.h"
 #include "level.h"
-#include "level_file.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,15 +1,15 @@
 // The level's edit history: undo and redo give back the exact level, object for object and in
 // its order, and with it the exact run; a drag is one edit; an edit that changes nothing is none;
 // the level is unsaved exactly when it differs from the one saved.
-#include "level_history.h"
+#include "lab/level_history.h"
 
+#include "common/frame_state.h"
+#include "common/script.h"
 #include "edit_cases.h"
 #include "entity.h"
-#include "frame_state.h"
-#include "recording.h"
-#include "recording_file.h"
-#include "script.h"
-#include "whole_run.h"
+#include "lab/recording.h"
+#include "lab/recording_file.h"
+#include "lab/whole_run.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

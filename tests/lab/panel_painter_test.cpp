@@ -1,7 +1,7 @@
 // The panel's painter against plain rules worked out pixel by pixel: which pixels a triangle
 // covers (centres inside, or on a top or a left edge), that triangles sharing an edge paint it
 // once, that its rectangles are its triangles, the clip, and the blend.
-#include "panel_painter.h"
+#include "lab/panel_painter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

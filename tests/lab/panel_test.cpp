@@ -1,6 +1,6 @@
 // The panel on SDL's dummy driver, given the window's events as SDL queues them: keys pressed
 // and released within one lab frame still reach an input, in order.
-#include "panel.h"
+#include "lab/panel.h"
 
 #include "paused_lab.h"
 

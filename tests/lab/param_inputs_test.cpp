@@ -1,6 +1,6 @@
 // The panel's movement-parameter fields: the text entered is what is checked, by the check a
 // script's set line goes through, and a refusal quotes it and stays beside its own field.
-#include "param_inputs.h"
+#include "lab/param_inputs.h"
 
 #include "motion.h"
 

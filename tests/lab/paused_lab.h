@@ -1,7 +1,7 @@
 #pragma once
 
 #include "constants.h"
-#include "lab.h"
+#include "lab/lab.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "recording_file.h"
+#include "lab/recording_file.h"
 
+#include "common/script.h"
 #include "files.h"
-#include "script.h"
 #include "temp_folder.h"
 #include "tool_support.h"
 

@@ -1,13 +1,13 @@
-#include "recording.h"
-#include "frame_state.h"
+#include "lab/recording.h"
+#include "common/frame_state.h"
 
 #include "camera.h"
+#include "common/script.h"
 #include "constants.h"
 #include "core.h"
 #include "keyboard.h"
 #include "level.h"
 #include "player.h"
-#include "script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The lab's save beside its frames: the files written from the copy taken at the start,
 // however the take changes meanwhile, the first failure reported, and the branches' names.
-#include "save_job.h"
+#include "lab/save_job.h"
 
+#include "common/script.h"
 #include "failing_allocation.h"
 #include "files.h"
-#include "script.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

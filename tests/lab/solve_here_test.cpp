@@ -1,13 +1,13 @@
 // "Solve from here" in the lab, in process: a search from the frame shown on the level the lab
 // plays, its answer shown as the ghost and taken as the take from that frame on, the take kept
 // as a branch; a wall added in edit mode leaves no answer; goals the search cannot take.
-#include "lab.h"
+#include "lab/lab.h"
 
+#include "common/frame_state.h"
+#include "common/script.h"
 #include "constants.h"
 #include "entity.h"
-#include "frame_state.h"
 #include "level.h"
-#include "script.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The timeline's zoom: a frame of ten million can be brought into a view of a few frames by
 // the wheel around it, the view stays within the recording, and it follows the frame shown.
-#include "timeline.h"
+#include "lab/timeline.h"
 
 #include <gtest/gtest.h>
 

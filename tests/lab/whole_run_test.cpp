@@ -3,19 +3,19 @@
 // frame the model says it first differs on; the same run from the re-player's own thread, the
 // take copied a part at a time, a run abandoned for a newer one, and a movement parameter given
 // to the whole take.
-#include "whole_run.h"
+#include "lab/whole_run.h"
 
+#include "common/frame_state.h"
+#include "common/script.h"
 #include "edit_cases.h"
 #include "entity.h"
 #include "failing_allocation.h"
-#include "frame_state.h"
+#include "lab/level_history.h"
+#include "lab/recording.h"
+#include "lab/recording_file.h"
 #include "level.h"
-#include "level_history.h"
 #include "motion.h"
 #include "motion_cases.h"
-#include "recording.h"
-#include "recording_file.h"
-#include "script.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

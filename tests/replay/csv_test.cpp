@@ -1,5 +1,5 @@
-#include "csv.h"
-#include "script.h"
+#include "common/csv.h"
+#include "common/script.h"
 
 #include <gtest/gtest.h>
 

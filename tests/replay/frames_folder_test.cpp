@@ -1,8 +1,8 @@
-#include "frames_folder.h"
+#include "common/frames_folder.h"
+#include "common/frame_writer.h"
+#include "common/input_file.h"
+#include "common/output_file.h"
 #include "failing_allocation.h"
-#include "frame_writer.h"
-#include "input_file.h"
-#include "output_file.h"
 #include "temp_folder.h"
 #include "tool_support.h"
 

@@ -1,6 +1,6 @@
 // The movement parameters as --help lists them, and set values read exactly.
+#include "common/script.h"
 #include "motion.h"
-#include "script.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "path_picture.h"
+#include "replay/path_picture.h"
 
 #include <gtest/gtest.h>
 

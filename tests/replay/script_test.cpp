@@ -1,5 +1,5 @@
-#include "script.h"
-#include "script_player.h"
+#include "common/script.h"
+#include "common/script_player.h"
 
 #include "motion.h"
 

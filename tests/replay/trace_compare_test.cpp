@@ -1,5 +1,5 @@
-#include "trace_compare.h"
-#include "csv.h"
+#include "replay/trace_compare.h"
+#include "common/csv.h"
 
 #include <gtest/gtest.h>
 

@@ -1,15 +1,15 @@
-#include "position_bound.h"
+#include "solve/position_bound.h"
 
-#include "csv.h"
-#include "exact_state.h"
-#include "goal.h"
+#include "common/csv.h"
+#include "common/exact_state.h"
+#include "common/goal.h"
 #include "headless_core.h"
 #include "level.h"
-#include "lower_bound.h"
 #include "player.h"
-#include "search.h"
 #include "search_fixture.h"
-#include "workers.h"
+#include "solve/lower_bound.h"
+#include "solve/search.h"
+#include "solve/workers.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What the solver's in-process tests share.
 #pragma once
 
-#include "goal.h"
+#include "common/goal.h"
 #include "level.h"
 
 #include <gtest/gtest.h>

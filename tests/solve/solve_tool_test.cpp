@@ -1,7 +1,7 @@
 #include "child.h"
-#include "exit_status.h"
+#include "common/exit_status.h"
+#include "common/goal.h"
 #include "files.h"
-#include "goal.h"
 #include "picture.h"
 #include "temp_folder.h"
 

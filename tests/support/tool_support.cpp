@@ -1,6 +1,6 @@
 #include "tool_support.h"
 
-#include "output_file.h"
+#include "common/output_file.h"
 
 #include <iterator>
 

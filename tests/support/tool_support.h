@@ -2,7 +2,7 @@
 
 // What the tools' tests use of the tools' own library that the tools themselves do not.
 
-#include "script.h"
+#include "common/script.h"
 
 #include <cstddef>
 #include <istream>

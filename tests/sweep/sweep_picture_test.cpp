@@ -1,7 +1,7 @@
-#include "sweep_picture.h"
+#include "sweep/sweep_picture.h"
 #include "picture.h"
-#include "sweep_range.h"
-#include "sweep_table.h"
+#include "sweep/sweep_range.h"
+#include "sweep/sweep_table.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>

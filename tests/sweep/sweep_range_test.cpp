@@ -1,4 +1,4 @@
-#include "sweep_range.h"
+#include "sweep/sweep_range.h"
 #include "motion.h"
 
 #include <gtest/gtest.h>

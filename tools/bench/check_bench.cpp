@@ -2,10 +2,10 @@
 // property on (the frame itself, the properties against the level's blocks, the bounds, the
 // rewound frames played again), one after another on one thread.
 
-#include "check_bench.h"
+#include "bench/check_bench.h"
 
-#include "check_run.h"
-#include "judge.h"
+#include "check/check_run.h"
+#include "check/judge.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,11 +8,11 @@
 // slot (motion, camera and the six resolutions); `headless frame` adds the event drain, as the
 // frame function runs with no renderer.
 
-#include "frame_bench.h"
+#include "bench/frame_bench.h"
 
+#include "bench/scene.h"
+#include "common/level_frames.h"
 #include "constants.h"
-#include "level_frames.h"
-#include "scene.h"
 
 #include <benchmark/benchmark.h>
 

@@ -5,11 +5,11 @@
 // encoding threads, as --threads 9 does. Both write into a temporary folder, under 64 names in
 // turn, and are timed on the clock.
 
-#include "frames_bench.h"
+#include "bench/frames_bench.h"
 
-#include "frame_writer.h"
-#include "png_file.h"
-#include "scene.h"
+#include "bench/scene.h"
+#include "common/frame_writer.h"
+#include "common/png_file.h"
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>

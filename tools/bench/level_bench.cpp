@@ -9,15 +9,15 @@
 // one, the same code but for the level it is given. With --level the given map is
 // played the same way, headless and drawn.
 
-#include "level_bench.h"
+#include "bench/level_bench.h"
 
+#include "bench/scene.h"
+#include "common/failure.h"
+#include "common/level_file.h"
+#include "common/level_frames.h"
 #include "constants.h"
 #include "core.h"
-#include "failure.h"
 #include "level.h"
-#include "level_file.h"
-#include "level_frames.h"
-#include "scene.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

@@ -1,15 +1,15 @@
 // platform-bench: the game's frame costs on SDL's dummy driver, side by side with the SDL
 // calls they make, and the summary of every goal with its figure.
 
-#include "check_bench.h"
-#include "failure.h"
-#include "frame_bench.h"
-#include "frames_bench.h"
-#include "level_bench.h"
-#include "pacing_bench.h"
-#include "replay_bench.h"
-#include "scene.h"
-#include "summary.h"
+#include "bench/check_bench.h"
+#include "bench/frame_bench.h"
+#include "bench/frames_bench.h"
+#include "bench/level_bench.h"
+#include "bench/pacing_bench.h"
+#include "bench/replay_bench.h"
+#include "bench/scene.h"
+#include "bench/summary.h"
+#include "common/failure.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // 16 ms deadlines in the plainest way. The two run in alternating blocks of real frames, so
 // that a machine loaded by other work weighs on both alike.
 
-#include "pacing_bench.h"
+#include "bench/pacing_bench.h"
 
+#include "bench/scene.h"
 #include "constants.h"
 #include "core.h"
 #include "pacer.h"
-#include "scene.h"
 
 #include <benchmark/benchmark.h>
 

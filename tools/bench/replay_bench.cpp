@@ -6,15 +6,15 @@
 // level picture as --png does. `replay frame, last only` is the frame alone, as --last runs
 // every frame but the last.
 
-#include "replay_bench.h"
+#include "bench/replay_bench.h"
 
-#include "buffered_output.h"
+#include "bench/scene.h"
+#include "common/buffered_output.h"
+#include "common/level_frames.h"
+#include "common/row_writer.h"
+#include "common/script.h"
 #include "level.h"
-#include "level_frames.h"
-#include "path_picture.h"
-#include "row_writer.h"
-#include "scene.h"
-#include "script.h"
+#include "replay/path_picture.h"
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
-#include "scene.h"
+#include "bench/scene.h"
 
+#include "common/exit_status.h"
+#include "common/failure.h"
 #include "constants.h"
-#include "exit_status.h"
-#include "failure.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 // A frame against one block: inside it, passed through it, standing on it or flush under it,
 // worked out exactly along the frame's motion.
-#include "block_tests.h"
+#include "check/block_tests.h"
 
 #include "constants.h"
 

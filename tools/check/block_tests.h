@@ -2,7 +2,7 @@
 // tests themselves (block_tests.cpp) only; not part of check-lib's interface.
 #pragma once
 
-#include "frame_facts.h"
+#include "check/frame_facts.h"
 
 #include <SDL.h>
 

@@ -1,8 +1,8 @@
-#include "check_run.h"
+#include "check/check_run.h"
 
-#include "parallel.h"
-#include "search.h"
-#include "shrink.h"
+#include "check/parallel.h"
+#include "check/search.h"
+#include "check/shrink.h"
 
 #include <algorithm>
 #include <memory>

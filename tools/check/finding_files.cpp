@@ -1,10 +1,10 @@
-#include "finding_files.h"
+#include "check/finding_files.h"
 
+#include "common/file_identity.h"
+#include "common/message.h"
+#include "common/output_file.h"
 #include "constants.h"
-#include "file_identity.h"
-#include "message.h"
 #include "motion.h"
-#include "output_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

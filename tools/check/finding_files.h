@@ -1,7 +1,7 @@
 #pragma once
 
-#include "check_run.h"
-#include "script.h"
+#include "check/check_run.h"
+#include "common/script.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "holds.h"
+#include "check/holds.h"
 
-#include "script.h"
+#include "common/script.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
-#include "judge.h"
+#include "check/judge.h"
 
-#include "script.h"
+#include "common/script.h"
 
 #include <cstring>
 #include <string_view>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "csv.h"
-#include "exact_state.h"  // the tools' one exact state
-#include "holds.h"
-#include "properties.h"
-#include "world.h"
+#include "check/holds.h"
+#include "check/properties.h"
+#include "check/world.h"
+#include "common/csv.h"
+#include "common/exact_state.h"  // the tools' one exact state
 
 #include <cstdint>
 #include <string>

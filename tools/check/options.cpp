@@ -1,10 +1,10 @@
-#include "options.h"
+#include "check/options.h"
 
-#include "command_line.h"
-#include "cores.h"
-#include "exit_status.h"
-#include "message.h"
-#include "properties.h"
+#include "check/properties.h"
+#include "common/command_line.h"
+#include "common/cores.h"
+#include "common/exit_status.h"
+#include "common/message.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "check_run.h"
-#include "command_line.h"
-#include "script.h"
+#include "check/check_run.h"
+#include "common/command_line.h"
+#include "common/script.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "thread_failure.h"
+#include "common/thread_failure.h"
 
 #include <algorithm>
 #include <atomic>

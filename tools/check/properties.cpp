@@ -1,6 +1,6 @@
-#include "properties.h"
+#include "check/properties.h"
 
-#include "block_tests.h"
+#include "check/block_tests.h"
 #include "constants.h"
 
 #include <algorithm>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame_facts.h"
+#include "check/frame_facts.h"
+#include "check/world.h"
 #include "motion.h"
-#include "world.h"
 
 #include <cstdint>
 #include <string>

@@ -1,4 +1,4 @@
-#include "report.h"
+#include "check/report.h"
 
 std::string withCommas(std::int64_t value) {
     std::string digits = std::to_string(value < 0 ? -value : value);

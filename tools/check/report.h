@@ -1,6 +1,6 @@
 #pragma once
 
-#include "check_run.h"
+#include "check/check_run.h"
 
 #include <string>
 

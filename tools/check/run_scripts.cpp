@@ -1,8 +1,8 @@
-#include "run_scripts.h"
+#include "check/run_scripts.h"
 
-#include "message.h"
-#include "output_file.h"
-#include "stop_signal.h"
+#include "common/message.h"
+#include "common/output_file.h"
+#include "common/stop_signal.h"
 
 std::string runScript(const CheckPlan& plan, std::int64_t index, const FindingSource& source) {
     const PlannedRun run = plannedRun(plan, index);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "check_run.h"
-#include "finding_files.h"
-#include "frames_folder.h"
+#include "check/check_run.h"
+#include "check/finding_files.h"
+#include "common/frames_folder.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "search.h"
+#include "check/search.h"
 
-#include "parallel.h"
+#include "check/parallel.h"
 
 #include <algorithm>
 #include <numeric>

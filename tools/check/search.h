@@ -1,8 +1,8 @@
 #pragma once
 
-#include "holds.h"
-#include "judge.h"
-#include "properties.h"
+#include "check/holds.h"
+#include "check/judge.h"
+#include "check/properties.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "shrink.h"
+#include "check/shrink.h"
 
 #include <bitset>
 #include <cstddef>

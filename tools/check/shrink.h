@@ -1,8 +1,8 @@
 #pragma once
 
-#include "holds.h"
-#include "judge.h"
-#include "properties.h"
+#include "check/holds.h"
+#include "check/judge.h"
+#include "check/properties.h"
 
 // Shrinks a script that breaks `property`, delta-debugging style: first whole runs of frames
 // are dropped, then runs are shortened, then keys are let go, as long as the script still

@@ -1,7 +1,7 @@
-#include "world.h"
+#include "check/world.h"
 
+#include "common/key_state.h"
 #include "constants.h"
-#include "key_state.h"
 #include "level.h"
 
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "buffered_output.h"
+#include "common/buffered_output.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
-#include "command_line.h"
+#include "common/command_line.h"
 
-#include "exit_status.h"
-#include "failure.h"
-#include "input_file.h"
-#include "message.h"
-#include "version.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/input_file.h"
+#include "common/message.h"
+#include "common/version.h"
 
 #include <algorithm>
 #include <cerrno>

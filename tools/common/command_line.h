@@ -1,7 +1,7 @@
 #pragma once
 
-#include "cores.h"
-#include "script.h"
+#include "common/cores.h"
+#include "common/script.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "cores.h"
+#include "common/cores.h"
 
 #include <sched.h>
 #include <sys/resource.h>

@@ -1,6 +1,6 @@
-#include "csv.h"
+#include "common/csv.h"
 
-#include "script.h"
+#include "common/script.h"
 
 #include <charconv>
 #include <cstring>

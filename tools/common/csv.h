@@ -1,7 +1,7 @@
 #pragma once
 
-#include "float_text.h"
-#include "frame_state.h"
+#include "common/float_text.h"
+#include "common/frame_state.h"
 
 #include <cstddef>
 #include <cstdint>

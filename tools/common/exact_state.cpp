@@ -1,7 +1,7 @@
-#include "exact_state.h"
+#include "common/exact_state.h"
 
+#include "common/key_state.h"
 #include "core.h"
-#include "key_state.h"
 #include "level.h"
 
 #include <cstring>

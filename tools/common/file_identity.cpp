@@ -1,9 +1,9 @@
-#include "file_identity.h"
+#include "common/file_identity.h"
 
-#include "input_file.h"
+#include "common/input_file.h"
 
-#include "exit_status.h"
-#include "message.h"
+#include "common/exit_status.h"
+#include "common/message.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

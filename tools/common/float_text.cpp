@@ -1,4 +1,4 @@
-#include "float_text.h"
+#include "common/float_text.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "frame_state.h"
+#include "common/frame_state.h"
 
 #include "camera.h"
 #include "player.h"

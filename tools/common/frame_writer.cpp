@@ -1,7 +1,7 @@
-#include "frame_writer.h"
+#include "common/frame_writer.h"
 
-#include "message.h"
-#include "png_file.h"
+#include "common/message.h"
+#include "common/png_file.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
-#include "frames_folder.h"
+#include "common/frames_folder.h"
 
-#include "message.h"
-#include "output_file.h"
+#include "common/message.h"
+#include "common/output_file.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "csv.h"
-#include "script.h"
+#include "common/csv.h"
+#include "common/script.h"
 
 #include <SDL.h>
 

@@ -2,8 +2,8 @@
 // its evaluation (goal_evaluation.cpp) only; not part of the tools library's interface.
 #pragma once
 
+#include "common/goal.h"
 #include "constants.h"
-#include "goal.h"
 
 #include <iterator>
 

@@ -1,11 +1,11 @@
 // The goal language's evaluation: a goal's conditions judged on a frame's row, the values it
 // looks at, and the field table's names.
-#include "goal.h"
+#include "common/goal.h"
 
+#include "common/goal_detail.h"
+#include "common/message.h"
 #include "constants.h"
-#include "goal_detail.h"
 #include "level.h"
-#include "message.h"
 
 #include <cerrno>
 #include <charconv>

@@ -1,10 +1,10 @@
 // The goal language's parser: a goal's words, its conditions and their objects bound.
-#include "goal.h"
+#include "common/goal.h"
 
+#include "common/goal_detail.h"
+#include "common/message.h"
 #include "constants.h"
-#include "goal_detail.h"
 #include "level.h"
-#include "message.h"
 
 #include <cerrno>
 #include <charconv>

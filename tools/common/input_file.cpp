@@ -1,6 +1,6 @@
-#include "input_file.h"
+#include "common/input_file.h"
 
-#include "stop_signal.h"
+#include "common/stop_signal.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -1,4 +1,4 @@
-#include "key_state.h"
+#include "common/key_state.h"
 
 void holdKeys(Uint8* keys, unsigned held) {
     for (const GameKey& key : kGameKeys) {

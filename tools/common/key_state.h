@@ -1,6 +1,6 @@
 #pragma once
 
-#include "script.h"
+#include "common/script.h"
 
 #include <SDL.h>
 

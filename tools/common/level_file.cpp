@@ -1,11 +1,11 @@
-#include "level_file.h"
+#include "common/level_file.h"
 
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/level_file_detail.h"
+#include "common/message.h"
 #include "constants.h"
 #include "entity.h"
-#include "exit_status.h"
-#include "input_file.h"
-#include "level_file_detail.h"
-#include "message.h"
 
 #include <nlohmann/json.hpp>
 

@@ -5,7 +5,7 @@
 // and the spawn point ("spawn"); tile layers give a block of one tile for every non-zero tile,
 // or one block for each horizontal run with the layer's boolean property "merge" set.
 
-#include "failure.h"
+#include "common/failure.h"
 #include "level.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // level_json.cpp, level_objects.cpp, level_layers.cpp); not part of the tools library's interface.
 #pragma once
 
-#include "level_file.h"
+#include "common/level_file.h"
 
 #include <nlohmann/json.hpp>
 

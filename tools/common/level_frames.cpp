@@ -1,12 +1,12 @@
-#include "level_frames.h"
+#include "common/level_frames.h"
 
+#include "common/csv.h"
+#include "common/key_state.h"
+#include "common/row_writer.h"
+#include "common/stop_signal.h"
 #include "core.h"
-#include "csv.h"
-#include "key_state.h"
 #include "level.h"
 #include "player.h"
-#include "row_writer.h"
-#include "stop_signal.h"
 
 #include <cstdio>
 #include <cstdlib>

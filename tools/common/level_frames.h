@@ -1,8 +1,8 @@
 #pragma once
 
 #include "camera.h"
-#include "csv.h"
-#include "row_writer.h"
+#include "common/csv.h"
+#include "common/row_writer.h"
 
 #include <SDL.h>
 

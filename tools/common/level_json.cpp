@@ -1,12 +1,12 @@
 // The level reader's JSON side: the values it keeps and the SAX callbacks that track where
 // it is in the file, gather each field and close each container.
-#include "level_file_detail.h"
+#include "common/level_file_detail.h"
 
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/message.h"
 #include "constants.h"
 #include "entity.h"
-#include "exit_status.h"
-#include "input_file.h"
-#include "message.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 // The level reader's layer rules: a layer's objects and tiles kept or dropped, its tiles as
 // blocks, and the map closed into the level.
-#include "level_file_detail.h"
+#include "common/level_file_detail.h"
 
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/message.h"
 #include "constants.h"
 #include "entity.h"
-#include "exit_status.h"
-#include "input_file.h"
-#include "message.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,12 +1,12 @@
 // The level reader's field rules: each field a layer, an object or a property is read into,
 // the checks of its value, and how a property and an object become the level's entries.
-#include "level_file_detail.h"
+#include "common/level_file_detail.h"
 
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/message.h"
 #include "constants.h"
 #include "entity.h"
-#include "exit_status.h"
-#include "input_file.h"
-#include "message.h"
 
 #include <nlohmann/json.hpp>
 

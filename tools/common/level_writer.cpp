@@ -1,12 +1,12 @@
-#include "level_writer.h"
+#include "common/level_writer.h"
 
-#include "buffered_output.h"
+#include "common/buffered_output.h"
+#include "common/level_file.h"
+#include "common/message.h"
+#include "common/output_file.h"
 #include "constants.h"
 #include "entity.h"
 #include "level.h"
-#include "level_file.h"
-#include "message.h"
-#include "output_file.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -1,8 +1,8 @@
-#include "output_file.h"
+#include "common/output_file.h"
 
-#include "buffered_output.h"
-#include "message.h"
-#include "stop_signal.h"
+#include "common/buffered_output.h"
+#include "common/message.h"
+#include "common/stop_signal.h"
 
 #include <fcntl.h>
 #include <poll.h>

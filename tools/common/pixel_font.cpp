@@ -1,4 +1,4 @@
-#include "pixel_font.h"
+#include "common/pixel_font.h"
 
 namespace {
 

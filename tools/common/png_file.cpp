@@ -1,6 +1,6 @@
-#include "png_file.h"
+#include "common/png_file.h"
 
-#include "output_file.h"
+#include "common/output_file.h"
 
 #include <SDL_image.h>
 #if !defined(__EMSCRIPTEN__)

@@ -1,4 +1,4 @@
-#include "row_writer.h"
+#include "common/row_writer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "buffered_output.h"
-#include "csv.h"
+#include "common/buffered_output.h"
+#include "common/csv.h"
 
 #include <cstddef>
 #include <cstdint>

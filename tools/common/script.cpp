@@ -1,11 +1,11 @@
-#include "script.h"
+#include "common/script.h"
 
-#include "goal.h"
-#include "input_file.h"
-#include "key_state.h"
-#include "message.h"
+#include "common/goal.h"
+#include "common/input_file.h"
+#include "common/key_state.h"
+#include "common/message.h"
+#include "common/script_fields.h"
 #include "motion.h"
-#include "script_fields.h"
 
 #include <algorithm>
 #include <array>

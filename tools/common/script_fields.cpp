@@ -1,10 +1,10 @@
 // A script line's fields: split without a heap allocation, and read as a count or as keys.
-#include "script_fields.h"
+#include "common/script_fields.h"
 
-#include "goal.h"
-#include "input_file.h"
-#include "key_state.h"
-#include "message.h"
+#include "common/goal.h"
+#include "common/input_file.h"
+#include "common/key_state.h"
+#include "common/message.h"
 #include "motion.h"
 
 #include <algorithm>

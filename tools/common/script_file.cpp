@@ -1,8 +1,8 @@
-#include "script_file.h"
+#include "common/script_file.h"
 
-#include "exit_status.h"
-#include "input_file.h"
-#include "message.h"
+#include "common/exit_status.h"
+#include "common/input_file.h"
+#include "common/message.h"
 
 #include <unistd.h>
 

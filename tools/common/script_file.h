@@ -1,8 +1,8 @@
 #pragma once
 
-#include "failure.h"
-#include "input_file.h"
-#include "script.h"
+#include "common/failure.h"
+#include "common/input_file.h"
+#include "common/script.h"
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
-#include "script_player.h"
+#include "common/script_player.h"
 
-#include "csv.h"
-#include "goal.h"
-#include "level_frames.h"
+#include "common/csv.h"
+#include "common/goal.h"
+#include "common/level_frames.h"
 #include "player.h"
 
 ScriptPlayer::ScriptPlayer(const std::vector<KeyRun>& lines, const std::vector<CheckLine>* checks)

@@ -1,8 +1,8 @@
-#include "script.h"
+#include "common/script.h"
 
-#include "message.h"
+#include "common/message.h"
+#include "common/motion_field.h"
 #include "motion.h"
-#include "motion_field.h"
 
 #include <algorithm>
 #include <type_traits>

@@ -1,4 +1,4 @@
-#include "sprite_sheet.h"
+#include "common/sprite_sheet.h"
 
 #include "constants.h"
 

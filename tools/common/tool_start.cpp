@@ -1,9 +1,9 @@
-#include "tool_start.h"
+#include "common/tool_start.h"
 
-#include "exit_status.h"
-#include "failure.h"
-#include "input_file.h"
-#include "stop_signal.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/input_file.h"
+#include "common/stop_signal.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -1,3 +1,3 @@
-#include "version.h"
+#include "common/version.h"
 
 const char* const kVersion = PLATFORM_VERSION;

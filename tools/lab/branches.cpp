@@ -1,4 +1,4 @@
-#include "branches.h"
+#include "lab/branches.h"
 
 #include <algorithm>
 #include <utility>

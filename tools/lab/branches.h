@@ -1,6 +1,6 @@
 #pragma once
 
-#include "recording.h"
+#include "lab/recording.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,9 +1,9 @@
-#include "checks_panel.h"
+#include "lab/checks_panel.h"
 
-#include "csv.h"
-#include "goal.h"
-#include "lab.h"
-#include "script_player.h"
+#include "common/csv.h"
+#include "common/goal.h"
+#include "common/script_player.h"
+#include "lab/lab.h"
 
 #include <imgui.h>
 

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "lab/level_editor.h"
+#include "lab/solve_here.h"
+#include "lab/whole_run.h"
 #include "level.h"
-#include "level_editor.h"
-#include "solve_here.h"
-#include "whole_run.h"
 
 #include <SDL.h>
 

@@ -1,18 +1,18 @@
 // Edit mode's saving: the level written over its file, under a name given, or under a new
 // name in the working directory.
 
-#include "edit_mode.h"
+#include "lab/edit_mode.h"
 
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/level_file.h"
+#include "common/level_writer.h"
+#include "common/message.h"
+#include "common/motion_field.h"
 #include "constants.h"
 #include "entity.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "lab.h"
-#include "level_file.h"
-#include "level_writer.h"
-#include "message.h"
-#include "motion_field.h"
-#include "panel.h"
+#include "lab/lab.h"
+#include "lab/panel.h"
 
 #include <unistd.h>
 

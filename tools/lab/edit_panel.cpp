@@ -1,10 +1,10 @@
-#include "edit_panel.h"
+#include "lab/edit_panel.h"
 
-#include "checks_panel.h"
-#include "controls.h"
-#include "edit_mode.h"
 #include "entity.h"
-#include "lab.h"
+#include "lab/checks_panel.h"
+#include "lab/controls.h"
+#include "lab/edit_mode.h"
+#include "lab/lab.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

@@ -10,20 +10,20 @@
 // Last, the fast forward plays a long script to its end at the top speed, ticking and pacing as
 // the lab does, and takes turns with the replay tool's headless frame and CSV row over the same
 // frames.
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/frame_state.h"
+#include "common/key_state.h"
+#include "common/level_frames.h"
+#include "common/row_writer.h"
+#include "common/script_file.h"
+#include "common/script_player.h"
 #include "constants.h"
 #include "core.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "frame_state.h"
-#include "key_state.h"
-#include "lab.h"
+#include "lab/lab.h"
 #include "level.h"
-#include "level_frames.h"
 #include "pacer.h"
 #include "player.h"
-#include "row_writer.h"
-#include "script_file.h"
-#include "script_player.h"
 
 #include <fcntl.h>
 #include <unistd.h>

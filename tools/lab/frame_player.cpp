@@ -1,9 +1,9 @@
-#include "frame_player.h"
+#include "lab/frame_player.h"
 
 #include "camera.h"
+#include "common/key_state.h"
+#include "common/level_frames.h"
 #include "core.h"
-#include "key_state.h"
-#include "level_frames.h"
 #include "player.h"
 
 #include <SDL.h>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame_state.h"
+#include "common/frame_state.h"
+#include "lab/recording.h"
 #include "motion.h"
-#include "recording.h"
 
 #include <cstdint>
 

@@ -1,9 +1,9 @@
-#include "ghost.h"
+#include "lab/ghost.h"
 
-#include "frame_player.h"
-#include "level_frames.h"
+#include "common/level_frames.h"
+#include "common/script_player.h"
+#include "lab/frame_player.h"
 #include "player.h"
-#include "script_player.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "branches.h"
-#include "recording.h"
-#include "script.h"
+#include "common/script.h"
+#include "lab/branches.h"
+#include "lab/recording.h"
 
 #include <cstdint>
 #include <string>

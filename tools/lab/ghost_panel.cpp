@@ -1,8 +1,8 @@
-#include "ghost_panel.h"
+#include "lab/ghost_panel.h"
 
-#include "controls.h"
-#include "ghost.h"
-#include "lab.h"
+#include "lab/controls.h"
+#include "lab/ghost.h"
+#include "lab/lab.h"
 
 #include <imgui.h>
 

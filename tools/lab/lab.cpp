@@ -1,13 +1,13 @@
-#include "lab.h"
+#include "lab/lab.h"
 
+#include "common/failure.h"
+#include "common/frame_state.h"
+#include "common/key_state.h"
+#include "common/level_frames.h"
 #include "constants.h"
-#include "failure.h"
-#include "frame_state.h"
-#include "key_state.h"
+#include "lab/panel.h"
+#include "lab/recording_file.h"
 #include "level.h"
-#include "level_frames.h"
-#include "panel.h"
-#include "recording_file.h"
 
 #include <cstdio>
 #include <cstring>

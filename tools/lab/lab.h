@@ -1,20 +1,20 @@
 #pragma once
 
 #include "camera.h"
+#include "common/script.h"
 #include "constants.h"
-#include "controls.h"
 #include "core.h"
-#include "edit_mode.h"
-#include "frame_player.h"
-#include "ghost.h"
-#include "lab_picture.h"
+#include "lab/controls.h"
+#include "lab/edit_mode.h"
+#include "lab/frame_player.h"
+#include "lab/ghost.h"
+#include "lab/lab_picture.h"
+#include "lab/panel_view.h"
+#include "lab/playback.h"
+#include "lab/take.h"
+#include "lab/take_files.h"
 #include "level.h"
-#include "panel_view.h"
-#include "playback.h"
 #include "player.h"
-#include "script.h"
-#include "take.h"
-#include "take_files.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,6 @@
-#include "lab.h"
+#include "lab/lab.h"
 
-#include "frame_state.h"
+#include "common/frame_state.h"
 
 #include <algorithm>
 #include <optional>

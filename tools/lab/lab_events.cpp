@@ -1,8 +1,8 @@
-#include "lab.h"
+#include "lab/lab.h"
 
-#include "key_state.h"
-#include "panel.h"
-#include "stop_signal.h"
+#include "common/key_state.h"
+#include "common/stop_signal.h"
+#include "lab/panel.h"
 
 // The lab's events: the panel's, the lab's own keys and the close request; and the wait for
 // them while nothing else would change the picture.

@@ -1,12 +1,12 @@
-#include "lab_options.h"
+#include "lab/lab_options.h"
 
-#include "controls.h"
-#include "edit_mode.h"
-#include "exit_status.h"
-#include "file_identity.h"
-#include "message.h"
-#include "recording_file.h"
-#include "script_file.h"
+#include "common/exit_status.h"
+#include "common/file_identity.h"
+#include "common/message.h"
+#include "common/script_file.h"
+#include "lab/controls.h"
+#include "lab/edit_mode.h"
+#include "lab/recording_file.h"
 
 #include <utility>
 #include <vector>

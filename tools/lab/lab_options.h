@@ -1,7 +1,7 @@
 #pragma once
 
-#include "command_line.h"
-#include "failure.h"
+#include "common/command_line.h"
+#include "common/failure.h"
 
 #include <string>
 

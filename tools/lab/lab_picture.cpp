@@ -1,7 +1,7 @@
-#include "lab_picture.h"
+#include "lab/lab_picture.h"
 
-#include "panel.h"
-#include "panel_painter.h"
+#include "lab/panel.h"
+#include "lab/panel_painter.h"
 
 #include <cstddef>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "lab.h"
+#include "lab/lab.h"
 
-#include "frame_state.h"
-#include "key_state.h"
+#include "common/frame_state.h"
+#include "common/key_state.h"
+#include "common/level_frames.h"
 #include "level.h"
-#include "level_frames.h"
 
 #include <algorithm>
 #include <string>

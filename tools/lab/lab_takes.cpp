@@ -1,12 +1,12 @@
-#include "lab.h"
+#include "lab/lab.h"
 
-#include "exit_status.h"
-#include "failure.h"
-#include "goal.h"
-#include "level_file.h"
-#include "message.h"
-#include "recording_file.h"
-#include "script_file.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/goal.h"
+#include "common/level_file.h"
+#include "common/message.h"
+#include "common/script_file.h"
+#include "lab/recording_file.h"
 
 #include <optional>
 #include <utility>

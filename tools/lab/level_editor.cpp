@@ -1,8 +1,8 @@
-#include "level_editor.h"
+#include "lab/level_editor.h"
 
+#include "common/level_file.h"
 #include "constants.h"
 #include "entity.h"
-#include "level_file.h"
 
 #include <algorithm>
 #include <cstdint>

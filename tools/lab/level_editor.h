@@ -1,7 +1,7 @@
 #pragma once
 
+#include "lab/level_history.h"
 #include "level.h"
-#include "level_history.h"
 
 #include <SDL.h>
 

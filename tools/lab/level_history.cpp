@@ -1,4 +1,4 @@
-#include "level_history.h"
+#include "lab/level_history.h"
 
 #include "constants.h"
 #include "entity.h"

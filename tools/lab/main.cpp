@@ -1,6 +1,6 @@
-#include "lab.h"
-#include "lab_main.h"
-#include "tool_start.h"
+#include "common/tool_start.h"
+#include "lab/lab.h"
+#include "lab/lab_main.h"
 
 int main(int argc, char** argv) {
     return runTool(kLabProgram, labMain, argc, argv);

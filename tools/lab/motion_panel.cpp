@@ -1,8 +1,8 @@
-#include "motion_panel.h"
+#include "lab/motion_panel.h"
 
-#include "lab.h"
+#include "lab/lab.h"
+#include "lab/param_inputs.h"
 #include "motion.h"
-#include "param_inputs.h"
 
 #include <imgui.h>
 #include <imgui_stdlib.h>

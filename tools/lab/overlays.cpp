@@ -1,7 +1,7 @@
-#include "overlays.h"
+#include "lab/overlays.h"
 
+#include "common/ghost_colour.h"
 #include "constants.h"
-#include "ghost_colour.h"
 #include "level.h"
 
 #include <algorithm>

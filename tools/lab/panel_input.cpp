@@ -1,6 +1,6 @@
-#include "panel_input.h"
+#include "lab/panel_input.h"
 
-#include "panel.h"
+#include "lab/panel.h"
 
 #include <imgui.h>
 #include <imgui_impl_sdl.h>

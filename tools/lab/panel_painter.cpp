@@ -1,6 +1,6 @@
-#include "panel_painter.h"
+#include "lab/panel_painter.h"
 
-#include "panel_painting.h"
+#include "lab/panel_painting.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "panel_painter.h"
+#include "lab/panel_painter.h"
 
 #include <algorithm>
 #include <cmath>

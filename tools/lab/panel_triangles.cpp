@@ -1,4 +1,4 @@
-#include "panel_painting.h"
+#include "lab/panel_painting.h"
 
 #include <array>
 #include <utility>

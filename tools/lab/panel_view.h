@@ -1,8 +1,8 @@
 #pragma once
 
-#include "overlays.h"
-#include "param_inputs.h"
-#include "timeline.h"
+#include "lab/overlays.h"
+#include "lab/param_inputs.h"
+#include "lab/timeline.h"
 
 #include <string>
 

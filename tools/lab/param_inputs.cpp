@@ -1,6 +1,6 @@
-#include "param_inputs.h"
+#include "lab/param_inputs.h"
 
-#include "script.h"
+#include "common/script.h"
 
 ParamInputs::ParamInputs() : fields(static_cast<std::size_t>(kMotionParamCount)) {}
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "controls.h"
+#include "lab/controls.h"
+#include "lab/recording.h"
 #include "motion.h"
-#include "recording.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
-#include "recording.h"
+#include "lab/recording.h"
 
+#include "common/motion_field.h"
 #include "level.h"
-#include "motion_field.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "frame_state.h"
-#include "goal.h"
-#include "level_file.h"
+#include "common/frame_state.h"
+#include "common/goal.h"
+#include "common/level_file.h"
 #include "motion.h"
 
 #include <cstdint>

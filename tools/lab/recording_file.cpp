@@ -1,10 +1,10 @@
-#include "recording_file.h"
+#include "lab/recording_file.h"
 
-#include "buffered_output.h"
-#include "csv.h"
-#include "output_file.h"
-#include "script.h"
-#include "script_player.h"
+#include "common/buffered_output.h"
+#include "common/csv.h"
+#include "common/output_file.h"
+#include "common/script.h"
+#include "common/script_player.h"
 
 #include <algorithm>
 #include <charconv>

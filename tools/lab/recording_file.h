@@ -1,8 +1,8 @@
 #pragma once
 
-#include "output_file.h"
-#include "recording.h"
-#include "script.h"
+#include "common/output_file.h"
+#include "common/script.h"
+#include "lab/recording.h"
 
 #include <atomic>
 #include <cstdint>

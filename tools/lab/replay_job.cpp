@@ -1,6 +1,6 @@
-#include "replay_job.h"
+#include "lab/replay_job.h"
 
-#include "whole_run.h"
+#include "lab/whole_run.h"
 
 #include <atomic>
 #include <chrono>

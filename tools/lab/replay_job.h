@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame_state.h"
+#include "common/frame_state.h"
 
 #include <cstdint>
 #include <memory>

@@ -5,11 +5,11 @@
 #include "camera.h"
 #include "constants.h"
 #include "core.h"
-#include "frame_player.h"
+#include "lab/frame_player.h"
+#include "lab/recording.h"
+#include "lab/recording_file.h"
 #include "level.h"
 #include "player.h"
-#include "recording.h"
-#include "recording_file.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "save_job.h"
+#include "lab/save_job.h"
 
-#include "message.h"
-#include "recording_file.h"
+#include "common/message.h"
+#include "lab/recording_file.h"
 
 #include <new>
 #include <utility>

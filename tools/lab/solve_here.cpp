@@ -1,10 +1,10 @@
-#include "solve_here.h"
+#include "lab/solve_here.h"
 
-#include "exit_status.h"
-#include "failure.h"
-#include "frame_state.h"
-#include "goal.h"
-#include "lab.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/frame_state.h"
+#include "common/goal.h"
+#include "lab/lab.h"
 
 #include <cstring>
 #include <memory>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "lab/recording.h"
+#include "lab/solve_job.h"
 #include "motion.h"
-#include "recording.h"
-#include "solve_job.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "solve_job.h"
+#include "lab/solve_job.h"
 
-#include "cores.h"
+#include "common/cores.h"
 
 #include <algorithm>
 #include <atomic>

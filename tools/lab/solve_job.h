@@ -1,7 +1,7 @@
 #pragma once
 
-#include "search.h"
-#include "solve_task.h"
+#include "lab/solve_task.h"
+#include "solve/search.h"
 
 #include <cstdint>
 #include <memory>

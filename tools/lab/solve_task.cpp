@@ -1,10 +1,10 @@
-#include "solve_task.h"
+#include "lab/solve_task.h"
 
 #include "camera.h"
+#include "common/level_frames.h"
 #include "core.h"
-#include "level_frames.h"
 #include "player.h"
-#include "solve_options.h"
+#include "solve/solve_options.h"
 
 #include <utility>
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "exact_state.h"
-#include "frame_state.h"
-#include "goal.h"
+#include "common/exact_state.h"
+#include "common/frame_state.h"
+#include "common/goal.h"
 #include "level.h"
 #include "motion.h"
-#include "search.h"
+#include "solve/search.h"
 
 #include <atomic>
 #include <cstdint>

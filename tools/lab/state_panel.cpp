@@ -1,9 +1,9 @@
-#include "state_panel.h"
+#include "lab/state_panel.h"
 
+#include "common/key_state.h"
 #include "constants.h"
-#include "controls.h"
-#include "key_state.h"
-#include "lab.h"
+#include "lab/controls.h"
+#include "lab/lab.h"
 
 #include <imgui.h>
 

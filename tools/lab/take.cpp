@@ -1,4 +1,4 @@
-#include "take.h"
+#include "lab/take.h"
 
 #include <utility>
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "branches.h"
+#include "common/level_file.h"
+#include "lab/branches.h"
+#include "lab/recording.h"
 #include "level.h"
-#include "level_file.h"
-#include "recording.h"
 
 #include <memory>
 #include <string>

@@ -1,10 +1,10 @@
-#include "take_files.h"
+#include "lab/take_files.h"
 
-#include "exit_status.h"
-#include "failure.h"
-#include "file_identity.h"
-#include "message.h"
-#include "recording_file.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/file_identity.h"
+#include "common/message.h"
+#include "lab/recording_file.h"
 
 #include <unistd.h>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "recording.h"
-#include "save_job.h"
-#include "take.h"
+#include "lab/recording.h"
+#include "lab/save_job.h"
+#include "lab/take.h"
 
 #include <cstddef>
 #include <cstdint>

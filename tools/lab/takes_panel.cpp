@@ -1,8 +1,8 @@
-#include "takes_panel.h"
+#include "lab/takes_panel.h"
 
-#include "branches.h"
 #include "constants.h"
-#include "lab.h"
+#include "lab/branches.h"
+#include "lab/lab.h"
 #include "level.h"
 
 #include <imgui.h>

@@ -1,4 +1,4 @@
-#include "timeline.h"
+#include "lab/timeline.h"
 
 #include <imgui.h>
 

@@ -1,11 +1,11 @@
-#include "whole_run.h"
+#include "lab/whole_run.h"
 
 #include "camera.h"
+#include "common/key_state.h"
+#include "common/level_frames.h"
+#include "common/motion_field.h"
 #include "core.h"
-#include "key_state.h"
 #include "level.h"
-#include "level_frames.h"
-#include "motion_field.h"
 #include "player.h"
 
 #include <SDL.h>

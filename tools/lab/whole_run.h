@@ -1,9 +1,9 @@
 #pragma once
 
-#include "frame_state.h"
+#include "common/frame_state.h"
+#include "lab/recording.h"
+#include "lab/replay_job.h"
 #include "motion.h"
-#include "recording.h"
-#include "replay_job.h"
 
 #include <atomic>
 #include <cstdint>

@@ -1,13 +1,13 @@
-#include "exit_status.h"
-#include "failure.h"
-#include "goal.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/goal.h"
+#include "common/script.h"
+#include "common/stop_signal.h"
+#include "common/tool_start.h"
 #include "level.h"
-#include "replay.h"
-#include "replay_options.h"
-#include "script.h"
-#include "steps.h"
-#include "stop_signal.h"
-#include "tool_start.h"
+#include "replay/replay.h"
+#include "replay/replay_options.h"
+#include "replay/steps.h"
 
 #include <optional>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "path_picture.h"
+#include "replay/path_picture.h"
 
 #include "block.h"
+#include "common/output_file.h"
+#include "common/pixel_font.h"
+#include "common/png_file.h"
 #include "constants.h"
 #include "level.h"
-#include "output_file.h"
-#include "pixel_font.h"
-#include "png_file.h"
 #include "powerup.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ghost_colour.h"
+#include "common/ghost_colour.h"
 
 #include <SDL.h>
 

@@ -1,7 +1,7 @@
-#include "replay.h"
+#include "replay/replay.h"
 
-#include "level_frames.h"
-#include "replay_detail.h"
+#include "common/level_frames.h"
+#include "replay/replay_detail.h"
 
 int runReplay(const ReplayOptions& options, const Level* level, const std::vector<KeyRun>& runs,
               const std::vector<KeyRun>& ghost, const std::vector<CheckLine>& checks,

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "goal.h"
-#include "replay_options.h"
-#include "script.h"
+#include "common/goal.h"
+#include "common/script.h"
+#include "replay/replay_options.h"
 
 #include <vector>
 

@@ -1,11 +1,11 @@
-#include "replay_options.h"
+#include "replay/replay_options.h"
 
-#include "cores.h"
-#include "csv.h"
-#include "exit_status.h"
-#include "goal.h"
-#include "input_file.h"
-#include "script.h"
+#include "common/cores.h"
+#include "common/csv.h"
+#include "common/exit_status.h"
+#include "common/goal.h"
+#include "common/input_file.h"
+#include "common/script.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
-#include "steps.h"
+#include "replay/steps.h"
 
-#include "exit_status.h"
-#include "failure.h"
-#include "file_identity.h"
-#include "frames_folder.h"
-#include "input_file.h"
-#include "level_file.h"
-#include "message.h"
-#include "output_file.h"
-#include "replay_options.h"
-#include "script_file.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/file_identity.h"
+#include "common/frames_folder.h"
+#include "common/input_file.h"
+#include "common/level_file.h"
+#include "common/message.h"
+#include "common/output_file.h"
+#include "common/script_file.h"
+#include "replay/replay_options.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

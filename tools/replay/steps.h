@@ -1,9 +1,9 @@
 #pragma once
 
-#include "goal.h"
+#include "common/goal.h"
+#include "common/script.h"
 #include "level.h"
-#include "replay_options.h"
-#include "script.h"
+#include "replay/replay_options.h"
 
 #include <optional>
 #include <vector>

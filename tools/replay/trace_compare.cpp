@@ -1,10 +1,10 @@
-#include "trace_compare.h"
+#include "replay/trace_compare.h"
 
-#include "csv.h"
-#include "input_file.h"
-#include "message.h"
-#include "script.h"
-#include "stop_signal.h"
+#include "common/csv.h"
+#include "common/input_file.h"
+#include "common/message.h"
+#include "common/script.h"
+#include "common/stop_signal.h"
 
 #include <unistd.h>
 

@@ -1,10 +1,10 @@
-#include "beam.h"
+#include "solve/beam.h"
 
-#include "csv.h"
+#include "common/csv.h"
 #include "level.h"
-#include "lower_bound.h"
 #include "player.h"
-#include "workers.h"
+#include "solve/lower_bound.h"
+#include "solve/workers.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search.h"
+#include "solve/search.h"
 
 #include <cstdint>
 

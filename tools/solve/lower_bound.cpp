@@ -1,4 +1,4 @@
-#include "lower_bound.h"
+#include "solve/lower_bound.h"
 
 #include <algorithm>
 #include <cmath>

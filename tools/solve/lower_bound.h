@@ -1,9 +1,9 @@
 #pragma once
 
-#include "exact_state.h"
-#include "goal.h"
+#include "common/exact_state.h"
+#include "common/goal.h"
 #include "motion.h"
-#include "position_bound.h"
+#include "solve/position_bound.h"
 
 constexpr int kUnreachable = 1 << 30;  // frames: the goal cannot hold after any number
 

@@ -1,14 +1,14 @@
-#include "command_line.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "solve.h"
-#include "solve_options.h"
-#include "tool_start.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/tool_start.h"
+#include "solve/solve.h"
+#include "solve/solve_options.h"
 
 #include <string>
 
 #if PLATFORM_MPI
-#include "partitioned_search.h"
+#include "solve/partitioned_search.h"
 
 #include <fcntl.h>
 #include <unistd.h>

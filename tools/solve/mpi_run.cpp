@@ -1,5 +1,5 @@
 // Joining and leaving the processes of an MPI run.
-#include "partitioned_search.h"
+#include "solve/partitioned_search.h"
 
 #include <mpi.h>
 

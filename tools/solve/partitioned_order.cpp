@@ -1,6 +1,6 @@
 // The frontier's order over all processes at a frame's end, and a script's states traced back
 // across the processes that store them.
-#include "partitioned_share.h"
+#include "solve/partitioned_share.h"
 
 namespace partitioned {
 

@@ -1,6 +1,6 @@
 // A round's end in one process of an MPI run: the new states sent to their owners and those
 // received inserted, and how the round ends agreed; and the search's share made.
-#include "partitioned_share.h"
+#include "solve/partitioned_share.h"
 
 namespace partitioned {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search_partition.h"
+#include "solve/search_partition.h"
 
 #include <cstdint>
 #include <memory>

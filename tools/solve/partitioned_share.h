@@ -3,9 +3,9 @@
 // (partitioned_order.cpp). Not part of solve-lib's interface.
 #pragma once
 
-#include "partitioned_search.h"
-#include "search.h"
-#include "workers.h"
+#include "solve/partitioned_search.h"
+#include "solve/search.h"
+#include "solve/workers.h"
 
 #include <mpi.h>
 

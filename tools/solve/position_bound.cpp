@@ -1,11 +1,11 @@
-#include "position_bound.h"
+#include "solve/position_bound.h"
 
-#include "position_check.h"
-#include "position_invariant.h"
+#include "solve/position_check.h"
+#include "solve/position_invariant.h"
 
 #include "level.h"
 #include "player.h"
-#include "workers.h"
+#include "solve/workers.h"
 
 #include <algorithm>
 #include <atomic>

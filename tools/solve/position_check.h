@@ -6,8 +6,8 @@
 
 #include "level.h"
 #include "player.h"
-#include "position_invariant.h"
-#include "workers.h"
+#include "solve/position_invariant.h"
+#include "solve/workers.h"
 
 #include <algorithm>
 #include <atomic>

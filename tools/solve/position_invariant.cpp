@@ -1,4 +1,4 @@
-#include "position_invariant.h"
+#include "solve/position_invariant.h"
 
 #include "level.h"
 

@@ -4,7 +4,7 @@
 // the faces a player's rectangle touches, the velocities a frame's displacement allows and
 // the next frame's displacements from them. Why each holds is written above the check.
 
-#include "exact_state.h"
+#include "common/exact_state.h"
 #include "motion.h"
 
 class Level;

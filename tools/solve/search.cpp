@@ -1,12 +1,12 @@
-#include "search.h"
+#include "solve/search.h"
 
-#include "csv.h"
+#include "common/csv.h"
 #include "level.h"
-#include "lower_bound.h"
 #include "player.h"
-#include "search_partition.h"
-#include "state_table.h"
-#include "workers.h"
+#include "solve/lower_bound.h"
+#include "solve/search_partition.h"
+#include "solve/state_table.h"
+#include "solve/workers.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "exact_state.h"
-#include "goal.h"
-#include "position_bound.h"
+#include "common/exact_state.h"
+#include "common/goal.h"
+#include "solve/position_bound.h"
 
 #include <atomic>
 #include <cstdint>

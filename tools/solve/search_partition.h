@@ -1,7 +1,7 @@
 #pragma once
 
-#include "exact_state.h"
-#include "state_table.h"
+#include "common/exact_state.h"
+#include "solve/state_table.h"
 
 #include <cstdint>
 #include <vector>

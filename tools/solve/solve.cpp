@@ -1,6 +1,6 @@
-#include "solve.h"
+#include "solve/solve.h"
 
-#include "solve_detail.h"
+#include "solve/solve_detail.h"
 
 int runSolve(const SolveOptions& options, const MpiRun* mpi) {
     solving::Solve solve(options, mpi);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "solve_options.h"
+#include "solve/solve_options.h"
 
 class MpiRun;
 

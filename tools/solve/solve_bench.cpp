@@ -5,16 +5,16 @@
 // the same stretch of play. Beside them, the frame alone on 1 and 8 threads, each with a step
 // of its own, shows how far this machine, at its load, lets 8 threads go. Three rounds,
 // alternating, medians reported.
+#include "common/exact_state.h"
+#include "common/failure.h"
+#include "common/goal.h"
+#include "common/key_state.h"
+#include "common/level_frames.h"
 #include "core.h"
-#include "exact_state.h"
-#include "failure.h"
-#include "goal.h"
-#include "key_state.h"
 #include "level.h"
-#include "level_frames.h"
 #include "player.h"
-#include "search.h"
-#include "solve_options.h"
+#include "solve/search.h"
+#include "solve/solve_options.h"
 
 #include <sys/resource.h>
 

@@ -1,8 +1,8 @@
-#include "solve_goals.h"
+#include "solve/solve_goals.h"
 
-#include "goal.h"
-#include "message.h"
-#include "workers.h"
+#include "common/goal.h"
+#include "common/message.h"
+#include "solve/workers.h"
 
 #include <algorithm>
 

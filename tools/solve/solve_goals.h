@@ -1,8 +1,8 @@
 #pragma once
 
-#include "beam.h"
-#include "position_bound.h"
-#include "search.h"
+#include "solve/beam.h"
+#include "solve/position_bound.h"
+#include "solve/search.h"
 
 #include <SDL.h>
 

@@ -1,10 +1,10 @@
-#include "solve_options.h"
+#include "solve/solve_options.h"
 
-#include "exit_status.h"
-#include "goal.h"
-#include "input_file.h"
-#include "message.h"
-#include "script.h"
+#include "common/exit_status.h"
+#include "common/goal.h"
+#include "common/input_file.h"
+#include "common/message.h"
+#include "common/script.h"
 
 #include <unistd.h>
 

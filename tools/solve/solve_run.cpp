@@ -1,29 +1,29 @@
 // The solver tool's run: the level, the goals and the start read, the output checked, and
 // the search from the start with its progress.
-#include "solve_detail.h"
+#include "solve/solve_detail.h"
 
+#include "common/cores.h"
+#include "common/csv.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/file_identity.h"
+#include "common/goal.h"
+#include "common/level_file.h"
+#include "common/level_frames.h"
+#include "common/message.h"
+#include "common/output_file.h"
+#include "common/script.h"
+#include "common/script_file.h"
+#include "common/script_player.h"
+#include "common/stop_signal.h"
 #include "core.h"
-#include "cores.h"
-#include "csv.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "file_identity.h"
-#include "goal.h"
 #include "level.h"
-#include "level_file.h"
-#include "level_frames.h"
-#include "message.h"
-#include "output_file.h"
-#include "path_picture.h"
 #include "player.h"
-#include "script.h"
-#include "script_file.h"
-#include "script_player.h"
-#include "search.h"
-#include "search_partition.h"
-#include "solve_goals.h"
-#include "solve_options.h"
-#include "stop_signal.h"
+#include "replay/path_picture.h"
+#include "solve/search.h"
+#include "solve/search_partition.h"
+#include "solve/solve_goals.h"
+#include "solve/solve_options.h"
 
 #include <SDL.h>
 
@@ -41,7 +41,7 @@
 #include <vector>
 
 #if PLATFORM_MPI
-#include "partitioned_search.h"
+#include "solve/partitioned_search.h"
 #endif
 
 namespace solving {

@@ -1,6 +1,6 @@
-#include "state_table.h"
+#include "solve/state_table.h"
 
-#include "workers.h"
+#include "solve/workers.h"
 
 #include <algorithm>
 #include <chrono>

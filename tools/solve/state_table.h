@@ -1,6 +1,6 @@
 #pragma once
 
-#include "exact_state.h"
+#include "common/exact_state.h"
 
 #include <atomic>
 #include <cstdint>

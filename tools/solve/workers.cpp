@@ -1,4 +1,4 @@
-#include "workers.h"
+#include "solve/workers.h"
 
 Workers::Workers(int count) {
     for (int i = 0; i < count; ++i) {

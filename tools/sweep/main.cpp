@@ -1,9 +1,9 @@
-#include "command_line.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "sweep.h"
-#include "sweep_options.h"
-#include "tool_start.h"
+#include "common/command_line.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/tool_start.h"
+#include "sweep/sweep.h"
+#include "sweep/sweep_options.h"
 
 #include <string>
 

@@ -1,22 +1,22 @@
 // The sweep's run: the level, the ranges and the goals read, the outputs checked, the work
 // run on the threads, then the findings, the table and the picture written.
-#include "sweep.h"
+#include "sweep/sweep.h"
 
-#include "buffered_output.h"
-#include "exit_status.h"
-#include "failure.h"
-#include "file_identity.h"
-#include "finding_files.h"
-#include "goal.h"
-#include "level_file.h"
-#include "level_frames.h"
-#include "message.h"
-#include "output_file.h"
-#include "solve_goals.h"
-#include "solve_options.h"
-#include "stop_signal.h"
-#include "sweep_detail.h"
-#include "sweep_picture.h"
+#include "check/finding_files.h"
+#include "common/buffered_output.h"
+#include "common/exit_status.h"
+#include "common/failure.h"
+#include "common/file_identity.h"
+#include "common/goal.h"
+#include "common/level_file.h"
+#include "common/level_frames.h"
+#include "common/message.h"
+#include "common/output_file.h"
+#include "common/stop_signal.h"
+#include "solve/solve_goals.h"
+#include "solve/solve_options.h"
+#include "sweep/sweep_detail.h"
+#include "sweep/sweep_picture.h"
 
 #include <cerrno>
 #include <cstdio>

@@ -2,13 +2,13 @@
 // units played on the threads (sweep_units.cpp). Not part of sweep-lib's interface.
 #pragma once
 
-#include "check_run.h"
+#include "check/check_run.h"
+#include "check/world.h"
 #include "core.h"
 #include "level.h"
 #include "player.h"
-#include "sweep_options.h"
-#include "sweep_table.h"
-#include "world.h"
+#include "sweep/sweep_options.h"
+#include "sweep/sweep_table.h"
 
 #include <atomic>
 #include <chrono>

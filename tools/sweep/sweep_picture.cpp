@@ -1,9 +1,9 @@
-#include "sweep_picture.h"
+#include "sweep/sweep_picture.h"
 
-#include "message.h"
+#include "common/message.h"
+#include "common/pixel_font.h"
+#include "common/png_file.h"
 #include "motion.h"
-#include "pixel_font.h"
-#include "png_file.h"
 
 #include <algorithm>
 #include <cmath>

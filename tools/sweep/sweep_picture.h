@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sweep_table.h"
+#include "sweep/sweep_table.h"
 
 #include <SDL.h>
 

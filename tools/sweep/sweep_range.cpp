@@ -1,6 +1,6 @@
-#include "sweep_range.h"
+#include "sweep/sweep_range.h"
 
-#include "message.h"
+#include "common/message.h"
 
 #include <algorithm>
 #include <cstdint>

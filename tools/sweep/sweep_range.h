@@ -1,7 +1,7 @@
 #pragma once
 
+#include "common/script.h"
 #include "motion.h"
-#include "script.h"
 
 #include <string>
 #include <vector>

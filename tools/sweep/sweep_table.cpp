@@ -1,4 +1,4 @@
-#include "sweep_table.h"
+#include "sweep/sweep_table.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "check_run.h"
-#include "properties.h"
-#include "sweep_range.h"
+#include "check/check_run.h"
+#include "check/properties.h"
+#include "sweep/sweep_range.h"
 
 #include <string>
 #include <vector>

@@ -1,13 +1,13 @@
 // The sweep's work: a unit for each goal's search and each check at each row's values, run a
 // few at once on the threads, each search with its share of the threads and of --max-memory.
-#include "cores.h"
-#include "failure.h"
-#include "level_frames.h"
-#include "solve_goals.h"
-#include "solve_options.h"
-#include "stop_signal.h"
-#include "sweep_detail.h"
-#include "thread_failure.h"
+#include "common/cores.h"
+#include "common/failure.h"
+#include "common/level_frames.h"
+#include "common/stop_signal.h"
+#include "common/thread_failure.h"
+#include "solve/solve_goals.h"
+#include "solve/solve_options.h"
+#include "sweep/sweep_detail.h"
 
 #include <unistd.h>
 
