@@ -21,6 +21,26 @@ bool readSolverGoal(const std::string& text, const std::vector<SDL_Rect>& object
     return true;
 }
 
+std::vector<std::string> eachObjectGoals(std::size_t objects) {
+    std::vector<std::string> texts;
+    for (std::size_t i = 1; i <= objects; ++i) {
+        texts.push_back("touch " + std::to_string(i));
+    }
+    return texts;
+}
+
+bool readSolverGoals(const std::vector<std::string>& texts, const std::vector<SDL_Rect>& objects,
+                     std::vector<Goal>& goals, std::string& error) {
+    for (const std::string& text : texts) {
+        Goal goal;
+        if (!readSolverGoal(text, objects, goal, error)) {
+            return false;
+        }
+        goals.push_back(goal);
+    }
+    return true;
+}
+
 bool goalsNamePosition(const std::vector<Goal>& goals) {
     static const int posX = goalFieldIndex("posX");
     static const int posY = goalFieldIndex("posY");

@@ -32,6 +32,13 @@ struct GoalsSolved {
 bool readSolverGoal(const std::string& text, const std::vector<SDL_Rect>& objects, Goal& goal,
                     std::string& error);
 
+// The goals of --each: touch 1 to touch N, one for each of the level's objects.
+std::vector<std::string> eachObjectGoals(std::size_t objects);
+
+// Reads each of `texts` as readSolverGoal does, into `goals`; false with the first refusal.
+bool readSolverGoals(const std::vector<std::string>& texts, const std::vector<SDL_Rect>& objects,
+                     std::vector<Goal>& goals, std::string& error);
+
 // Whether a goal names a position (or any comparison), for which the position bound is
 // checked before the proof.
 bool goalsNamePosition(const std::vector<Goal>& goals);

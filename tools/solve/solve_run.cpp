@@ -111,21 +111,11 @@ int Solve::solve() {
 
 int Solve::readGoals(const Level& level) {
     const std::vector<SDL_Rect> boxes = objectBoxes(level);
-    std::vector<std::string> texts;
-    if (options.each) {
-        for (std::size_t i = 1; i <= boxes.size(); ++i) {
-            texts.push_back("touch " + std::to_string(i));
-        }
-    } else {
-        texts.push_back(options.goal);
-    }
-    for (const std::string& text : texts) {
-        Goal goal;
-        std::string error;
-        if (!readSolverGoal(text, boxes, goal, error)) {
-            return fail(kExitBadInput, error);
-        }
-        goals.push_back(goal);
+    const std::vector<std::string> texts =
+        options.each ? eachObjectGoals(boxes.size()) : std::vector<std::string>{options.goal};
+    std::string error;
+    if (!readSolverGoals(texts, boxes, goals, error)) {
+        return fail(kExitBadInput, error);
     }
     return 0;
 }

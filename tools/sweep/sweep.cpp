@@ -131,19 +131,14 @@ int Sweep::readGoals() {
     std::vector<std::string> texts = options.goals;
     eachFrom = texts.size();
     if (options.each) {
-        for (std::size_t i = 1; i <= boxes.size(); ++i) {
-            texts.push_back("touch " + std::to_string(i));
-        }
+        const std::vector<std::string> each = eachObjectGoals(boxes.size());
+        texts.insert(texts.end(), each.begin(), each.end());
     }
-    for (const std::string& text : texts) {
-        Goal goal;
-        std::string error;
-        if (!readSolverGoal(text, boxes, goal, error)) {
-            return fail(kExitBadInput, error);
-        }
-        goals.push_back(goal);
-        table.goals.push_back(text);
+    std::string error;
+    if (!readSolverGoals(texts, boxes, goals, error)) {
+        return fail(kExitBadInput, error);
     }
+    table.goals.insert(table.goals.end(), texts.begin(), texts.end());
     if (options.check) {
         for (int p = 0; p < kPropertyCount; ++p) {
             table.properties.push_back(static_cast<Property>(p));
