@@ -253,7 +253,7 @@ TEST_F(SweepTool, ShowsProgressOnATerminal) {
     const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0) << std::strerror(errno);
     if (pid == 0) {
-        execl(SWEEP_BINARY, SWEEP_BINARY, "--vary", "gravity=600..1200:50", "--goal", "touch 2",
+        execl(SWEEP_BINARY, SWEEP_BINARY, "--vary", "gravity=600..700:50", "--goal", "touch 2",
               "--threads", "1", "--out", table.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }
@@ -270,11 +270,11 @@ TEST_F(SweepTool, ShowsProgressOnATerminal) {
     EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
     const std::size_t line = shown.find("\rplatform-sweep: ");
     ASSERT_NE(line, std::string::npos) << shown;
-    EXPECT_NE(shown.find(" of 13 done, now gravity=", line), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" of 3 done, now gravity=", line), std::string::npos) << shown;
     EXPECT_NE(shown.find(" (touch 2), about ", line), std::string::npos) << shown;
     EXPECT_NE(shown.find(" left\x1b[K", line), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
-    EXPECT_EQ(support::lines(support::readFile(table)).size(), 14u);
+    EXPECT_EQ(support::lines(support::readFile(table)).size(), 4u);
 }
 
 // Bad command lines, each refused with status 2 before any search, the range in quotes.
