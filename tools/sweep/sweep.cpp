@@ -4,6 +4,7 @@
 
 #include "check/finding_files.h"
 #include "common/buffered_output.h"
+#include "common/cores.h"
 #include "common/exit_status.h"
 #include "common/failure.h"
 #include "common/file_identity.h"
@@ -13,17 +14,60 @@
 #include "common/message.h"
 #include "common/output_file.h"
 #include "common/stop_signal.h"
+#include "core.h"
 #include "solve/solve_goals.h"
 #include "solve/solve_options.h"
-#include "sweep/sweep_detail.h"
+#include "sweep/sweep_cells.h"
 #include "sweep/sweep_picture.h"
+
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 namespace sweeping {
+
+namespace {
+
+constexpr double kSecondsShownUpTo = 90;  // then the time left in minutes
+
+std::string timeLeft(double seconds) {
+    const long shown = seconds <= kSecondsShownUpTo ? static_cast<long>(seconds + 0.5)
+                                                    : static_cast<long>(seconds / 60 + 0.5);
+    return "about " + std::to_string(shown) + (seconds <= kSecondsShownUpTo ? " s" : " min") +
+           " left";
+}
+
+}  // namespace
+
+// The sweep the command line asks for: its inputs read into the cells, the cells run, then
+// the findings, the table and the picture written.
+class Sweep {
+  public:
+    explicit Sweep(const SweepOptions& options) : options(options) {}
+
+    int run();
+
+  private:
+    const SweepOptions& options;
+    Core core;
+    std::optional<Level> fileLevel;
+    std::optional<CheckLevel> checkedLevel;
+    SweepCells cells;
+    SweepRows rows;
+    SweepTable& table = rows.table;
+
+    int sweep();
+    int readInputs();
+    int readGoals();
+    void runCells();
+    void showProgress(const SweepProgress& progress) const;
+    int writeFindings();
+    int writeTable();
+};
 
 int Sweep::run() {
     return runHeadless(core, [this] { return sweep(); });
@@ -34,9 +78,8 @@ int Sweep::sweep() {
     if (status != 0) {
         return status;
     }
-    planUnits();
-    runUnits();
-    if (stopRequested()) {
+    runCells();
+    if (rows.stopped) {
         return fail(kExitInterrupted, "interrupted; nothing written");
     }
     status = writeFindings();
@@ -71,7 +114,9 @@ int Sweep::readInputs() {
         return fail(failure.status == kExitInterrupted ? kExitInterrupted : kExitBadInput,
                     failure.message);
     }
-    level = fileLevel ? &*fileLevel : &core.levelOne();
+    cells.level = fileLevel ? &*fileLevel : &core.levelOne();
+    cells.motion = sheetlessPlayer(core).motion;
+    cells.sets = options.sets;
     std::size_t values = 1;
     for (const std::string& text : options.vary) {
         VariedParam varied;
@@ -79,7 +124,7 @@ int Sweep::readInputs() {
         if (!parseVary(text, varied, error)) {
             return fail(kExitBadInput, error);
         }
-        for (const VariedParam& before : table.varied) {
+        for (const VariedParam& before : cells.varied) {
             if (before.param == varied.param) {
                 return fail(kExitBadInput, std::string(varied.param->name) + " is varied twice");
             }
@@ -95,7 +140,7 @@ int Sweep::readInputs() {
             return fail(kExitBadInput, "the grid has more than " + std::to_string(kMostValues) +
                                            " pairs of values");
         }
-        table.varied.push_back(std::move(varied));
+        cells.varied.push_back(std::move(varied));
     }
     const int status = readGoals();
     if (status != 0) {
@@ -127,26 +172,54 @@ int Sweep::readInputs() {
 }
 
 int Sweep::readGoals() {
-    const std::vector<SDL_Rect> boxes = objectBoxes(*level);
+    const std::vector<SDL_Rect> boxes = objectBoxes(*cells.level);
     std::vector<std::string> texts = options.goals;
-    eachFrom = texts.size();
+    cells.eachFrom = texts.size();
     if (options.each) {
         const std::vector<std::string> each = eachObjectGoals(boxes.size());
         texts.insert(texts.end(), each.begin(), each.end());
     }
     std::string error;
-    if (!readSolverGoals(texts, boxes, goals, error)) {
+    if (!readSolverGoals(texts, boxes, cells.goals, error)) {
         return fail(kExitBadInput, error);
     }
-    table.goals.insert(table.goals.end(), texts.begin(), texts.end());
+    cells.goalTexts = std::move(texts);
     if (options.check) {
-        for (int p = 0; p < kPropertyCount; ++p) {
-            table.properties.push_back(static_cast<Property>(p));
-        }
         checkedLevel.emplace(fileLevel ? checkLevel(levelName(options.level), *fileLevel)
                                        : levelOneForCheck());
+        cells.checked = &*checkedLevel;
     }
     return 0;
+}
+
+void Sweep::runCells() {
+    cells.maxFrames =
+        options.maxFrames != 0 ? static_cast<int>(options.maxFrames) : kDefaultMaxFrames;
+    cells.maxBytes = defaultMaxMemory();
+    if (!options.maxMemory.empty()) {
+        parseByteSize(options.maxMemory, cells.maxBytes);
+    }
+    cells.threads = threadsToUse(options.threads);
+    cells.stop = &stopSignalFlag();
+    const bool terminal = isatty(STDERR_FILENO) == 1;
+    if (terminal) {
+        cells.progress = [this](const SweepProgress& progress) { showProgress(progress); };
+    }
+    rows = runSweepCells(cells);
+    if (terminal) {
+        std::fputs("\r\x1b[K", stderr);
+    }
+}
+
+void Sweep::showProgress(const SweepProgress& progress) const {
+    std::string line = std::string(programName()) + ": " + std::to_string(progress.done) + " of " +
+                       std::to_string(progress.units) + " done, now " + progress.row + " (" +
+                       progress.what + ")";
+    if (progress.done > 0) {
+        line += ", " + timeLeft(progress.seconds / static_cast<double>(progress.done) *
+                                static_cast<double>(progress.units - progress.done));
+    }
+    std::fprintf(stderr, "\r%s\x1b[K", line.c_str());
 }
 
 int Sweep::writeFindings() {
@@ -165,10 +238,10 @@ int Sweep::writeFindings() {
             continue;
         }
         const std::string dir = options.findings + "/" + table.rowName(row);
-        const FindingSource source{checkedLevel->name, options.level, rowSets[row],
+        const FindingSource source{checkedLevel->name, options.level, rows.rowSets[row],
                                    CheckPlan{}.seed};
         if (!makeFindingsFolder(dir, made, error) ||
-            !::writeFindings(dir, checkResults[row], kAllProperties, *checkedLevel, source,
+            !::writeFindings(dir, rows.checkResults[row], kAllProperties, *checkedLevel, source,
                              error)) {
             return fail(kExitFailure, error);
         }

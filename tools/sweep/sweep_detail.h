@@ -1,20 +1,14 @@
-// The sweep's run, shared by its files: the inputs read and the work run (sweep.cpp), its
-// units played on the threads (sweep_units.cpp). Not part of sweep-lib's interface.
+// The cells' run, shared by the sweep's files: played on the threads (sweep_units.cpp). Not part
+// of sweep-lib's interface.
 #pragma once
 
-#include "check/check_run.h"
-#include "check/world.h"
 #include "core.h"
-#include "level.h"
 #include "player.h"
-#include "sweep/sweep_options.h"
-#include "sweep/sweep_table.h"
+#include "sweep/sweep_cells.h"
 
 #include <atomic>
 #include <chrono>
-#include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace sweeping {
@@ -27,45 +21,34 @@ struct Unit {
     std::size_t goal;  // kGoal: its column
 };
 
-class Sweep {
+class CellsRun {
   public:
-    explicit Sweep(const SweepOptions& options) : options(options) {}
+    explicit CellsRun(const SweepCells& cells) : cells(cells) {}
 
-    int run();
+    SweepRows run();
 
   private:
-    const SweepOptions& options;
-    Core core;
-    std::optional<Level> fileLevel;
-    const Level* level = nullptr;
-    std::optional<CheckLevel> checkedLevel;
-    std::vector<Goal> goals;   // the columns' goals: --goal's, then --each's objects
-    std::size_t eachFrom = 0;  // the first of --each's columns
-    SweepTable table;
-    std::vector<std::vector<KeyRun>> rowSets;  // per row, --set's lines and then its values
-    std::vector<Player> prototypes;            // per row
-    std::vector<std::unique_ptr<CheckProgress>> checks;  // per row, with --check
-    std::vector<CheckResult> checkResults;               // per row, with --check
+    const SweepCells& cells;
+    Core core;  // the searches play on copies of it, which draw nothing
+    SweepRows rows;
+    std::vector<Player> prototypes;                      // per row
+    std::vector<std::unique_ptr<CheckProgress>> checks;  // per row, with the check
     std::vector<Unit> units;
-    std::uint64_t searchBytes = 0;  // each search's share of --max-memory
+    std::uint64_t searchBytes = 0;  // each search's share of the memory
     int searchThreads = 1;          // each unit's threads
     int atOnce = 1;                 // units run at once
     std::atomic<std::size_t> next{0};
     std::atomic<std::size_t> done{0};
-    std::atomic<std::size_t> latest{0};  // the unit started last, for the progress line
+    std::atomic<std::size_t> latest{0};  // the unit started last, for the progress
     std::chrono::steady_clock::time_point started;
 
-    int sweep();
-    int readInputs();
-    int readGoals();
+    bool stopping() const { return cells.stop != nullptr && cells.stop->load(); }
     void planUnits();
     void runUnits();
+    SweepProgress progress() const;
     void runUnit(const Unit& unit);
     void searchUnit(const Unit& unit);
     void checkUnit(const Unit& unit);
-    void showProgress();
-    int writeFindings();
-    int writeTable();
 };
 
 }  // namespace sweeping
