@@ -141,29 +141,49 @@ TEST_F(SolveMpi, AnyNumberOfProcessesGivesTheOneProcessScriptAndStates) {
     }
 }
 
-// SIGTERM to mpirun reaches every process, which stop together within the frame and say,
-// through the first, how far the proof got; mpirun's own status is then 1, not the processes'.
-TEST_F(SolveMpi, AStopSignalToMpirunSaysHowFarTheProofGot) {
+// A stop ends every process within the frame, and the first says how far the proof got. The
+// status is the processes' own 130 when the signal reaches them alone (as a batch system's
+// signal to the job's processes does); mpirun, once signalled itself, returns 1 whatever they
+// return, after sending them the signal.
+TEST_F(SolveMpi, AStopSignalSaysHowFarTheProofGot) {
     SKIP_WITHOUT_MPI();
-    const fs::path out = folder.file("found.script");
-    support::Child launcher;
-    std::vector<std::string> argv = mpirun(2, true);
-    // mpirun gives the processes a second after its SIGTERM before it kills them: on a machine
-    // loaded by the suite, more.
-    argv.insert(argv.begin() + 1, {"--mca", "odls_base_sigkill_timeout", "10"});
-    argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G", "--out",
-                             out.string()});
-    ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
-    ASSERT_TRUE(waitFor(out)) << launcher.err();
-    launcher.signal(SIGTERM);
-    const std::optional<int> status = launcher.waitExit(support::Millis(30000));
-    ASSERT_TRUE(status.has_value());
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << launcher.err();
-    const std::vector<std::string> lines = support::lines(launcher.err());
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().rfind("interrupted at frame ", 0), 0u) << launcher.err();
-    EXPECT_NE(lines.back().find("no solution shorter than"), std::string::npos);
-    EXPECT_NE(lines.back().find("; found one of "), std::string::npos);
+    struct Case {
+        const char* to;
+        bool toMpirun;
+        int status;
+    };
+    const Case cases[] = {{"mpirun", true, 1}, {"the processes", false, 130}};
+    for (const Case& stop : cases) {
+        const fs::path out = folder.file(std::string("found-") + (stop.toMpirun ? "a" : "b"));
+        support::Child launcher;
+        std::vector<std::string> argv = mpirun(2, true);
+        // mpirun gives the processes a second after its SIGTERM before it kills them: on a
+        // machine loaded by the suite, more.
+        argv.insert(argv.begin() + 1, {"--mca", "odls_base_sigkill_timeout", "10"});
+        argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G",
+                                 "--out", out.string()});
+        ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
+        ASSERT_TRUE(waitFor(out)) << launcher.err();
+        if (stop.toMpirun) {
+            launcher.signal(SIGTERM);
+        } else {
+            const std::vector<pid_t> processes = ranks(launcher.pid());
+            ASSERT_EQ(processes.size(), 2u);
+            for (const pid_t process : processes) {
+                ::kill(process, SIGTERM);
+            }
+        }
+        const std::optional<int> status = launcher.waitExit(support::Millis(30000));
+        ASSERT_TRUE(status.has_value()) << stop.to;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == stop.status)
+            << "SIGTERM to " << stop.to << ": " << support::describeStatus(status) << "\n"
+            << launcher.err();
+        const std::vector<std::string> lines = support::lines(launcher.err());
+        ASSERT_FALSE(lines.empty()) << stop.to;
+        EXPECT_EQ(lines.back().rfind("interrupted at frame ", 0), 0u) << launcher.err();
+        EXPECT_NE(lines.back().find("no solution shorter than"), std::string::npos);
+        EXPECT_NE(lines.back().find("; found one of "), std::string::npos);
+    }
 }
 
 // A process killed mid-proof ends the whole run at once, with mpirun's line naming it and a
