@@ -88,6 +88,19 @@ class SolveMpi : public ::testing::Test {
         return found;
     }
 
+    // The rank mpirun gave the process, -1 when it cannot be read.
+    static int rankOf(pid_t process) {
+        std::ifstream file("/proc/" + std::to_string(process) + "/environ");
+        const std::string key = "OMPI_COMM_WORLD_RANK=";
+        std::string entry;
+        while (std::getline(file, entry, '\0')) {
+            if (entry.rfind(key, 0) == 0) {
+                return std::stoi(entry.substr(key.size()));
+            }
+        }
+        return -1;
+    }
+
     // Whether the process is there and not a zombie left to be reaped.
     static bool running(pid_t process) {
         std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
@@ -186,36 +199,58 @@ TEST_F(SolveMpi, AStopSignalSaysHowFarTheProofGot) {
     }
 }
 
-// A process killed mid-proof ends the whole run at once, with mpirun's line naming it and a
-// status that is not 0; the others never say they proved or were stopped.
-TEST_F(SolveMpi, AKilledProcessEndsTheRun) {
+// A process killed mid-proof (as the kernel kills one out of memory) ends the whole run at
+// once, with one line of the solver's naming it, under -q too, where mpirun says nothing of it,
+// and a status that is not 0; the others never say they proved or were stopped.
+TEST_F(SolveMpi, AKilledProcessEndsTheRunNamingIt) {
     SKIP_WITHOUT_MPI();
-    const fs::path out = folder.file("found.script");
-    support::Child launcher;
-    std::vector<std::string> argv = mpirun(3, false);
-    argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G", "--out",
-                             out.string()});
-    ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
-    ASSERT_TRUE(waitFor(out)) << launcher.err();
-    const std::vector<pid_t> processes = ranks(launcher.pid());
-    ASSERT_EQ(processes.size(), 3u);
-    ::kill(processes[1], SIGKILL);
-    const auto killed = std::chrono::steady_clock::now();
-    const std::optional<int> status = launcher.waitExit(support::Millis(30000));
-    ASSERT_TRUE(status.has_value()) << "the run hangs after a process was killed";
-    EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(10));
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << launcher.err();
-    EXPECT_NE(launcher.err().find("exited on signal 9 (Killed)"), std::string::npos)
-        << launcher.err();
-    EXPECT_EQ(launcher.err().find("optimal"), std::string::npos) << launcher.err();
-    EXPECT_EQ(launcher.err().find("interrupted"), std::string::npos) << launcher.err();
-    // mpirun may return while the last of its SIGKILLs lands.
-    const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    for (const pid_t process : processes) {
-        while (running(process) && std::chrono::steady_clock::now() < grace) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    struct Case {
+        int victim;  // its rank
+        bool quiet;
+    };
+    for (const Case kill : {Case{1, false}, Case{0, true}, Case{2, true}}) {
+        const std::string what = "rank " + std::to_string(kill.victim) + (kill.quiet ? " -q" : "");
+        const fs::path out = folder.file("found-" + std::to_string(kill.victim));
+        support::Child launcher;
+        std::vector<std::string> argv = mpirun(3, kill.quiet);
+        argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G",
+                                 "--out", out.string()});
+        ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
+        ASSERT_TRUE(waitFor(out)) << launcher.err();
+        const std::vector<pid_t> processes = ranks(launcher.pid());
+        ASSERT_EQ(processes.size(), 3u);
+        pid_t victim = 0;
+        for (const pid_t process : processes) {
+            victim = rankOf(process) == kill.victim ? process : victim;
         }
-        EXPECT_FALSE(running(process)) << "process " << process << " outlived the run";
+        ASSERT_NE(victim, 0) << what;
+        ::kill(victim, SIGKILL);
+        const auto killed = std::chrono::steady_clock::now();
+        const std::optional<int> status = launcher.waitExit(support::Millis(30000));
+        ASSERT_TRUE(status.has_value()) << "the run hangs after " << what << " was killed";
+        EXPECT_LT(std::chrono::steady_clock::now() - killed, std::chrono::seconds(10)) << what;
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << launcher.err();
+        const std::string named = "platform-solve: process " + std::to_string(kill.victim) +
+                                  " of 3 (pid " + std::to_string(victim) + " on ";
+        const std::vector<std::string> said =
+            support::linesStartingWith(launcher.err(), "platform-solve: process ");
+        ASSERT_EQ(said.size(), 1u) << what << "\n" << launcher.err();
+        EXPECT_EQ(said[0].rfind(named, 0), 0u) << said[0];
+        EXPECT_NE(said[0].find(") died: "), std::string::npos) << said[0];
+        if (!kill.quiet) {
+            EXPECT_NE(launcher.err().find("exited on signal 9 (Killed)"), std::string::npos)
+                << launcher.err();
+        }
+        EXPECT_EQ(launcher.err().find("optimal"), std::string::npos) << launcher.err();
+        EXPECT_EQ(launcher.err().find("interrupted"), std::string::npos) << launcher.err();
+        // mpirun may return while the last of its SIGKILLs lands.
+        const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (const pid_t process : processes) {
+            while (running(process) && std::chrono::steady_clock::now() < grace) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            EXPECT_FALSE(running(process)) << "process " << process << " outlived the run";
+        }
     }
 }
 

@@ -2,12 +2,19 @@
 
 #include "solve/search_partition.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <thread>
 #include <vector>
 
 // The processes of the MPI run (mpirun) that started this one, joined at construction and
 // left at destruction. Only the thread that made it talks to the others.
+//
+// While joined, each process watches the next process of the run on its machine, so that one
+// that dies (killed, out of memory) is named in one line: mpirun ends the run, but its own
+// notice of it is kept back under -q. A process alone on its machine is left to mpirun.
 class MpiRun {
   public:
     // Whether mpirun started this process, so that it is one of a run's processes.
@@ -30,6 +37,11 @@ class MpiRun {
   private:
     int me = 0;
     int count = 1;
+    int reportFd = -1;  // standard error as the process was started, for the watcher's line
+    std::atomic<bool> leaving{false};
+    std::thread watcher;
+
+    void watch(int pidFd, int rank, int pid, std::string host);
 };
 
 // This process's share of a search spread over the run's processes by the states' hashes:
