@@ -193,74 +193,76 @@ SDL_Color heatColour(int frames, int least, int most) {
             mix(kSweepFewest.b, kSweepMost.b), 255};
 }
 
-bool writeSweepPicture(const std::string& path, const SweepTable& table, std::string& error) {
+SDL_Surface* drawSweepPicture(const SweepTable& table, std::string& error) {
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(
         0, kSweepPictureWidth, kSweepPictureHeight, 32, SDL_PIXELFORMAT_ARGB8888);
     SDL_Renderer* drawer = surface != nullptr ? SDL_CreateSoftwareRenderer(surface) : nullptr;
-    std::string reason = SDL_GetError();
-    bool saved = false;
-    if (drawer != nullptr) {
-        const SweepLayout layout(table);
-        setColour(drawer, kSweepBackground);
-        SDL_RenderClear(drawer);
-        setColour(drawer, kSweepAxes);
-        const int bottom = kSweepPictureHeight - kSweepMargin;
-        if (table.varied.size() == 1) {
-            SDL_RenderDrawLine(drawer, kSweepMargin, bottom, kSweepPictureWidth - kSweepMargin,
-                               bottom);
-            SDL_RenderDrawLine(drawer, kSweepMargin, kSweepMargin, kSweepMargin, bottom);
-            // The frames' axis: 0 and the most, beside it.
-            label(drawer, kSweepMargin - kLabelGap, bottom - labelHeight(), "0", true);
-            label(drawer, kSweepMargin - kLabelGap, kSweepMargin, std::to_string(layout.most),
-                  true);
-            labelValues(drawer, table, kSweepMargin, kSweepPictureWidth - kSweepMargin, bottom,
-                        kSweepMargin);
-            const double game = layout.gameStep(0);
-            if (game >= 0) {
-                setColour(drawer, kSweepGameValue);
-                const int x = layout.valueX(game);
-                SDL_RenderDrawLine(drawer, x, kSweepMargin / 2, x, kSweepMargin);
-                SDL_RenderDrawLine(drawer, x, bottom, x, bottom + kSweepMargin / 2);
-            }
-            drawChart(drawer, layout);
-        } else {
-            drawGrid(drawer, layout);
-            const std::size_t lastRow = table.rows.size() - 1;
-            const SDL_Rect last = layout.cell(lastRow);
-            const SDL_Rect origin = layout.cell(0);
-            labelValues(drawer, table, origin.x, last.x + last.w, origin.y + origin.h, last.y);
-            // The frames' range above the grid, each in its colour.
-            const std::string least = std::to_string(layout.least);
-            setColour(drawer, kSweepFewest);
-            label(drawer, origin.x, kSweepMargin - labelHeight() - kLabelGap, least);
-            setColour(drawer, kSweepMost);
-            label(drawer, origin.x + pixelTextWidth(least, kLabelScale) + 3 * kLabelGap,
-                  kSweepMargin - labelHeight() - kLabelGap, std::to_string(layout.most));
-            // The game's values as ticks beside the grid, at the cell (or between cells) they
-            // fall on.
+    if (drawer == nullptr) {
+        error = SDL_GetError();
+        SDL_FreeSurface(surface);
+        return nullptr;
+    }
+    const SweepLayout layout(table);
+    setColour(drawer, kSweepBackground);
+    SDL_RenderClear(drawer);
+    setColour(drawer, kSweepAxes);
+    const int bottom = kSweepPictureHeight - kSweepMargin;
+    if (table.varied.size() == 1) {
+        SDL_RenderDrawLine(drawer, kSweepMargin, bottom, kSweepPictureWidth - kSweepMargin, bottom);
+        SDL_RenderDrawLine(drawer, kSweepMargin, kSweepMargin, kSweepMargin, bottom);
+        // The frames' axis: 0 and the most, beside it.
+        label(drawer, kSweepMargin - kLabelGap, bottom - labelHeight(), "0", true);
+        label(drawer, kSweepMargin - kLabelGap, kSweepMargin, std::to_string(layout.most), true);
+        labelValues(drawer, table, kSweepMargin, kSweepPictureWidth - kSweepMargin, bottom,
+                    kSweepMargin);
+        const double game = layout.gameStep(0);
+        if (game >= 0) {
             setColour(drawer, kSweepGameValue);
-            const SDL_Rect first = layout.cell(0);
-            const int size = first.w;
-            const int rows = static_cast<int>(table.varied[1].texts.size());
-            const double gameX = layout.gameStep(0);
-            const double gameY = layout.gameStep(1);
-            if (gameX >= 0) {
-                const int x = kSweepMargin + static_cast<int>(std::lround((gameX + 0.5) * size));
-                SDL_RenderDrawLine(drawer, x, kSweepMargin + rows * size + 2, x,
-                                   kSweepMargin + rows * size + kSweepMargin / 2);
-            }
-            if (gameY >= 0) {
-                const int y =
-                    kSweepMargin + static_cast<int>(std::lround((rows - 0.5 - gameY) * size));
-                SDL_RenderDrawLine(drawer, kSweepMargin / 2, y, kSweepMargin - 3, y);
-            }
+            const int x = layout.valueX(game);
+            SDL_RenderDrawLine(drawer, x, kSweepMargin / 2, x, kSweepMargin);
+            SDL_RenderDrawLine(drawer, x, bottom, x, bottom + kSweepMargin / 2);
         }
-        SDL_RenderPresent(drawer);
-        saved = savePng(surface, path, reason);
+        drawChart(drawer, layout);
+    } else {
+        drawGrid(drawer, layout);
+        const std::size_t lastRow = table.rows.size() - 1;
+        const SDL_Rect last = layout.cell(lastRow);
+        const SDL_Rect origin = layout.cell(0);
+        labelValues(drawer, table, origin.x, last.x + last.w, origin.y + origin.h, last.y);
+        // The frames' range above the grid, each in its colour.
+        const std::string least = std::to_string(layout.least);
+        setColour(drawer, kSweepFewest);
+        label(drawer, origin.x, kSweepMargin - labelHeight() - kLabelGap, least);
+        setColour(drawer, kSweepMost);
+        label(drawer, origin.x + pixelTextWidth(least, kLabelScale) + 3 * kLabelGap,
+              kSweepMargin - labelHeight() - kLabelGap, std::to_string(layout.most));
+        // The game's values as ticks beside the grid, at the cell (or between cells) they
+        // fall on.
+        setColour(drawer, kSweepGameValue);
+        const SDL_Rect first = layout.cell(0);
+        const int size = first.w;
+        const int rows = static_cast<int>(table.varied[1].texts.size());
+        const double gameX = layout.gameStep(0);
+        const double gameY = layout.gameStep(1);
+        if (gameX >= 0) {
+            const int x = kSweepMargin + static_cast<int>(std::lround((gameX + 0.5) * size));
+            SDL_RenderDrawLine(drawer, x, kSweepMargin + rows * size + 2, x,
+                               kSweepMargin + rows * size + kSweepMargin / 2);
+        }
+        if (gameY >= 0) {
+            const int y = kSweepMargin + static_cast<int>(std::lround((rows - 0.5 - gameY) * size));
+            SDL_RenderDrawLine(drawer, kSweepMargin / 2, y, kSweepMargin - 3, y);
+        }
     }
-    if (drawer != nullptr) {
-        SDL_DestroyRenderer(drawer);
-    }
+    SDL_RenderPresent(drawer);
+    SDL_DestroyRenderer(drawer);
+    return surface;
+}
+
+bool writeSweepPicture(const std::string& path, const SweepTable& table, std::string& error) {
+    std::string reason;
+    SDL_Surface* surface = drawSweepPicture(table, reason);
+    const bool saved = surface != nullptr && savePng(surface, path, reason);
     SDL_FreeSurface(surface);
     if (!saved) {
         error = "cannot write " + inQuotes(path) + ": " + reason;

@@ -45,6 +45,8 @@ SDL_Color heatColour(int frames, int least, int most);
 // One parameter: each goal's frames against the value, a line per goal, proven points filled
 // and bounded ones hollow, the game's value a vertical line. Two: the first goal's frames over
 // the grid, coloured from the fewest to the most, unreachable cells dark grey with a cross,
-// bounded ones with a hollow centre, the game's values as lines. Written all or nothing;
-// false with `error` set.
+// bounded ones with a hollow centre, the game's values as lines. A new ARGB8888 picture of
+// kSweepPictureWidth by kSweepPictureHeight, or null with `error` set.
+SDL_Surface* drawSweepPicture(const SweepTable& table, std::string& error);
+// The picture written as PNG, all or nothing; false with `error` set.
 bool writeSweepPicture(const std::string& path, const SweepTable& table, std::string& error);

@@ -71,8 +71,9 @@ std::string decimalText(std::int64_t scaled, int decimals) {
 
 }  // namespace
 
-bool parseVary(const std::string& text, VariedParam& varied, std::string& error) {
-    const std::string quoted = "--vary " + inQuotes(text, kFieldEchoLimit) + ": ";
+bool parseVary(const std::string& text, VariedParam& varied, std::string& error,
+               const std::string& source) {
+    const std::string quoted = source + " " + inQuotes(text, kFieldEchoLimit) + ": ";
     const std::size_t equals = text.find('=');
     const std::size_t dots = text.find("..", equals == std::string::npos ? 0 : equals);
     const std::size_t colon = text.find(':', dots == std::string::npos ? 0 : dots);

@@ -17,5 +17,7 @@ struct VariedParam {
 
 // Reads NAME=A..B:STEP: A, B and STEP plain decimals, every value A + k STEP up to B worked out
 // exactly in decimal, each in the parameter's range. False with `error` naming the range in quotes
-// and what is wrong: empty, reversed, a step of zero, a value outside the parameter's range.
-bool parseVary(const std::string& text, VariedParam& varied, std::string& error);
+// after `source`, where it was given, and what is wrong: empty, reversed, a step of zero, a value
+// outside the parameter's range.
+bool parseVary(const std::string& text, VariedParam& varied, std::string& error,
+               const std::string& source = "--vary");

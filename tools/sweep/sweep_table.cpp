@@ -14,13 +14,15 @@ std::string field(const std::string& text) {
     return quoted + "\"";
 }
 
-std::string framesField(const GoalCell& cell) {
+}  // namespace
+
+std::string goalCellFrames(const GoalCell& cell) {
     const bool known = cell.kind == GoalCell::Kind::kOptimal ||
                        (cell.kind == GoalCell::Kind::kGaveUp && cell.frames > 0);
     return known ? std::to_string(cell.frames) : std::string();
 }
 
-std::string provenField(const GoalCell& cell) {
+std::string goalCellProof(const GoalCell& cell) {
     const std::string within = "none within " + std::to_string(cell.proven) + " (proven)";
     switch (cell.kind) {
         case GoalCell::Kind::kOptimal:
@@ -36,8 +38,6 @@ std::string provenField(const GoalCell& cell) {
     }
     return "";
 }
-
-}  // namespace
 
 std::string SweepTable::rowName(std::size_t row) const {
     std::string name;
@@ -69,7 +69,7 @@ std::string tableText(const SweepTable& table) {
             separator = ",";
         }
         for (const GoalCell& cell : table.goalCells[row]) {
-            text += "," + framesField(cell) + "," + field(provenField(cell));
+            text += "," + goalCellFrames(cell) + "," + field(goalCellProof(cell));
         }
         for (const PropertyCell& cell : table.propertyCells[row]) {
             const std::string verdict = !cell.failed           ? "passed"

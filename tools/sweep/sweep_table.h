@@ -33,6 +33,11 @@ struct SweepTable {
     std::string rowName(std::size_t row) const;
 };
 
+// A goal cell's fields in the table: its frames, empty when no script is known, and what is
+// proven: "optimal", "none within 40 (proven)", "gave up: none within 78 (proven)", ...
+std::string goalCellFrames(const GoalCell& cell);
+std::string goalCellProof(const GoalCell& cell);
+
 // The table as CSV: a header line, then a line for each row: its values, for each goal its
 // frames and what is proven, for each property passed or failed.
 std::string tableText(const SweepTable& table);
