@@ -69,6 +69,9 @@ void PanelPainter::start() {
     io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
 }
 
+// Marks a command as a picture's: the painter copies it instead of calling this.
+void PanelPainter::pictureMark(const ImDrawList*, const ImDrawCmd*) {}
+
 bool PanelPainter::paints(const SDL_PixelFormat& format) {
     const bool greenBetween = format.BytesPerPixel == 4 && format.Gmask == kGreen;
     const bool redHigh = format.Rmask == 0xFF0000 && format.Bmask == 0xFF;
@@ -85,9 +88,6 @@ void PanelPainter::paint(const ImDrawData& data, SDL_Surface& target) const {
     for (int list = 0; list < data.CmdListsCount; ++list) {
         const ImDrawList& drawn = *data.CmdLists[list];
         for (const ImDrawCmd& command : drawn.CmdBuffer) {
-            if (command.UserCallback != nullptr) {
-                continue;  // the panel adds none
-            }
             const auto pixel = [](float at) { return pixelAt(std::trunc(at)); };
             const Clip clip{
                 std::max(0, pixel((command.ClipRect.x - offset.x) * scale.x)),
@@ -96,6 +96,20 @@ void PanelPainter::paint(const ImDrawData& data, SDL_Surface& target) const {
                 std::min(picture.height, pixel((command.ClipRect.w - offset.y) * scale.y)),
             };
             if (clip.x0 >= clip.x1 || clip.y0 >= clip.y1) {
+                continue;
+            }
+            if (command.UserCallback == pictureMark) {
+                const Picture& shown = *static_cast<const Picture*>(command.UserCallbackData);
+                SDL_Rect within{clip.x0, clip.y0, clip.x1 - clip.x0, clip.y1 - clip.y0};
+                SDL_Rect to{pixelAt((shown.at.x - offset.x) * scale.x),
+                            pixelAt((shown.at.y - offset.y) * scale.y),
+                            pixelAt(shown.size.x * scale.x), pixelAt(shown.size.y * scale.y)};
+                SDL_SetClipRect(&target, &within);
+                SDL_BlitScaled(shown.surface, nullptr, &target, &to);
+                SDL_SetClipRect(&target, nullptr);
+                continue;
+            }
+            if (command.UserCallback != nullptr) {
                 continue;
             }
             const ImDrawVert* vertices = drawn.VtxBuffer.Data + command.VtxOffset;
@@ -119,6 +133,10 @@ void PanelPainter::paint(const ImDrawData& data, SDL_Surface& target) const {
             }
         }
     }
+}
+
+void PanelPainter::addPicture(ImDrawList& list, Picture& picture) {
+    list.AddCallback(pictureMark, &picture);
 }
 
 void PanelPainter::fill(SDL_Surface& target, const SDL_Rect& area, Uint32 pixel) {

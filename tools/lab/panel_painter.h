@@ -32,8 +32,20 @@ class PanelPainter {
     // Paints `data` into `target`, which `paints` accepts, within each command's clip
     // rectangle. Every command samples `texture`, whatever its texture id.
     void paint(const ImDrawData& data, SDL_Surface& target) const;
+    // A picture in the panel, `size` pixels at `at` in ImGui's coordinates: copied in, scaled to
+    // the nearest pixel, over what is painted before it and within its window's clip.
+    struct Picture {
+        SDL_Surface* surface = nullptr;
+        ImVec2 at;
+        ImVec2 size;
+    };
+    // Adds `picture` to `list` where it is drawn now; it is to last until the panel is painted.
+    static void addPicture(ImDrawList& list, Picture& picture);
     // Sets every pixel of `area`, within `target`, to `pixel`.
     static void fill(SDL_Surface& target, const SDL_Rect& area, Uint32 pixel);
 
     Texture texture;
+
+  private:
+    static void pictureMark(const ImDrawList* list, const ImDrawCmd* command);
 };
