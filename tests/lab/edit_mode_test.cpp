@@ -16,6 +16,7 @@
 #include "lab/panel.h"
 #include "level.h"
 #include "motion_cases.h"
+#include "pushed_events.h"
 #include "temp_folder.h"
 
 #include <SDL.h>
@@ -73,21 +74,7 @@ class EditingLab : public ::testing::Test {
     }
 
     // The window's events as SDL queues them, taken by the lab's next tick.
-    void mouse(Uint32 type, int x, int y) {
-        SDL_Event event{};
-        event.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            event.motion.x = x;
-            event.motion.y = y;
-            event.motion.state = SDL_BUTTON_LMASK;
-        } else {
-            event.button.button = SDL_BUTTON_LEFT;
-            event.button.x = x;
-            event.button.y = y;
-            event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-        }
-        SDL_PushEvent(&event);
-    }
+    void mouse(Uint32 type, int x, int y) { pushMouse(type, x, y, SDL_BUTTON_LMASK); }
     void drag(int fromX, int fromY, int toX, int toY) {
         mouse(SDL_MOUSEBUTTONDOWN, fromX, fromY);
         mouse(SDL_MOUSEMOTION, (fromX + toX) / 2, (fromY + toY) / 2);

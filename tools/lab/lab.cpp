@@ -7,6 +7,7 @@
 #include "constants.h"
 #include "lab/panel.h"
 #include "lab/recording_file.h"
+#include "lab/sweeps.h"
 #include "level.h"
 
 #include <cstdio>
@@ -97,6 +98,7 @@ bool Lab::start(const std::optional<std::vector<KeyRun>>& runs, const std::strin
 
 void Lab::stop() {
     files.job.wait();
+    sweeps.reset();
     SDL_DelEventWatch(collect, this);
     stopPanel();
     frames.reset();
@@ -111,6 +113,7 @@ void Lab::tick() {
     }
     runFrames();
     editMode.update(*this);
+    updateSweepTab(*this);
     catchUp();
     files.collectSave(take.branches.list.size(), view.message);
     view.timeline.follow(take.recording.position, take.recording.total());

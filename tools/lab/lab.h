@@ -19,6 +19,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ constexpr const char* kLabProgram = "platform-lab";  // the name its messages st
 
 // The lab: level one played through the game's own frame function, every frame recorded, and
 // the controls that move about in the recording, as a tool-assisted speedrun's editor has them.
+class SweepTab;
+
 class Lab {
   public:
     using Mode = Playback::Mode;
@@ -46,6 +49,7 @@ class Lab {
     TakeFiles files;  // where the take is saved, the files that hold it, the save going on
     bool quit;
     PanelView view;
+    std::shared_ptr<SweepTab> sweeps;  // the Sweep tab's sweep (lab/sweep_tab.h), once shown
     // Seconds on the clock that ends a tick at the top speed; a test hands it a fake.
     double (*clock)();
 

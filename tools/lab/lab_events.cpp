@@ -3,6 +3,7 @@
 #include "common/key_state.h"
 #include "common/stop_signal.h"
 #include "lab/panel.h"
+#include "lab/sweeps.h"
 
 // The lab's events: the panel's, the lab's own keys and the close request; and the wait for
 // them while nothing else would change the picture.
@@ -59,8 +60,9 @@ void Lab::takeEvents() {
 
 bool Lab::idle() const {
     return playback.mode == Mode::kPaused && !behind() && !files.job.busy() &&
-           !editMode.wholeRun.busy() && !editMode.solve.busy() && !panelTakesText() &&
-           !panelBehind() && SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
+           !editMode.wholeRun.busy() && !editMode.solve.busy() && !sweepTabBusy(*this) &&
+           !panelTakesText() && !panelBehind() &&
+           SDL_GetTicks64() - lastEventTicks >= kSettleMilliseconds;
 }
 
 void Lab::waitForChange() {

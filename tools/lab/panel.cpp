@@ -12,6 +12,7 @@
 #include "lab/panel_input.h"
 #include "lab/panel_painter.h"
 #include "lab/state_panel.h"
+#include "lab/sweeps.h"
 #include "lab/takes_panel.h"
 
 #include <imgui.h>
@@ -163,6 +164,10 @@ void drawControls(Lab& lab) {
     }
     if (ImGui::BeginTabItem("Level")) {
         drawEditPanel(lab);
+        ImGui::EndTabItem();
+    }
+    if (ImGui::BeginTabItem("Sweep")) {
+        drawSweepTab(lab);
         ImGui::EndTabItem();
     }
     if (ImGui::BeginTabItem("Keys")) {
