@@ -15,7 +15,8 @@ namespace sweeping {
 namespace {
 
 constexpr auto kProgressInterval = std::chrono::seconds(1);
-constexpr auto kWatchInterval = std::chrono::milliseconds(50);  // between looks at the units
+// Between looks at the units and the stop: the checks hear a stop only from here.
+constexpr auto kWatchInterval = std::chrono::milliseconds(10);
 
 }  // namespace
 
