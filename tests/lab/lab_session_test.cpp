@@ -751,9 +751,11 @@ constexpr PanelTab kTabs[] = {
     {"Movement parameters", 760, 383, 693, 378},
     {"Ghost", 856, 383, 838, 378},
     {"Level", 903, 383, 887, 378},
-    {"Keys", 948, 383, 934, 378},
+    {"Sweep", 953, 383, 934, 378},
+    {"Keys", 997, 383, 982, 378},
 };
 constexpr const PanelTab& kLevelTab = kTabs[3];
+constexpr const PanelTab& kSweepTab = kTabs[4];
 constexpr std::uint32_t kOpenTab = 0x3369AD;  // ImGui's dark style: the open tab's face
 constexpr Millis kSwitchTimeout{3000};
 // Pixels in the window: the "Collision box" checkbox, where the pointer rests off the tabs (a
@@ -770,7 +772,7 @@ void restPointer(Display* display, Window window) {
 // press only on what the panel's frame before had under the pointer.
 TEST_F(LabSession, EveryClickOnATabOpensIt) {
     startLab({kGolden});
-    for (const int tab : {3, 2, 4, 0, 1, 3, 0, 4, 1, 2, 0, 3}) {
+    for (const int tab : {3, 2, 4, 0, 1, 3, 0, 5, 4, 1, 2, 5, 0, 3}) {
         const PanelTab& clicked = kTabs[tab];
         support::click(x.display(), window, clicked.x, clicked.y);
         std::this_thread::sleep_for(kSettle);
@@ -881,4 +883,39 @@ TEST_F(LabSession, EditsNotSavedOnCloseAreKeptInANewFile) {
     const std::optional<int> checked = check.waitExit(kExitTimeout);
     EXPECT_TRUE(checked && WIFEXITED(*checked) && WEXITSTATUS(*checked) == 0)
         << support::describeStatus(checked) << check.out() << check.err();
+}
+
+// Pixels in the window: the Sweep tab's frames field and its Sweep button; the sweep's picture's
+// left margin under them (the picture's background is black, the panel's is not), its top
+// showing above the panel's end, and a spot there nearest the first value's column.
+constexpr int kSweepFramesX = 700;
+constexpr int kSweepFramesY = 527;
+constexpr int kSweepButtonX = 670;
+constexpr int kSweepButtonY = 550;
+constexpr int kPictureX = 652;
+constexpr int kPictureY = 600;
+constexpr int kFirstValueX = 684;
+constexpr int kFirstValueY = 610;
+constexpr std::uint32_t kPictureGround = 0x000000;
+constexpr Millis kSweepTimeout{120000};
+
+// The Sweep tab end to end: the frames typed, the sweep of gravity's default range over the
+// objects of a level run from its button, its picture shown, and a click on its first value's
+// column played live from then on, so that the saved take sets it.
+TEST_F(LabSession, AClickOnTheSweepsPictureTriesItsValueLive) {
+    startLab({"--level", std::string(LEVELS_DIR) + "/ledge.tmj", "--record", "swept.script"});
+    support::click(x.display(), window, kSweepTab.x, kSweepTab.y);
+    std::this_thread::sleep_for(kSettle);
+    support::click(x.display(), window, kSweepFramesX, kSweepFramesY);
+    std::this_thread::sleep_for(kSettle);
+    type({XK_End, XK_BackSpace, XK_BackSpace, XK_BackSpace, XK_4, XK_0, XK_Return});
+    support::click(x.display(), window, kSweepButtonX, kSweepButtonY);
+    ASSERT_TRUE(support::pollUntil(kSweepTimeout,
+                                   [&] { return shows(kPictureX, kPictureY, kPictureGround); }))
+        << "no sweep's picture; " << lab.err();
+    support::click(x.display(), window, kFirstValueX, kFirstValueY);
+    std::this_thread::sleep_for(Millis{500});
+    closeLab();
+    const std::string saved = support::readFile(folder.file("swept.script"));
+    EXPECT_NE(saved.find("\nset gravity 600\n"), std::string::npos) << saved;
 }

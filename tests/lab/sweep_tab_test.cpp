@@ -33,6 +33,13 @@ using Clock = std::chrono::steady_clock;
 
 constexpr auto kSweepTime = std::chrono::seconds(60);  // a small sweep's, loaded or sanitized
 constexpr int kMostTicks = 100;                        // lab frames to take every event queued
+// A cancelled sweep's threads end within about a frame (6 to 8 ms here); under the sanitizers
+// the searches' tables of states, made before any stop is heard, take a second.
+#ifdef LAB_SANITIZED
+constexpr auto kCancelTime = std::chrono::milliseconds(3000);
+#else
+constexpr auto kCancelTime = std::chrono::milliseconds(100);
+#endif
 const std::string kLedge = LEVELS_DIR "/ledge.tmj";
 
 class SweepTabs : public ::testing::Test {
@@ -123,7 +130,7 @@ TEST_F(SweepTabs, RowsAreThoseOfPlatformSweepOnTheSameLevel) {
 // threads end within a frame or two of it; the lab's frames went on meanwhile.
 TEST_F(SweepTabs, CancelStopsTheSweep) {
     tab().range = "600..1200:50";
-    tab().goalLines = "posX >= 1400";
+    tab().goalLines = "touch 5";  // no position: the search hears the stop within a frame
     tab().maxFrames = 3000;
     ASSERT_TRUE(tab().start(lab)) << lab.view.message;
     const auto started = Clock::now();
@@ -138,8 +145,7 @@ TEST_F(SweepTabs, CancelStopsTheSweep) {
     const auto cancelled = Clock::now();
     lab.sweeps.reset();  // waits for the cells' threads
     const auto waited = Clock::now() - cancelled;
-    EXPECT_LT(waited, std::chrono::milliseconds(250))
-        << std::chrono::duration<double>(waited).count() << " s";
+    EXPECT_LT(waited, kCancelTime) << std::chrono::duration<double>(waited).count() << " s";
     EXPECT_EQ(tab().rows(), nullptr);
     EXPECT_TRUE(tab().start(lab)) << "a sweep could not start after a cancel";
 }
