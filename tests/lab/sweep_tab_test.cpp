@@ -5,6 +5,7 @@
 
 #include "common/level_file.h"
 #include "constants.h"
+#include "failing_allocation.h"
 #include "files.h"
 #include "lab/lab.h"
 #include "lab/panel.h"
@@ -40,6 +41,9 @@ constexpr auto kCancelTime = std::chrono::milliseconds(3000);
 #else
 constexpr auto kCancelTime = std::chrono::milliseconds(100);
 #endif
+// The progress is told about once a second; the lab's frames go on meanwhile, 62.5 a second.
+constexpr auto kProgressShown = std::chrono::milliseconds(1500);
+constexpr std::int64_t kFramesPlayedMeanwhile = 30;
 const std::string kLedge = LEVELS_DIR "/ledge.tmj";
 
 class SweepTabs : public ::testing::Test {
@@ -148,6 +152,46 @@ TEST_F(SweepTabs, CancelStopsTheSweep) {
     EXPECT_LT(waited, kCancelTime) << std::chrono::duration<double>(waited).count() << " s";
     EXPECT_EQ(tab().rows(), nullptr);
     EXPECT_TRUE(tab().start(lab)) << "a sweep could not start after a cancel";
+}
+
+// While the cells run, the lab plays on live, and the tab says how far they have come: of 13
+// values, each a unit for the goal and one for the objects jointly.
+TEST_F(SweepTabs, TheLabPlaysOnWhileTheTabShowsProgress) {
+    lab.perform(Action::kPauseResume);
+    ASSERT_EQ(lab.playback.mode, Lab::Mode::kLive);
+    tab().range = "600..1200:50";
+    tab().goalLines = "touch 5";
+    tab().maxFrames = 3000;
+    ASSERT_TRUE(tab().start(lab)) << lab.view.message;
+    EXPECT_EQ(lab.view.message, "sweeping gravity over 13 values");
+    const std::int64_t before = lab.take.recording.played();
+    const auto started = Clock::now();
+    while (Clock::now() - started < kProgressShown) {
+        lab.tick();
+    }
+    ASSERT_TRUE(tab().busy()) << "the sweep ended before its progress showed";
+    const std::string progress = tab().progress();
+    EXPECT_NE(progress.find(" of 26 done, now gravity="), std::string::npos) << progress;
+    EXPECT_GT(lab.take.recording.played(), before + kFramesPlayedMeanwhile);
+    tab().cancel(lab);
+}
+
+// A sweep that fails says why in the lab's message line, and leaves the tab free.
+TEST_F(SweepTabs, AFailedSweepSaysSoInTheMessageLine) {
+    const FailingAllocation failing;
+    tab().range = "700..800:100";
+    tab().goalLines = "touch 2";
+    tab().each = false;
+    tab().maxFrames = 40;
+    ASSERT_TRUE(tab().start(lab)) << lab.view.message;
+    const auto until = Clock::now() + kSweepTime;
+    while (tab().busy() && Clock::now() < until) {
+        lab.tick();
+    }
+    ASSERT_TRUE(failing.failed());
+    EXPECT_FALSE(tab().busy());
+    EXPECT_EQ(lab.view.message, "out of memory sweeping; nothing found");
+    EXPECT_EQ(tab().rows(), nullptr);
 }
 
 // A range the sweep's parser refuses is refused here with its text, in the lab's message line,
