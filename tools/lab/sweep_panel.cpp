@@ -11,7 +11,10 @@
 #include <imgui.h>
 #include <imgui_stdlib.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 constexpr float kFieldWidth = 200.0f;      // pixels
 constexpr float kGoalLinesHeight = 48.0f;  // pixels: three lines of goals
@@ -62,6 +65,34 @@ void drawPicture(Lab& lab, SweepTab& tab) {
     PanelPainter::addPicture(*ImGui::GetWindowDrawList(), shown);
 }
 
+// A value's cells: each goal with a script with its frames, then the goals without one grouped
+// by what is proven of them, "none within 40 (proven): touch 1, touch 3".
+std::string rowText(const SweepTable& table, std::size_t row) {
+    std::string text = table.rowName(row) + ":";
+    std::vector<std::pair<std::string, std::string>> unreached;  // proof, goals
+    for (std::size_t goal = 0; goal < table.goals.size(); ++goal) {
+        const GoalCell& cell = table.goalCells[row][goal];
+        const std::string frames = goalCellFrames(cell);
+        const std::string proof = goalCellProof(cell);
+        if (!frames.empty()) {
+            text += " " + table.goals[goal] + " " + frames + " " + proof + ";";
+            continue;
+        }
+        auto same = std::find_if(unreached.begin(), unreached.end(),
+                                 [&](const auto& group) { return group.first == proof; });
+        if (same == unreached.end()) {
+            unreached.emplace_back(proof, table.goals[goal]);
+        } else {
+            same->second += ", " + table.goals[goal];
+        }
+    }
+    for (const auto& [proof, goals] : unreached) {
+        text += " " + proof + ": " + goals + ";";
+    }
+    text.pop_back();
+    return text;
+}
+
 void drawRows(Lab& lab, SweepTab& tab) {
     const SweepTable& table = tab.rows()->table;
     for (std::size_t row = 0; row < table.rows.size(); ++row) {
@@ -71,15 +102,7 @@ void drawRows(Lab& lab, SweepTab& tab) {
         }
         ImGui::PopID();
         ImGui::SameLine();
-        std::string line = table.rowName(row) + ":";
-        for (std::size_t goal = 0; goal < table.goals.size(); ++goal) {
-            const GoalCell& cell = table.goalCells[row][goal];
-            const std::string frames = goalCellFrames(cell);
-            line += " " + table.goals[goal] + " " + (frames.empty() ? "" : frames + " ") +
-                    goalCellProof(cell) + ";";
-        }
-        line.pop_back();
-        ImGui::TextWrapped("%s", line.c_str());
+        ImGui::TextWrapped("%s", rowText(table, row).c_str());
     }
 }
 
