@@ -21,9 +21,10 @@ std::vector<ExactState> Partitioned::chain(std::uint64_t rank, unsigned inputCou
         // Index 0 of every process is the start, and only its owner's is ever a parent.
         std::uint32_t link[8] = {};  // more, parent, parent's process, then the state's words
         if (holder == me) {
+            const std::pair<std::uint32_t, int> parent = links.at(at, table->parent(at));
             link[0] = at != 0 ? 1 : 0;
-            link[1] = table->parent(at);
-            link[2] = parentProcess[at];
+            link[1] = parent.first;
+            link[2] = static_cast<std::uint32_t>(parent.second);
             std::memcpy(&link[3], &table->state(at), sizeof(ExactState));
         }
         MPI_Bcast(link, 8, MPI_UINT32_T, holder, MPI_COMM_WORLD);
@@ -126,27 +127,31 @@ bool Partitioned::finishLevel(unsigned inputCount, Workers&) {
     }
     std::vector<std::uint64_t> parentOf = swapItems(asked, inPlayer, toPlayer);
     asked = std::vector<std::uint64_t>();
-    // Linked, and in the order of the places.
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
-    order.reserve(live);
-    std::vector<int> rangeAt = starts(toRange);
+    // Linked, then put in the order of the places: each list let go once read.
     std::vector<int> playerAt = starts(toPlayer);
     for (std::uint64_t i = 0; i < made; ++i) {
         const std::uint64_t kept = table->newRank(i);
-        if (kept == StateTable::kNoRank) {
-            continue;
+        if (kept != StateTable::kNoRank) {
+            const int player = static_cast<int>(kept & kProcessMask);
+            linkParent(
+                first + i,
+                static_cast<std::uint32_t>(parentOf[static_cast<std::size_t>(playerAt[player]++)]),
+                player);
         }
-        const std::uint64_t rank = kept >> kProcessBits;
-        const int player = static_cast<int>(kept & kProcessMask);
-        const std::uint64_t index = first + i;
-        table->linkNew(index, static_cast<std::uint32_t>(
-                                  parentOf[static_cast<std::size_t>(playerAt[player]++)]));
-        parentProcess[index] = static_cast<std::uint16_t>(player);
-        order.emplace_back(placeOf[static_cast<std::size_t>(rangeAt[rangeOf(rank)]++)],
-                           static_cast<std::uint32_t>(index));
+    }
+    parentOf = std::vector<std::uint64_t>();
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> order;
+    order.reserve(live);
+    std::vector<int> rangeAt = starts(toRange);
+    for (std::uint64_t i = 0; i < made; ++i) {
+        const std::uint64_t kept = table->newRank(i);
+        if (kept != StateTable::kNoRank) {
+            order.emplace_back(
+                placeOf[static_cast<std::size_t>(rangeAt[rangeOf(kept >> kProcessBits)]++)],
+                static_cast<std::uint32_t>(first + i));
+        }
     }
     placeOf = std::vector<std::uint64_t>();
-    parentOf = std::vector<std::uint64_t>();
     std::sort(order.begin(), order.end());
     std::unique_ptr<std::uint32_t[]> next(new std::uint32_t[std::max<std::uint64_t>(1, live)]);
     places.resize(live);

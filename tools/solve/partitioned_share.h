@@ -3,6 +3,7 @@
 // (partitioned_order.cpp). Not part of solve-lib's interface.
 #pragma once
 
+#include "solve/parent_links.h"
 #include "solve/partitioned_search.h"
 #include "solve/search.h"
 #include "solve/workers.h"
@@ -83,8 +84,7 @@ class Partitioned final : public SearchPartition {
           maxBytes(maxBytes),
           out(static_cast<std::size_t>(threads),
               std::vector<std::vector<Sent>>(static_cast<std::size_t>(count))),
-          // Left uninitialised, as the table's arrays: only what is written is touched.
-          parentProcess(new std::uint16_t[maxBytes / StateTable::kRecordBytes + 2]) {
+          links(count, maxBytes / StateTable::kRecordBytes + 2) {
         const std::uint64_t flight = std::min(kExchangeBytes, maxBytes / 8);
         batch = std::max(kFewestRoundParents, flight / (sizeof(Sent) * kSearchInputCount *
                                                         static_cast<std::uint64_t>(count + 2)));
@@ -92,7 +92,6 @@ class Partitioned final : public SearchPartition {
 
     void begin(StateTable& owned) override {
         table = &owned;
-        parentProcess[0] = static_cast<std::uint16_t>(me);
         if (owner(table->state(0)) == me) {
             places.assign(1, 0);
         } else {
@@ -162,10 +161,13 @@ class Partitioned final : public SearchPartition {
     std::vector<std::vector<std::vector<Sent>>> out;
     // The place of each state of the local frontier in the frontier of all processes: rising.
     std::vector<std::uint64_t> places;
-    // Per stored state, the process its parent is stored in (the parent's index is the table's).
-    std::unique_ptr<std::uint16_t[]> parentProcess;
+    ParentLinks links;  // each stored state's parent: its index and process
     Figures summed;
     int shortRank = -1;
+
+    void linkParent(std::uint64_t index, std::uint32_t parent, int process) {
+        table->linkNew(index, links.link(index, parent, process));
+    }
 
     int owner(const ExactState& state) const {
         // Bits of the hash that neither the table's slots nor its tags use at any size likely.
@@ -182,7 +184,7 @@ class Partitioned final : public SearchPartition {
             }
         }
         table->setOutsideBytes(buffers + inFlight + places.capacity() * sizeof(std::uint64_t) +
-                               (table->firstNew() + table->newCount()) * sizeof(std::uint16_t));
+                               links.bytesFor(table->firstNew() + table->newCount()));
     }
 };
 
