@@ -2,6 +2,7 @@
 // whole run ended by a stop signal or by a process that dies.
 #include "child.h"
 #include "files.h"
+#include "mpirun.h"
 #include "temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -21,15 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-#define SKIP_WITHOUT_MPI()                                                                \
-    if (!SOLVE_MPI) {                                                                     \
-        GTEST_SKIP() << "platform-solve was built without MPI (libopenmpi-dev and "       \
-                        "openmpi-bin not found, or the sanitizer build): nothing to run"; \
-    }
+#define SKIP_WITHOUT_SOLVE_MPI() SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-solve")
 
-// Open MPI refuses to start as root unless told it may, and the suite's machines run as root.
-const std::vector<support::EnvChange> kAsRoot = {{"OMPI_ALLOW_RUN_AS_ROOT", "1"},
-                                                 {"OMPI_ALLOW_RUN_AS_ROOT_CONFIRM", "1"}};
+using support::kMpirunAsRoot;
 
 struct SolveRun {
     int status;
@@ -50,55 +46,22 @@ class SolveMpi : public ::testing::Test {
     support::TempFolder folder{"solve-mpi-test"};
 
     std::vector<std::string> mpirun(int processes, bool quiet) {
-        std::vector<std::string> argv{MPIRUN_BINARY, "--oversubscribe", "-np",
-                                      std::to_string(processes)};
-        if (quiet) {
-            argv.insert(argv.begin() + 1, "-q");
-        }
-        argv.push_back(SOLVE_BINARY);
-        return argv;
+        return support::mpirunCommand(TESTS_MPIRUN, processes, quiet, SOLVE_BINARY);
     }
 
     SolveRun run(std::vector<std::string> argv, const std::vector<std::string>& arguments) {
         argv.insert(argv.end(), arguments.begin(), arguments.end());
         support::Child child;
-        EXPECT_TRUE(child.start(argv, kAsRoot, folder.path));
+        EXPECT_TRUE(child.start(argv, kMpirunAsRoot, folder.path));
         const std::optional<int> status = child.waitExit(support::Millis(240000));
         EXPECT_TRUE(status.has_value()) << "still running: " << argv.back();
         return SolveRun{status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1, child.out(),
                         child.err()};
     }
 
-    // The processes mpirun started, each a platform-solve with its rank in its environment.
-    static std::vector<pid_t> ranks(pid_t launcher) {
-        std::vector<pid_t> found;
-        for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-            const std::string name = entry.path().filename().string();
-            if (name.find_first_not_of("0123456789") != std::string::npos) {
-                continue;
-            }
-            std::ifstream stat(entry.path() / "stat");
-            std::string pid, comm, state;
-            pid_t parent = 0;
-            if (stat >> pid >> comm >> state >> parent && parent == launcher &&
-                comm == "(platform-solve)") {
-                found.push_back(static_cast<pid_t>(std::stol(name)));
-            }
-        }
-        return found;
-    }
-
-    // The rank mpirun gave the process, -1 when it cannot be read.
-    static int rankOf(pid_t process) {
-        std::ifstream file("/proc/" + std::to_string(process) + "/environ");
-        const std::string key = "OMPI_COMM_WORLD_RANK=";
-        std::string entry;
-        while (std::getline(file, entry, '\0')) {
-            if (entry.rfind(key, 0) == 0) {
-                return std::stoi(entry.substr(key.size()));
-            }
-        }
-        return -1;
+    // The processes mpirun started, by their ranks.
+    static std::map<int, pid_t> ranks(pid_t launcher) {
+        return support::mpirunRanks(launcher, "platform-solve");
     }
 
     // Whether the process is there and not a zombie left to be reaped.
@@ -123,7 +86,7 @@ class SolveMpi : public ::testing::Test {
 // the statement and the count of states stored are those of one process, for 1, 2 and 4
 // processes of 1 or 2 threads.
 TEST_F(SolveMpi, AnyNumberOfProcessesGivesTheOneProcessScriptAndStates) {
-    SKIP_WITHOUT_MPI();
+    SKIP_WITHOUT_SOLVE_MPI();
     const std::vector<std::vector<std::string>> cases = {
         {"--goal", "posX >= 200"},
         {"--goal", "stand 2", "--max-frames", "60"},
@@ -159,7 +122,7 @@ TEST_F(SolveMpi, AnyNumberOfProcessesGivesTheOneProcessScriptAndStates) {
 // signal to the job's processes does); mpirun, once signalled itself, returns 1 whatever they
 // return, after sending them the signal.
 TEST_F(SolveMpi, AStopSignalSaysHowFarTheProofGot) {
-    SKIP_WITHOUT_MPI();
+    SKIP_WITHOUT_SOLVE_MPI();
     struct Case {
         const char* to;
         bool toMpirun;
@@ -175,14 +138,14 @@ TEST_F(SolveMpi, AStopSignalSaysHowFarTheProofGot) {
         argv.insert(argv.begin() + 1, {"--mca", "odls_base_sigkill_timeout", "10"});
         argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G",
                                  "--out", out.string()});
-        ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
+        ASSERT_TRUE(launcher.start(argv, kMpirunAsRoot, folder.path));
         ASSERT_TRUE(waitFor(out)) << launcher.err();
         if (stop.toMpirun) {
             launcher.signal(SIGTERM);
         } else {
-            const std::vector<pid_t> processes = ranks(launcher.pid());
+            const std::map<int, pid_t> processes = ranks(launcher.pid());
             ASSERT_EQ(processes.size(), 2u);
-            for (const pid_t process : processes) {
+            for (const auto& [rank, process] : processes) {
                 ::kill(process, SIGTERM);
             }
         }
@@ -203,7 +166,7 @@ TEST_F(SolveMpi, AStopSignalSaysHowFarTheProofGot) {
 // once, with one line of the solver's naming it, under -q too, where mpirun says nothing of it,
 // and a status that is not 0; the others never say they proved or were stopped.
 TEST_F(SolveMpi, AKilledProcessEndsTheRunNamingIt) {
-    SKIP_WITHOUT_MPI();
+    SKIP_WITHOUT_SOLVE_MPI();
     struct Case {
         int victim;  // its rank
         bool quiet;
@@ -215,15 +178,11 @@ TEST_F(SolveMpi, AKilledProcessEndsTheRunNamingIt) {
         std::vector<std::string> argv = mpirun(3, kill.quiet);
         argv.insert(argv.end(), {"--goal", "touch 6", "--threads", "1", "--max-memory", "1G",
                                  "--out", out.string()});
-        ASSERT_TRUE(launcher.start(argv, kAsRoot, folder.path));
+        ASSERT_TRUE(launcher.start(argv, kMpirunAsRoot, folder.path));
         ASSERT_TRUE(waitFor(out)) << launcher.err();
-        const std::vector<pid_t> processes = ranks(launcher.pid());
+        const std::map<int, pid_t> processes = ranks(launcher.pid());
         ASSERT_EQ(processes.size(), 3u);
-        pid_t victim = 0;
-        for (const pid_t process : processes) {
-            victim = rankOf(process) == kill.victim ? process : victim;
-        }
-        ASSERT_NE(victim, 0) << what;
+        const pid_t victim = processes.at(kill.victim);
         ::kill(victim, SIGKILL);
         const auto killed = std::chrono::steady_clock::now();
         const std::optional<int> status = launcher.waitExit(support::Millis(30000));
@@ -245,7 +204,7 @@ TEST_F(SolveMpi, AKilledProcessEndsTheRunNamingIt) {
         EXPECT_EQ(launcher.err().find("interrupted"), std::string::npos) << launcher.err();
         // mpirun may return while the last of its SIGKILLs lands.
         const auto grace = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-        for (const pid_t process : processes) {
+        for (const auto& [rank, process] : processes) {
             while (running(process) && std::chrono::steady_clock::now() < grace) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(20));
             }

@@ -9,9 +9,6 @@
 
 #if PLATFORM_MPI
 #include "solve/partitioned_search.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 namespace {
@@ -31,13 +28,7 @@ int solveMain(int argc, char** argv) {
 #if PLATFORM_MPI
     if (MpiRun::startedByMpirun()) {
         MpiRun run(argc, argv);
-        // The first process alone speaks: the others say the same, or nothing.
-        const int quiet = run.rank() != 0 ? open("/dev/null", O_WRONLY) : -1;
-        if (quiet >= 0) {
-            dup2(quiet, STDOUT_FILENO);
-            dup2(quiet, STDERR_FILENO);
-            close(quiet);
-        }
+        run.quietUnlessFirst();
         return runSolve(options, &run);
     }
 #endif

@@ -144,6 +144,15 @@ void MpiRun::watch(int pidFd, int rank, int pid, std::string host) {
     close(pidFd);
 }
 
+void MpiRun::quietUnlessFirst() const {
+    const int quiet = me != 0 ? open("/dev/null", O_WRONLY) : -1;
+    if (quiet >= 0) {
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
+        close(quiet);
+    }
+}
+
 void MpiRun::fromFirst(std::vector<int>& values) const {
     int size = static_cast<int>(values.size());
     MPI_Bcast(&size, 1, MPI_INT, 0, MPI_COMM_WORLD);

@@ -29,6 +29,10 @@ class MpiRun {
     // its processes a pipe in place of its own, which says nothing of where the bytes go.
     static bool launcherOnTerminal();
 
+    // Sends the standard output and error of every process but the first to /dev/null: the
+    // first alone speaks, and the others would say the same, or nothing.
+    void quietUnlessFirst() const;
+
     int rank() const { return me; }
     int size() const { return count; }
     // The first process's values, given to every process.

@@ -7,6 +7,13 @@
 
 #include <string>
 
+#if PLATFORM_MPI
+#include "solve/partitioned_search.h"
+#include "sweep/sweep_share.h"
+
+#include <memory>
+#endif
+
 namespace {
 
 int sweepMain(int argc, char** argv) {
@@ -21,6 +28,14 @@ int sweepMain(int argc, char** argv) {
     if (options.version) {
         return printVersion();
     }
+#if PLATFORM_MPI
+    if (MpiRun::startedByMpirun()) {
+        MpiRun run(argc, argv);
+        run.quietUnlessFirst();
+        const std::unique_ptr<SweepShare> share = shareSweep(run);
+        return runSweep(options, share.get());
+    }
+#endif
     return runSweep(options);
 }
 

@@ -19,6 +19,7 @@
 #include "solve/solve_options.h"
 #include "sweep/sweep_cells.h"
 #include "sweep/sweep_picture.h"
+#include "sweep/sweep_share.h"
 
 #include <unistd.h>
 
@@ -47,12 +48,13 @@ std::string timeLeft(double seconds) {
 // the findings, the table and the picture written.
 class Sweep {
   public:
-    explicit Sweep(const SweepOptions& options) : options(options) {}
+    Sweep(const SweepOptions& options, SweepShare* share) : options(options), share(share) {}
 
     int run();
 
   private:
     const SweepOptions& options;
+    SweepShare* share;  // null: the sweep is this process's alone
     Core core;
     std::optional<Level> fileLevel;
     std::optional<CheckLevel> checkedLevel;
@@ -61,6 +63,8 @@ class Sweep {
     SweepTable& table = rows.table;
 
     int sweep();
+    int agreed(int status);
+    int writeOutputs();
     int readInputs();
     int readGoals();
     void runCells();
@@ -74,18 +78,46 @@ int Sweep::run() {
 }
 
 int Sweep::sweep() {
-    int status = readInputs();
+    int status = agreed(readInputs());
     if (status != 0) {
         return status;
     }
     runCells();
+    if (share != nullptr) {
+        rows.stopped = share->any(rows.stopped);
+    }
     if (rows.stopped) {
         return fail(kExitInterrupted, "interrupted; nothing written");
     }
-    status = writeFindings();
-    if (status == 0) {
-        status = writeTable();
+    // Each process writes the findings of its own rows; the first, the rest.
+    status = agreed(writeFindings());
+    if (status == 0 && share != nullptr) {
+        share->gather(table);
     }
+    if (status == 0 && (share == nullptr || share->process() == 0)) {
+        status = writeOutputs();
+    }
+    return share != nullptr ? share->fromFirst(status) : status;
+}
+
+// Over several processes, the worst of their statuses: one that failed alone is named by the
+// first, the only one that speaks.
+int Sweep::agreed(int status) {
+    if (share == nullptr) {
+        return status;
+    }
+    int process = 0;
+    const int worst = share->worst(status, process);
+    if (worst != 0 && status == 0 && share->process() == 0) {
+        return fail(worst, "process " + std::to_string(process) + " of " +
+                               std::to_string(share->processes()) + " ended with status " +
+                               std::to_string(worst) + ": nothing written");
+    }
+    return worst;
+}
+
+int Sweep::writeOutputs() {
+    int status = writeTable();
     if (status == 0 && !options.png.empty()) {
         std::string error;
         if (!writeSweepPicture(options.png, table, error)) {
@@ -201,11 +233,28 @@ void Sweep::runCells() {
     }
     cells.threads = threadsToUse(options.threads);
     cells.stop = &stopSignalFlag();
-    const bool terminal = isatty(STDERR_FILENO) == 1;
+    if (share != nullptr) {
+        cells.share = static_cast<std::size_t>(share->process());
+        cells.shares = static_cast<std::size_t>(share->processes());
+    }
+    bool terminal = isatty(STDERR_FILENO) == 1 || (share != nullptr && share->onTerminal());
+    if (share != nullptr) {
+        // Every process tells the first its progress, which it shows for them all.
+        terminal = share->fromFirst(terminal ? 1 : 0) != 0;
+    }
+    std::size_t rowCount = 1;
+    for (const VariedParam& varied : cells.varied) {
+        rowCount *= varied.texts.size();
+    }
     if (terminal) {
-        cells.progress = [this](const SweepProgress& progress) { showProgress(progress); };
+        cells.progress = [this, rowCount](const SweepProgress& progress) {
+            showProgress(share != nullptr ? share->summed(progress, rowCount) : progress);
+        };
     }
     rows = runSweepCells(cells);
+    if (terminal && share != nullptr) {
+        share->progressEnd();
+    }
     if (terminal) {
         std::fputs("\r\x1b[K", stderr);
     }
@@ -276,7 +325,7 @@ int Sweep::writeTable() {
 
 }  // namespace sweeping
 
-int runSweep(const SweepOptions& options) {
-    sweeping::Sweep sweep(options);
+int runSweep(const SweepOptions& options, SweepShare* share) {
+    sweeping::Sweep sweep(options, share);
     return sweep.run();
 }

@@ -39,6 +39,10 @@ struct SweepCells {
     std::uint64_t maxBytes = 0;  // states' memory in all, shared by the searches at once
     int threads = 1;
     const std::atomic<bool>* stop = nullptr;  // set to end the cells early
+    // Spread over the processes of an MPI run, this one runs the rows r with r % shares ==
+    // share; the other rows' cells stay not run.
+    std::size_t share = 0;
+    std::size_t shares = 1;
     // Called on the calling thread about once a second while the cells run.
     std::function<void(const SweepProgress&)> progress;
 };

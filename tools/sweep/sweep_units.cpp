@@ -53,13 +53,14 @@ void CellsRun::planUnits() {
         prototypes.push_back(std::move(prototype));
         table.goalCells.emplace_back(cells.goals.size());
         table.propertyCells.emplace_back(table.properties.size());
-        for (std::size_t goal = 0; goal < cells.eachFrom; ++goal) {
+        const bool runHere = row % cells.shares == cells.share;
+        for (std::size_t goal = 0; runHere && goal < cells.eachFrom; ++goal) {
             units.push_back({Unit::Kind::kGoal, row, goal});
         }
-        if (cells.eachFrom < cells.goals.size()) {
+        if (runHere && cells.eachFrom < cells.goals.size()) {
             units.push_back({Unit::Kind::kEach, row, 0});
         }
-        if (cells.checked != nullptr) {
+        if (runHere && cells.checked != nullptr) {
             units.push_back({Unit::Kind::kCheck, row, 0});
         }
         // The last parameter varies fastest, as the rows of a grid are read.
@@ -77,8 +78,9 @@ void CellsRun::planUnits() {
     }
     rows.checkResults.resize(cells.checked != nullptr ? table.rows.size() : 0);
     const int threads = std::max(1, cells.threads);
-    atOnce =
-        static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(threads), units.size()));
+    // A process of an MPI run may have no rows when there are more processes than rows.
+    atOnce = static_cast<int>(
+        std::clamp<std::size_t>(units.size(), 1, static_cast<std::size_t>(threads)));
     searchThreads = std::max(1, threads / atOnce);
     searchBytes = cells.maxBytes / static_cast<std::uint64_t>(atOnce);
 }

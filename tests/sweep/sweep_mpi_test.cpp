@@ -1,0 +1,152 @@
+// platform-sweep under mpirun: the rows spread over the processes, and the first's table,
+// picture and findings those of one process, for any number of processes.
+#include "child.h"
+#include "files.h"
+#include "mpirun.h"
+#include "temp_folder.h"
+
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Written {
+    int status = -1;
+    std::string err;
+    std::string table;
+    std::string picture;
+    std::map<std::string, std::string> findings;  // by path within the folder
+};
+
+class SweepMpi : public ::testing::Test {
+  protected:
+    support::TempFolder folder{"sweep-mpi-test"};
+
+    // Runs the sweep (under `launcher`, or alone when it is empty) writing into the same
+    // files each time, so that the paths the table names are the same, and reads them back.
+    Written sweep(std::vector<std::string> argv, const std::vector<std::string>& arguments) {
+        const fs::path findings = folder.file("findings");
+        fs::remove_all(findings);
+        fs::remove(folder.file("table.csv"));
+        fs::remove(folder.file("map.png"));
+        argv.insert(argv.end(), arguments.begin(), arguments.end());
+        argv.insert(argv.end(), {"--out", folder.file("table.csv").string(), "--png",
+                                 folder.file("map.png").string(), "--max-memory", "512M"});
+        const bool checks =
+            std::find(arguments.begin(), arguments.end(), "--check") != arguments.end();
+        if (checks) {
+            argv.insert(argv.end(), {"--findings", findings.string()});
+        }
+        support::Child child;
+        EXPECT_TRUE(child.start(argv, support::kMpirunAsRoot, folder.path));
+        const std::optional<int> status = child.waitExit(support::Millis(240000));
+        EXPECT_TRUE(status.has_value()) << "still running: " << argv.front();
+        Written written;
+        written.status = status && WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
+        written.err = child.err();
+        written.table = support::readFile(folder.file("table.csv"));
+        written.picture = support::readFile(folder.file("map.png"));
+        if (fs::exists(findings)) {
+            for (const auto& entry : fs::recursive_directory_iterator(findings)) {
+                if (entry.is_regular_file()) {
+                    written.findings[fs::relative(entry.path(), findings).string()] =
+                        support::readFile(entry.path());
+                }
+            }
+        }
+        return written;
+    }
+};
+
+// Goals, every object and the check with its findings, a grid, and fewer rows than
+// processes: the same table, picture and findings for 1, 2 and 4 processes.
+TEST_F(SweepMpi, AnyNumberOfProcessesWritesTheOneProcessTable) {
+    SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-sweep");
+    const std::string ledge = std::string(LEVELS_DIR) + "/ledge.tmj";
+    const std::vector<std::vector<std::string>> cases = {
+        {"--level", ledge, "--vary", "gravity=700..1000:100", "--each", "--max-frames", "50",
+         "--check"},
+        {"--vary", "gravity=800..900:100", "--vary", "topSpeed=150..200:50", "--goal", "touch 2",
+         "--goal", "posX >= 300", "--max-frames", "60"},
+        {"--vary", "gravity=800..1000:100", "--goal", "touch 2", "--max-frames", "60"},
+    };
+    for (const std::vector<std::string>& arguments : cases) {
+        const std::string what = arguments[1] + " " + arguments[3];
+        std::vector<std::string> alone = arguments;
+        alone.insert(alone.end(), {"--threads", "2"});
+        const Written one = sweep({SWEEP_BINARY}, alone);
+        ASSERT_FALSE(one.table.empty()) << what << "\n" << one.err;
+        ASSERT_FALSE(one.picture.empty()) << what;
+        for (const int processes : {2, 4}) {
+            std::vector<std::string> spread = arguments;
+            spread.insert(spread.end(), {"--threads", "1"});
+            const Written many =
+                sweep(support::mpirunCommand(TESTS_MPIRUN, processes, true, SWEEP_BINARY), spread);
+            const std::string over = what + " over " + std::to_string(processes) + " processes";
+            EXPECT_EQ(many.status, one.status) << over << "\n" << many.err;
+            EXPECT_EQ(many.table, one.table) << over;
+            EXPECT_TRUE(many.picture == one.picture) << over << ": the pictures differ";
+            EXPECT_EQ(many.findings, one.findings) << over;
+        }
+    }
+}
+
+// On a terminal the first process shows the progress of them all: the units done over every
+// process, of every row's, and clears it at the end.
+TEST_F(SweepMpi, TheFirstProcessShowsTheProgressOfAllOnATerminal) {
+    SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-sweep");
+    const std::string table = folder.file("table.csv").string();
+    std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 4, true, SWEEP_BINARY);
+    argv.insert(argv.end(),
+                {"--vary", "gravity=600..1200:100", "--goal", "touch 2", "--goal", "posX >= 300",
+                 "--max-frames", "60", "--threads", "1", "--out", table});
+    std::vector<char*> pointers;
+    for (std::string& arg : argv) {
+        pointers.push_back(arg.data());
+    }
+    pointers.push_back(nullptr);
+    int terminal = -1;
+    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0) << std::strerror(errno);
+    if (pid == 0) {
+        for (const support::EnvChange& change : support::kMpirunAsRoot) {
+            setenv(change.name.c_str(), change.value->c_str(), 1);
+        }
+        execv(pointers[0], pointers.data());
+        _exit(127);
+    }
+    std::string shown;
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
+        shown.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
+    }
+    close(terminal);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    // 7 rows of 2 goals, spread 2, 2, 2 and 1 over the processes.
+    const std::size_t line = shown.find("\rplatform-sweep: ");
+    ASSERT_NE(line, std::string::npos) << shown;
+    EXPECT_NE(shown.find(" of 14 done, now gravity=", line), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" of 4 done"), std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 4), "\r\x1b[K") << shown;
+    EXPECT_EQ(support::lines(support::readFile(table)).size(), 8u);
+}
+
+}  // namespace

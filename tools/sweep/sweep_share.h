@@ -1,0 +1,38 @@
+#pragma once
+
+#include "sweep/sweep_cells.h"
+#include "sweep/sweep_table.h"
+
+#include <memory>
+
+class MpiRun;
+
+// A sweep spread over the processes of an MPI run (sweep_mpi.cpp): each process runs the rows
+// that fall to it (SweepCells::share), and the first gathers every row's cells and writes the
+// table and the picture. Every call is collective: each process makes it at the same point.
+class SweepShare {
+  public:
+    virtual ~SweepShare() = default;
+
+    virtual int process() const = 0;
+    virtual int processes() const = 0;
+    // Whether the first process's launcher writes its standard error to a terminal.
+    virtual bool onTerminal() const = 0;
+    // The highest of every process's statuses, and the lowest process that ended with it.
+    virtual int worst(int status, int& process) = 0;
+    virtual bool any(bool value) = 0;
+    // While the cells run, about once a second, on every process when the first shows its
+    // progress: the first is given this progress over all `rows` rows, with the units done
+    // summed over the processes as far as the others have told it; the others tell it theirs.
+    // Not collective; progressEnd(), after the cells, is.
+    virtual SweepProgress summed(const SweepProgress& mine, std::size_t rows) = 0;
+    virtual void progressEnd() = 0;
+    // Fills the first process's table with every other process's rows.
+    virtual void gather(SweepTable& table) = 0;
+    // The first process's value, given to every process.
+    virtual int fromFirst(int value) = 0;
+};
+
+#if PLATFORM_MPI
+std::unique_ptr<SweepShare> shareSweep(const MpiRun& run);
+#endif
