@@ -12,7 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cmath>
+#include <cstdlib>
 #include <exception>
 #include <mutex>
 #include <new>
