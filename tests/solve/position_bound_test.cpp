@@ -14,10 +14,13 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -74,6 +77,27 @@ TEST(PositionBound, HoldsOnlyWhereNoFrameCarriesThePlayer) {
             EXPECT_TRUE(bound.powerupLast) << c.name;
         }
     }
+}
+
+// A stop ends the check within a row of positions, with no bound: on level one, whose whole
+// check takes seconds on two threads.
+TEST(PositionBound, AStopEndsTheCheckWithinARow) {
+    HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
+    std::atomic<bool> stop{false};
+    Workers workers(2);
+    std::thread stopper([&stop] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        stop = true;
+    });
+    const auto began = std::chrono::steady_clock::now();
+    const PositionBound bound = provePositionBound(
+        level, *headless.player, snapshot(*headless.player, level.spawn()), 275, workers, &stop);
+    const auto took = std::chrono::steady_clock::now() - began;
+    stopper.join();
+    EXPECT_FALSE(bound.holds);
+    EXPECT_EQ(bound.failure, "stopped before the check ended");
+    EXPECT_LT(took, std::chrono::seconds(1)) << std::chrono::duration<double>(took).count();
 }
 
 const std::vector<std::string> kGoals = {

@@ -78,7 +78,8 @@ constexpr std::uint64_t kMaxPlays = 2'000'000'000;  // frames the check may play
 }  // namespace
 
 PositionBound provePositionBound(const Level& level, const Player& prototype,
-                                 const ExactState& start, int frames, Workers& workers) {
+                                 const ExactState& start, int frames, Workers& workers,
+                                 const std::atomic<bool>* stop) {
     PositionBound bound;
     bound.width = prototype.width;
     bound.height = prototype.height;
@@ -101,7 +102,11 @@ PositionBound provePositionBound(const Level& level, const Player& prototype,
         bound.failure = "the check would play " + std::to_string(check.plays()) + " frames";
         return bound;
     }
-    check.run(workers);
+    check.run(workers, stop);
+    if (check.stopped) {
+        bound.failure = "stopped before the check ended";
+        return bound;
+    }
     std::sort(check.failed.begin(), check.failed.end(), [](const auto& a, const auto& b) {
         return std::tie(a.y, a.x, a.dx, a.dy) < std::tie(b.y, b.x, b.dx, b.dy);
     });

@@ -4,6 +4,7 @@
 
 #include <SDL.h>
 
+#include <atomic>
 #include <string>
 
 class Level;
@@ -30,8 +31,10 @@ struct PositionBound {
 // Checks the invariant exhaustively over every position near the level's blocks and every
 // displacement the motion gives within `frames` frames of `start`, playing each frame's
 // collisions with the game's own resolution; gives the bounds it proves, or where it failed.
+// A set `stop` ends the check within a row of positions, with no bound.
 PositionBound provePositionBound(const Level& level, const Player& prototype,
-                                 const ExactState& start, int frames, Workers& workers);
+                                 const ExactState& start, int frames, Workers& workers,
+                                 const std::atomic<bool>* stop = nullptr);
 
 // Whether the state has the invariant's property on the level (used by the tests).
 bool hasInvariant(const Level& level, const Player& prototype, const ExactState& state);

@@ -39,7 +39,8 @@ class Check {
         return rows * (2u * ranges.across + 1) * (ranges.up + ranges.down + 1);
     }
 
-    void run(Workers& workers) {
+    // Ends early, with `stopped` set, once `stop` is.
+    void run(Workers& workers, const std::atomic<bool>* stop) {
         std::vector<std::pair<std::size_t, int>> rows;  // (block, y)
         for (std::size_t i = 0; i < areas.size(); ++i) {
             for (int y = areas[i].y; y < areas[i].y + areas[i].h; ++y) {
@@ -54,6 +55,10 @@ class Check {
                 while (true) {
                     const std::size_t row = next.fetch_add(1);
                     if (row >= rows.size()) {
+                        break;
+                    }
+                    if (stop != nullptr && stop->load(std::memory_order_relaxed)) {
+                        stopped = true;
                         break;
                     }
                     const SDL_Rect& area = areas[rows[row].first];
@@ -82,6 +87,7 @@ class Check {
     Seen seen;
     std::vector<Failed> failed;  // frames from P positions that end outside P
     bool tooMany = false;
+    std::atomic<bool> stopped{false};
 
   private:
     const Level& level;

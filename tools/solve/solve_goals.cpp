@@ -90,8 +90,9 @@ GoalsSolved solveGoals(SearchSetup setup, const SolveHooks& hooks, bool quickSea
     if (!stopped && goalsNamePosition(setup.goals)) {
         Workers workers(setup.threads);
         solved.position = provePositionBound(*setup.level, *setup.prototype, setup.start,
-                                             setup.maxFrames, workers);
-        if (hooks.positionBound) {
+                                             setup.maxFrames, workers, setup.stop);
+        // A stop heard during the check leaves no bound to speak of; the search says so.
+        if (hooks.positionBound && (setup.stop == nullptr || !setup.stop->load())) {
             hooks.positionBound(solved.position, setup.maxFrames);
         }
         setup.position = solved.position.holds ? &solved.position : nullptr;
