@@ -162,6 +162,27 @@ TEST_F(SolveMpi, AStopSignalSaysHowFarTheProofGot) {
     }
 }
 
+// A process that cannot start where the others can (its machine lacks the level) ends the run
+// at once, the first naming it, with its status; the others waited for it for ever.
+TEST_F(SolveMpi, AProcessThatCannotStartEndsTheRunNamingIt) {
+    SKIP_WITHOUT_SOLVE_MPI();
+    std::vector<std::string> argv = mpirun(1, true);
+    argv.insert(argv.end(),
+                {"--goal", "posX >= 200", "--threads", "1", ":", "-np", "1", SOLVE_BINARY, "--goal",
+                 "posX >= 200", "--threads", "1", "--level", folder.file("not-here.tmj").string()});
+    support::Child launcher;
+    ASSERT_TRUE(launcher.start(argv, kMpirunAsRoot, folder.path));
+    const std::optional<int> status = launcher.waitExit(support::Millis(60000));
+    if (!status) {
+        support::killMpirun(launcher, "platform-solve");
+    }
+    ASSERT_TRUE(status.has_value()) << "the run hangs: " << launcher.err();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << launcher.err();
+    EXPECT_EQ(support::lines(launcher.err()).back(),
+              "platform-solve: process 1 of 2 ended with status 2: nothing written")
+        << launcher.err();
+}
+
 // A process killed mid-proof (as the kernel kills one out of memory) ends the whole run at
 // once, with one line of the solver's naming it, under -q too, where mpirun says nothing of it,
 // and a status that is not 0; the others never say they proved or were stopped.

@@ -4,6 +4,8 @@
 
 #include <sys/types.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -57,6 +59,15 @@ inline std::map<int, pid_t> mpirunRanks(pid_t launcher, const std::string& progr
         }
     }
     return found;
+}
+
+// Kills what is left of a run that did not end: its processes first, which mpirun killed
+// with SIGKILL would leave behind.
+inline void killMpirun(Child& launcher, const std::string& program) {
+    for (const auto& [rank, process] : mpirunRanks(launcher.pid(), program)) {
+        ::kill(process, SIGKILL);
+    }
+    launcher.signal(SIGKILL);
 }
 
 }  // namespace support

@@ -105,6 +105,33 @@ TEST_F(SweepMpi, AnyNumberOfProcessesWritesTheOneProcessTable) {
     }
 }
 
+// A process that cannot start where the others can (its machine lacks the level) ends the
+// sweep, the first naming it, with its status, and nothing written.
+TEST_F(SweepMpi, AProcessThatCannotStartEndsTheSweepNamingIt) {
+    SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-sweep");
+    const fs::path table = folder.file("table.csv");
+    const std::vector<std::string> arguments = {
+        "--vary", "gravity=800..900:100", "--goal", "touch 2", "--threads", "1",
+        "--out",  table.string()};
+    std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 1, true, SWEEP_BINARY);
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {":", "-np", "1", SWEEP_BINARY});
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.insert(argv.end(), {"--level", folder.file("not-here.tmj").string()});
+    support::Child launcher;
+    ASSERT_TRUE(launcher.start(argv, support::kMpirunAsRoot, folder.path));
+    const std::optional<int> status = launcher.waitExit(support::Millis(60000));
+    if (!status) {
+        support::killMpirun(launcher, "platform-sweep");
+    }
+    ASSERT_TRUE(status.has_value()) << "the sweep hangs: " << launcher.err();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 2) << launcher.err();
+    EXPECT_EQ(support::lines(launcher.err()).back(),
+              "platform-sweep: process 1 of 2 ended with status 2: nothing written")
+        << launcher.err();
+    EXPECT_FALSE(fs::exists(table));
+}
+
 // On a terminal the first process shows the progress of them all: the units done over every
 // process, of every row's, and clears it at the end.
 TEST_F(SweepMpi, TheFirstProcessShowsTheProgressOfAllOnATerminal) {

@@ -153,6 +153,18 @@ void MpiRun::quietUnlessFirst() const {
     }
 }
 
+int MpiRun::agreed(int status) const {
+    int mine[2] = {status, me};  // of the highest status, the lowest process
+    int all[2] = {0, 0};
+    MPI_Allreduce(mine, all, 1, MPI_2INT, MPI_MAXLOC, MPI_COMM_WORLD);
+    if (all[0] != 0 && status == 0 && me == 0) {
+        return fail(all[0], "process " + std::to_string(all[1]) + " of " + std::to_string(count) +
+                                " ended with status " + std::to_string(all[0]) +
+                                ": nothing written");
+    }
+    return all[0];
+}
+
 void MpiRun::fromFirst(std::vector<int>& values) const {
     int size = static_cast<int>(values.size());
     MPI_Bcast(&size, 1, MPI_INT, 0, MPI_COMM_WORLD);

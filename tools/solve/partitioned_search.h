@@ -35,6 +35,10 @@ class MpiRun {
 
     int rank() const { return me; }
     int size() const { return count; }
+    // The highest of every process's statuses, for each to return: a process that failed on
+    // its own (an input it could not read on its machine) ends them all, and the first, the
+    // only one that speaks, names it when its own status was 0.
+    int agreed(int status) const;
     // The first process's values, given to every process.
     void fromFirst(std::vector<int>& values) const;
 

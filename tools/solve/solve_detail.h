@@ -77,6 +77,7 @@ class Solve {
     std::vector<GoalAnswer> quick;
 
     int solve();
+    int readInputs();  // the level, the goals, the start and the output checked
     // Whether this process says and writes what the search finds: the first of a run.
     bool speaks() const;
     int processes() const;

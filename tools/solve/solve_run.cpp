@@ -77,7 +77,7 @@ int Solve::run() {
     return runHeadless(core, [this] { return solve(); });
 }
 
-int Solve::solve() {
+int Solve::readInputs() {
     if (!options.level.empty()) {
         Failure failure;
         fileLevel = readLevelFile(options.level, failure);
@@ -93,9 +93,21 @@ int Solve::solve() {
     if (status == 0) {
         status = checkOutput();
     }
+    return status;
+}
+
+int Solve::solve() {
+    int status = readInputs();
+#if PLATFORM_MPI
+    // A process that cannot start (its machine lacks the level) would leave the others waiting.
+    if (mpi != nullptr) {
+        status = mpi->agreed(status);
+    }
+#endif
     if (status != 0) {
         return status;
     }
+    const Level& level = fileLevel ? *fileLevel : core.levelOne();
     threads = threadsToUse(options.threads);
     showsProgress = speaks() && isatty(STDERR_FILENO) == 1;
 #if PLATFORM_MPI

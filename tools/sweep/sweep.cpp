@@ -100,20 +100,9 @@ int Sweep::sweep() {
     return share != nullptr ? share->fromFirst(status) : status;
 }
 
-// Over several processes, the worst of their statuses: one that failed alone is named by the
-// first, the only one that speaks.
+// Over several processes, the worst of their statuses: one that failed alone ends them all.
 int Sweep::agreed(int status) {
-    if (share == nullptr) {
-        return status;
-    }
-    int process = 0;
-    const int worst = share->worst(status, process);
-    if (worst != 0 && status == 0 && share->process() == 0) {
-        return fail(worst, "process " + std::to_string(process) + " of " +
-                               std::to_string(share->processes()) + " ended with status " +
-                               std::to_string(worst) + ": nothing written");
-    }
-    return worst;
+    return share != nullptr ? share->agreed(status) : status;
 }
 
 int Sweep::writeOutputs() {

@@ -50,19 +50,13 @@ std::size_t unpack(const std::vector<int>& words, std::size_t at, SweepTable& ta
 
 class MpiSweepShare final : public SweepShare {
   public:
-    explicit MpiSweepShare(const MpiRun& run) : me(run.rank()), count(run.size()) {}
+    explicit MpiSweepShare(const MpiRun& run) : run(run), me(run.rank()), count(run.size()) {}
 
     int process() const override { return me; }
     int processes() const override { return count; }
     bool onTerminal() const override { return me == 0 && MpiRun::launcherOnTerminal(); }
 
-    int worst(int status, int& process) override {
-        int mine[2] = {status, me};  // of the highest status, the lowest process
-        int all[2] = {0, 0};
-        MPI_Allreduce(mine, all, 1, MPI_2INT, MPI_MAXLOC, MPI_COMM_WORLD);
-        process = all[1];
-        return all[0];
-    }
+    int agreed(int status) override { return run.agreed(status); }
 
     bool any(bool value) override {
         int flag = value ? 1 : 0;
@@ -146,6 +140,7 @@ class MpiSweepShare final : public SweepShare {
     }
 
   private:
+    const MpiRun& run;
     const int me;
     const int count;
     std::uint64_t told = 0;  // the units done, in flight to the first

@@ -18,8 +18,8 @@ class SweepShare {
     virtual int processes() const = 0;
     // Whether the first process's launcher writes its standard error to a terminal.
     virtual bool onTerminal() const = 0;
-    // The highest of every process's statuses, and the lowest process that ended with it.
-    virtual int worst(int status, int& process) = 0;
+    // The highest of every process's statuses, for each to return (MpiRun::agreed).
+    virtual int agreed(int status) = 0;
     virtual bool any(bool value) = 0;
     // While the cells run, about once a second, on every process when the first shows its
     // progress: the first is given this progress over all `rows` rows, with the units done
