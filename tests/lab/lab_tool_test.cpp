@@ -5,6 +5,7 @@
 #include "files.h"
 #include "process_info.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -27,12 +28,7 @@ constexpr int kStatusBadInput = 2;
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
+using support::ToolRun;
 // Runs the lab where it could not open a window: no display, no driver chosen. Had it tried,
 // it would end with the display's error instead of the expected one.
 ToolRun runProgram(const char* program, const std::vector<std::string>& args, const fs::path& cwd) {

@@ -4,6 +4,7 @@
 
 #include "files.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -39,11 +40,7 @@ namespace fs = std::filesystem;
 
 namespace replay_test {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using support::ToolRun;
 
 struct Frame {
     long long frame;
@@ -108,13 +105,9 @@ class ReplayTool : public ::testing::Test {
                 const std::string& tool = quote(kBinary), const std::string& redirections = "") {
         const fs::path in = capture / "stdin";
         writeFile(in, input);
-        const std::string command = tool + " " + arguments + " < " + quote(in) + " > " +
-                                    quote(capture / "stdout") + " 2> " + quote(capture / "stderr") +
-                                    " " + redirections;
-        const int raw = std::system(command.c_str());
-        ToolRun result{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
-                       readFile(capture / "stderr")};
-        return result;
+        return support::runShell(tool + " " + arguments + " < " + quote(in) +
+                                     support::capturedIn(capture) + " " + redirections,
+                                 capture);
     }
 
     // Runs the tool with its output read by the shell command `reader`; the status is the
@@ -123,10 +116,7 @@ class ReplayTool : public ::testing::Test {
         const std::string pipeline = quote(kBinary) + " " + arguments + " 2> " +
                                      quote(capture / "stderr") + " | " + reader + " > " +
                                      quote(capture / "stdout") + "; exit ${PIPESTATUS[0]}";
-        const std::string command = "bash -c " + quote(pipeline) + " < /dev/null";
-        const int raw = std::system(command.c_str());
-        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(capture / "stdout"),
-                       readFile(capture / "stderr")};
+        return support::runShell("{ " + pipeline + "; } < /dev/null", capture);
     }
 
     fs::path script(const std::string& text) {

@@ -4,6 +4,7 @@
 #include "files.h"
 #include "picture.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -22,13 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 using support::shellQuoted;
+using support::ToolRun;
 
 bool startsWith(const std::string& text, const std::string& start) {
     return text.compare(0, start.size(), start) == 0;
@@ -45,13 +41,9 @@ class SolveTool : public ::testing::Test {
     support::TempFolder folder{"solve-test"};
 
     ToolRun run(const std::string& binary, const std::string& arguments) {
-        const std::string command = shellQuoted(binary) + " " + arguments + " < /dev/null > " +
-                                    shellQuoted(folder.file("stdout")) + " 2> " +
-                                    shellQuoted(folder.file("stderr"));
-        const int raw = std::system(command.c_str());
-        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-                       support::readFile(folder.file("stdout")),
-                       support::readFile(folder.file("stderr"))};
+        return support::runShell(shellQuoted(binary) + " " + arguments + " < /dev/null" +
+                                     support::capturedIn(folder.path),
+                                 folder.path);
     }
     ToolRun solve(const std::string& arguments) { return run(SOLVE_BINARY, arguments); }
 

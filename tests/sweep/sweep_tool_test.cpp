@@ -2,6 +2,7 @@
 #include "files.h"
 #include "picture.h"
 #include "temp_folder.h"
+#include "tool_run.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -24,13 +25,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 using support::shellQuoted;
+using support::ToolRun;
 
 // The statement of what was proven: standard error's last line.
 std::string statement(const std::string& err) {
@@ -64,13 +60,9 @@ class SweepTool : public ::testing::Test {
 
     ToolRun run(const std::string& binary, const std::string& arguments,
                 const std::string& before = "") {
-        const std::string command = before + shellQuoted(binary) + " " + arguments +
-                                    " < /dev/null > " + shellQuoted(folder.file("stdout")) +
-                                    " 2> " + shellQuoted(folder.file("stderr"));
-        const int raw = std::system(("/bin/bash -c " + shellQuoted(command)).c_str());
-        return ToolRun{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1,
-                       support::readFile(folder.file("stdout")),
-                       support::readFile(folder.file("stderr"))};
+        return support::runShell(before + shellQuoted(binary) + " " + arguments + " < /dev/null" +
+                                     support::capturedIn(folder.path),
+                                 folder.path);
     }
     ToolRun sweep(const std::string& arguments, const std::string& before = "") {
         return run(SWEEP_BINARY, arguments, before);
