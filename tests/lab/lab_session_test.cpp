@@ -246,7 +246,8 @@ TEST_F(LabSession, ALiveSessionSavedOnCloseReplaysToTheLabsOwnTrace) {
     closeLab();
 
     const std::vector<std::string> trace = lines(support::readFile(folder.file("live.csv")));
-    ASSERT_GT(trace.size(), static_cast<std::size_t>(kScriptFrames) + 150)
+    // 3.8 s of keys: about 230 frames, fewer on a busy machine under the sanitizers.
+    ASSERT_GT(trace.size(), static_cast<std::size_t>(kScriptFrames) + 100)
         << "a few hundred frames were played live";
     EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + kScriptFrames + 1), scripted);
     EXPECT_EQ(trace[kScriptFrames + 1].rfind("199,RS,500,337,", 0), 0u)

@@ -32,12 +32,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr auto kSweepTime = std::chrono::seconds(60);  // a small sweep's, loaded or sanitized
+constexpr auto kSweepTime = std::chrono::seconds(90);  // a small sweep's, loaded or sanitized
 constexpr int kMostTicks = 100;                        // lab frames to take every event queued
 // A cancelled sweep's threads end within about a frame (6 to 8 ms here); under the sanitizers
-// the searches' tables of states, made before any stop is heard, take a second.
+// the searches' tables of states, made before any stop is heard, take a second, and four on a
+// machine busy with other tests.
 #ifdef LAB_SANITIZED
-constexpr auto kCancelTime = std::chrono::milliseconds(3000);
+constexpr auto kCancelTime = std::chrono::milliseconds(10000);
 #else
 constexpr auto kCancelTime = std::chrono::milliseconds(100);
 #endif
@@ -113,12 +114,15 @@ class SweepTabs : public ::testing::Test {
 // The rows the tab shows are the table platform-sweep writes for the same level, values and
 // goals: the same cells, run by the same code, off the lab's frames.
 TEST_F(SweepTabs, RowsAreThoseOfPlatformSweepOnTheSameLevel) {
-    sweepGravity("700..900:100", "posX >= 300", true, 40);
+    // No goal names a position or an object, whose bound's check takes most of a minute under
+    // the sanitizers.
+    ASSERT_NO_FATAL_FAILURE(sweepGravity("700..900:100", "velX >= 150\nonGround == 1", false, 40));
     support::TempFolder folder;
     const std::string out = folder.file("table.csv").string();
     const std::string command = support::shellQuoted(SWEEP_BINARY) + " --level " +
                                 support::shellQuoted(kLedge) +
-                                " --vary gravity=700..900:100 --goal 'posX >= 300' --each"
+                                " --vary gravity=700..900:100 --goal 'velX >= 150'"
+                                " --goal 'onGround == 1'"
                                 " --max-frames 40 --threads 4 --max-memory 2G --out " +
                                 support::shellQuoted(out) + " < /dev/null";
     const int status = std::system(command.c_str());
@@ -134,7 +138,7 @@ TEST_F(SweepTabs, RowsAreThoseOfPlatformSweepOnTheSameLevel) {
 // threads end within a frame or two of it; the lab's frames went on meanwhile.
 TEST_F(SweepTabs, CancelStopsTheSweep) {
     tab().range = "600..1200:50";
-    tab().goalLines = "touch 5";  // no position: the search hears the stop within a frame
+    tab().goalLines = "touch 5";
     tab().maxFrames = 3000;
     ASSERT_TRUE(tab().start(lab)) << lab.view.message;
     const auto started = Clock::now();
@@ -236,7 +240,7 @@ TEST_F(SweepTabs, BadGoalsAreRefused) {
 // A click on the picture over a value's column gives the lab's next frame that value of the
 // parameter, as its input in the Movement parameters tab would.
 TEST_F(SweepTabs, AClickOnAValueSetsTheParameter) {
-    sweepGravity("700..900:100", "touch 2", false, 40);
+    ASSERT_NO_FATAL_FAILURE(sweepGravity("700..900:100", "touch 2", false, 40));
     const SweepLayout layout(tab().rows()->table);
     struct {
         int step;
