@@ -12,12 +12,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -130,6 +133,52 @@ TEST_F(SweepMpi, AProcessThatCannotStartEndsTheSweepNamingIt) {
               "platform-sweep: process 1 of 2 ended with status 2: nothing written")
         << launcher.err();
     EXPECT_FALSE(fs::exists(table));
+}
+
+// A stop mid-sweep, to mpirun or to one process alone, ends every process with nothing
+// written: the old table stays. The status is the processes' 130, or mpirun's 1 once it was
+// signalled itself.
+TEST_F(SweepMpi, AStopEndsEveryProcessWritingNothing) {
+    SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-sweep");
+    const fs::path table = folder.file("table.csv");
+    struct Case {
+        const char* to;
+        int rank;  // -1: mpirun
+        int status;
+    };
+    for (const Case stop : {Case{"mpirun", -1, 1}, Case{"process 2", 2, 130}}) {
+        ASSERT_TRUE(support::writeFile(table, "the old table\n"));
+        std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 3, true, SWEEP_BINARY);
+        argv.insert(argv.begin() + 1, {"--mca", "odls_base_sigkill_timeout", "10"});
+        argv.insert(argv.end(), {"--vary", "gravity=600..1200:50", "--goal", "touch 6", "--threads",
+                                 "1", "--max-memory", "512M", "--out", table.string()});
+        support::Child launcher;
+        ASSERT_TRUE(launcher.start(argv, support::kMpirunAsRoot, folder.path));
+        std::map<int, pid_t> processes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (processes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            processes = support::mpirunRanks(launcher.pid(), "platform-sweep");
+        }
+        ASSERT_EQ(processes.size(), 3u) << launcher.err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        if (stop.rank < 0) {
+            launcher.signal(SIGTERM);
+        } else {
+            ::kill(processes.at(stop.rank), SIGTERM);
+        }
+        const std::optional<int> status = launcher.waitExit(support::Millis(60000));
+        if (!status) {
+            support::killMpirun(launcher, "platform-sweep");
+        }
+        ASSERT_TRUE(status.has_value()) << "SIGTERM to " << stop.to << ": the sweep goes on";
+        EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == stop.status)
+            << "SIGTERM to " << stop.to << ": " << support::describeStatus(status) << "\n"
+            << launcher.err();
+        EXPECT_EQ(launcher.err(), "platform-sweep: interrupted; nothing written\n") << stop.to;
+        EXPECT_EQ(support::readFile(table), "the old table\n") << stop.to;
+        EXPECT_EQ(support::namesIn(folder.path), std::vector<std::string>{"table.csv"});
+    }
 }
 
 // On a terminal the first process shows the progress of them all: the units done over every

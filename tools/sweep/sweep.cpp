@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -54,7 +55,8 @@ class Sweep {
 
   private:
     const SweepOptions& options;
-    SweepShare* share;  // null: the sweep is this process's alone
+    SweepShare* share;                 // null: the sweep is this process's alone
+    std::atomic<bool> stopped{false};  // with `share`: this process or another was stopped
     Core core;
     std::optional<Level> fileLevel;
     std::optional<CheckLevel> checkedLevel;
@@ -83,9 +85,6 @@ int Sweep::sweep() {
         return status;
     }
     runCells();
-    if (share != nullptr) {
-        rows.stopped = share->any(rows.stopped);
-    }
     if (rows.stopped) {
         return fail(kExitInterrupted, "interrupted; nothing written");
     }
@@ -225,6 +224,8 @@ void Sweep::runCells() {
     if (share != nullptr) {
         cells.share = static_cast<std::size_t>(share->process());
         cells.shares = static_cast<std::size_t>(share->processes());
+        // A stop here or at another process stops this one's cells within a second.
+        cells.stop = &stopped;
     }
     bool terminal = isatty(STDERR_FILENO) == 1 || (share != nullptr && share->onTerminal());
     if (share != nullptr) {
@@ -235,14 +236,21 @@ void Sweep::runCells() {
     for (const VariedParam& varied : cells.varied) {
         rowCount *= varied.texts.size();
     }
-    if (terminal) {
-        cells.progress = [this, rowCount](const SweepProgress& progress) {
-            showProgress(share != nullptr ? share->summed(progress, rowCount) : progress);
+    if (share != nullptr) {
+        cells.progress = [this, rowCount, terminal](const SweepProgress& progress) {
+            if (share->heardStop(stopRequested())) {
+                stopped = true;
+            }
+            if (terminal) {
+                showProgress(share->summed(progress, rowCount));
+            }
         };
+    } else if (terminal) {
+        cells.progress = [this](const SweepProgress& progress) { showProgress(progress); };
     }
     rows = runSweepCells(cells);
-    if (terminal && share != nullptr) {
-        share->progressEnd();
+    if (share != nullptr) {
+        rows.stopped = share->cellsEnd(rows.stopped || stopRequested(), terminal);
     }
     if (terminal) {
         std::fputs("\r\x1b[K", stderr);

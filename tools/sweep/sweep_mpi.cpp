@@ -5,6 +5,7 @@
 
 #include <mpi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -14,6 +15,7 @@ namespace {
 
 constexpr int kProgressTag = 1;  // a process's units done
 constexpr int kLastTag = 2;      // its last progress, after its cells
+constexpr int kStopTag = 3;      // it was stopped
 
 // A row's cells as the words sent: per goal its kind, frames and proof; per property whether
 // it failed and its finding's length, then the finding's bytes in words of their own.
@@ -121,17 +123,51 @@ class MpiSweepShare final : public SweepShare {
         return all;
     }
 
-    void progressEnd() override {
-        if (me != 0) {
-            MPI_Wait(&pending, MPI_STATUS_IGNORE);
-            MPI_Send(&told, 0, MPI_UINT64_T, 0, kLastTag, MPI_COMM_WORLD);
-            return;
-        }
-        // Messages from one process arrive in the order sent: its last one ends them.
-        for (int p = 1; p < count; ++p) {
-            while (receive(p, MPI_ANY_TAG) != kLastTag) {
+    bool heardStop(bool stopped) override {
+        if (stopped && stops.empty()) {
+            for (int p = 0; p < count; ++p) {
+                if (p != me) {
+                    stops.emplace_back();
+                    MPI_Isend(nullptr, 0, MPI_BYTE, p, kStopTag, MPI_COMM_WORLD, &stops.back());
+                }
             }
         }
+        int waiting = 0;
+        MPI_Status status;
+        while (MPI_Iprobe(MPI_ANY_SOURCE, kStopTag, MPI_COMM_WORLD, &waiting, &status) ==
+                   MPI_SUCCESS &&
+               waiting != 0) {
+            MPI_Recv(nullptr, 0, MPI_BYTE, status.MPI_SOURCE, kStopTag, MPI_COMM_WORLD,
+                     MPI_STATUS_IGNORE);
+            stopsHeard[static_cast<std::size_t>(status.MPI_SOURCE)] = 1;
+        }
+        return stopped || std::find(stopsHeard.begin(), stopsHeard.end(), 1) != stopsHeard.end();
+    }
+
+    bool cellsEnd(bool stopped, bool progressShown) override {
+        // Each process tells every other whether it sent it a stop, and takes those not heard.
+        std::vector<int> sent(static_cast<std::size_t>(count), stops.empty() ? 0 : 1);
+        sent[static_cast<std::size_t>(me)] = 0;
+        std::vector<int> toMe(static_cast<std::size_t>(count));
+        MPI_Alltoall(sent.data(), 1, MPI_INT, toMe.data(), 1, MPI_INT, MPI_COMM_WORLD);
+        for (int p = 0; p < count; ++p) {
+            if (toMe[static_cast<std::size_t>(p)] != 0 &&
+                stopsHeard[static_cast<std::size_t>(p)] == 0) {
+                MPI_Recv(nullptr, 0, MPI_BYTE, p, kStopTag, MPI_COMM_WORLD, MPI_STATUS_IGNORE);
+            }
+        }
+        MPI_Waitall(static_cast<int>(stops.size()), stops.data(), MPI_STATUSES_IGNORE);
+        if (progressShown && me != 0) {
+            MPI_Wait(&pending, MPI_STATUS_IGNORE);
+            MPI_Send(&told, 0, MPI_UINT64_T, 0, kLastTag, MPI_COMM_WORLD);
+        } else if (progressShown) {
+            // Messages from one process arrive in the order sent: its last one ends them.
+            for (int p = 1; p < count; ++p) {
+                while (receive(p, MPI_ANY_TAG) != kLastTag) {
+                }
+            }
+        }
+        return any(stopped);
     }
 
     int fromFirst(int value) override {
@@ -145,6 +181,8 @@ class MpiSweepShare final : public SweepShare {
     const int count;
     std::uint64_t told = 0;  // the units done, in flight to the first
     MPI_Request pending = MPI_REQUEST_NULL;
+    std::vector<MPI_Request> stops;  // to every other process, once this one is stopped
+    std::vector<int> stopsHeard = std::vector<int>(static_cast<std::size_t>(count), 0);
     std::vector<std::uint64_t> others = std::vector<std::uint64_t>(static_cast<std::size_t>(count));
 
     // The next message from `from` with `tag`; returns its tag.

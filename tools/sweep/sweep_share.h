@@ -21,12 +21,15 @@ class SweepShare {
     // The highest of every process's statuses, for each to return (MpiRun::agreed).
     virtual int agreed(int status) = 0;
     virtual bool any(bool value) = 0;
-    // While the cells run, about once a second, on every process when the first shows its
-    // progress: the first is given this progress over all `rows` rows, with the units done
-    // summed over the processes as far as the others have told it; the others tell it theirs.
-    // Not collective; progressEnd(), after the cells, is.
+    // While the cells run, about once a second on every process; not collective. Tells the
+    // others of a stop here (`stopped`), and returns whether this one or another was stopped.
+    virtual bool heardStop(bool stopped) = 0;
+    // Likewise, when the first shows the progress: the first is given this progress over all
+    // `rows` rows, with the units done summed over the processes as far as the others have
+    // told it; the others tell it theirs.
     virtual SweepProgress summed(const SweepProgress& mine, std::size_t rows) = 0;
-    virtual void progressEnd() = 0;
+    // After the cells: what is still on its way received, and whether any process was stopped.
+    virtual bool cellsEnd(bool stopped, bool progressShown) = 0;
     // Fills the first process's table with every other process's rows.
     virtual void gather(SweepTable& table) = 0;
     // The first process's value, given to every process.
