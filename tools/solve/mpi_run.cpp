@@ -137,7 +137,7 @@ void MpiRun::watch(int pidFd, int rank, int pid, std::string host) {
             dup2(reportFd, STDERR_FILENO);
             fail(kExitFailure, "process " + std::to_string(rank) + " of " + std::to_string(count) +
                                    " (pid " + std::to_string(pid) + " on " + host +
-                                   ") died: the search cannot go on without the states it held");
+                                   ") died: the run cannot go on without it");
         }
         break;
     }
