@@ -181,6 +181,45 @@ TEST_F(SweepMpi, AStopEndsEveryProcessWritingNothing) {
     }
 }
 
+// A process killed mid-sweep ends the whole sweep at once with one line naming it, a status
+// that is not 0 and the old table left.
+TEST_F(SweepMpi, AKilledProcessEndsTheSweepNamingIt) {
+    SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-sweep");
+    const fs::path table = folder.file("table.csv");
+    ASSERT_TRUE(support::writeFile(table, "the old table\n"));
+    std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 3, true, SWEEP_BINARY);
+    argv.insert(argv.end(), {"--vary", "gravity=600..1200:50", "--goal", "touch 6", "--threads",
+                             "1", "--max-memory", "512M", "--out", table.string()});
+    support::Child launcher;
+    ASSERT_TRUE(launcher.start(argv, support::kMpirunAsRoot, folder.path));
+    std::map<int, pid_t> processes;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (processes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        processes = support::mpirunRanks(launcher.pid(), "platform-sweep");
+    }
+    ASSERT_EQ(processes.size(), 3u) << launcher.err();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    ::kill(processes.at(1), SIGKILL);
+    const std::optional<int> status = launcher.waitExit(support::Millis(30000));
+    if (!status) {
+        support::killMpirun(launcher, "platform-sweep");
+    }
+    ASSERT_TRUE(status.has_value()) << "the sweep hangs after a process was killed";
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) != 0) << launcher.err();
+    const std::vector<std::string> said =
+        support::linesStartingWith(launcher.err(), "platform-sweep: process ");
+    ASSERT_EQ(said.size(), 1u) << launcher.err();
+    EXPECT_EQ(
+        said[0].rfind(
+            "platform-sweep: process 1 of 3 (pid " + std::to_string(processes.at(1)) + " on ", 0),
+        0u)
+        << said[0];
+    EXPECT_NE(said[0].find(") died: the run cannot go on without it"), std::string::npos)
+        << said[0];
+    EXPECT_EQ(support::readFile(table), "the old table\n");
+}
+
 // On a terminal the first process shows the progress of them all: the units done over every
 // process, of every row's, and clears it at the end.
 TEST_F(SweepMpi, TheFirstProcessShowsTheProgressOfAllOnATerminal) {
