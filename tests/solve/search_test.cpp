@@ -11,6 +11,7 @@
 #include "search_fixture.h"
 #include "solve/beam.h"
 #include "solve/lower_bound.h"
+#include "solve/state_table.h"
 #include "solve/workers.h"
 
 #include <SDL.h>
@@ -272,6 +273,57 @@ TEST(Search, PruningChangesNothingButTheStatesStored) {
         } else {
             EXPECT_LE(pruned.states, full.states) << c.goal;
         }
+    }
+}
+
+// A packed record gives back every bit of the states it can hold: positions at the ends of its
+// range, every timer and flag bit it keeps, velocities of any bits (-0, NaN); and a state held
+// is found again, packed as it was stored.
+TEST(StateTable, APackedRecordKeepsEveryBit) {
+    const std::int32_t low = -(1 << 23);
+    const std::int32_t high = (1 << 23) - 1;
+    const std::vector<ExactState> states = {
+        {0, 0, 0, 0, 0},
+        {low, high, 0x80000000u, 0x7fc00001u, 0xffffu},
+        {high, low, 0xffffffffu, 0x00000001u, 0x8000u},
+        {-1, -2, 0x3f800000u, 0xbf800000u, 360u << kTimerShift | kStateOnGround},
+        {123456, -654321, 0x43480000u, 0xc3fa0000u, kStateSprintJump | kStateHitCeiling},
+    };
+    EXPECT_TRUE(StateTable::fitsPacked(low, high, 0xffffu));
+    EXPECT_FALSE(StateTable::fitsPacked(low - 1, high, 0xffffu));
+    EXPECT_FALSE(StateTable::fitsPacked(low, std::int64_t{high} + 1, 0xffffu));
+    EXPECT_FALSE(StateTable::fitsPacked(low, high, 0x10000u));
+    Workers workers(1);
+    StateTable table(std::uint64_t{1} << 20, states[0], true);
+    ASSERT_TRUE(table.makeRoom(states.size(), workers));
+    StateTable::Spare spare;
+    for (std::size_t i = 1; i < states.size(); ++i) {
+        table.insert(states[i], i, spare);
+    }
+    table.insert(states[2], 9, spare);  // held already
+    table.release(spare);
+    ASSERT_EQ(table.newCount(), states.size() - 1);
+    for (std::size_t i = 0; i < states.size(); ++i) {
+        EXPECT_EQ(table.state(i), states[i]) << i;
+    }
+}
+
+// Packed or whole, the search stores the same states and gives the same scripts; packed, each
+// state costs four bytes less.
+TEST(Search, PackedStatesChangeNothingButTheMemory) {
+    HeadlessCore headless;
+    const Level& level = headless.core.levelOne();
+    for (const char* goal : {"posX >= 200", "touch 3", "velY <= -500"}) {
+        const std::vector<Goal> goals = goalsFor(level, {goal});
+        SearchSetup setup = setupFor(headless, level, *headless.player, goals, 45, 4);
+        const SearchResult packed = search(setup);
+        setup.packStates = false;
+        const SearchResult whole = search(setup);
+        EXPECT_EQ(packed.answers[0].keys, whole.answers[0].keys) << goal;
+        EXPECT_EQ(packed.answers[0].found, whole.answers[0].found) << goal;
+        EXPECT_EQ(packed.states, whole.states) << goal;
+        EXPECT_EQ(packed.proven, whole.proven) << goal;
+        EXPECT_LE(packed.peakBytes + 4 * packed.states, whole.peakBytes) << goal;
     }
 }
 

@@ -25,7 +25,8 @@ std::vector<ExactState> Partitioned::chain(std::uint64_t rank, unsigned inputCou
             link[0] = at != 0 ? 1 : 0;
             link[1] = parent.first;
             link[2] = static_cast<std::uint32_t>(parent.second);
-            std::memcpy(&link[3], &table->state(at), sizeof(ExactState));
+            const ExactState held = table->state(at);
+            std::memcpy(&link[3], &held, sizeof(ExactState));
         }
         MPI_Bcast(link, 8, MPI_UINT32_T, holder, MPI_COMM_WORLD);
         ExactState state;

@@ -84,7 +84,7 @@ class Partitioned final : public SearchPartition {
           maxBytes(maxBytes),
           out(static_cast<std::size_t>(threads),
               std::vector<std::vector<Sent>>(static_cast<std::size_t>(count))),
-          links(count, maxBytes / StateTable::kRecordBytes + 2) {
+          links(count, maxBytes / StateTable::kLeastRecordBytes + 2) {
         const std::uint64_t flight = std::min(kExchangeBytes, maxBytes / 8);
         batch = std::max(kFewestRoundParents, flight / (sizeof(Sent) * kSearchInputCount *
                                                         static_cast<std::uint64_t>(count + 2)));

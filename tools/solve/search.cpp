@@ -4,6 +4,7 @@
 #include "level.h"
 #include "player.h"
 #include "solve/lower_bound.h"
+#include "solve/position_invariant.h"
 #include "solve/search_partition.h"
 #include "solve/state_table.h"
 #include "solve/workers.h"
@@ -21,11 +22,40 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Whether every state within the frames fits a packed record. A frame moves the player by the
+// motion's step, within the ranges motionRanges gives, and its collisions then move it back
+// towards where the frame began or on to a block's face (the push-back along the frame's
+// displacement, the snaps to a face or a pixel short of it); so posX and posY stay within the
+// start and the blocks' faces widened by a step a frame. The timer is set only to the
+// power-up's frames, and falls.
+bool packable(const SearchSetup& setup) {
+    const Player& player = *setup.prototype;
+    position_invariant::Ranges ranges{};
+    if (!setup.packStates ||
+        !position_invariant::motionRanges(player.motion, setup.start, setup.maxFrames, ranges)) {
+        return false;
+    }
+    std::int64_t low = std::min(setup.start.posX, setup.start.posY);
+    std::int64_t high = std::max(setup.start.posX, setup.start.posY);
+    for (const SDL_Rect& box : position_invariant::blocksOf(*setup.level)) {
+        low = std::min(
+            {low, std::int64_t{box.x} - player.width, std::int64_t{box.y} - player.height});
+        high = std::max({high, std::int64_t{box.x} + box.w + 1, std::int64_t{box.y} + box.h + 1});
+    }
+    const std::int64_t step = std::max({ranges.across, ranges.up, ranges.down}) + 1;
+    const std::int64_t reach = step * (std::int64_t{setup.maxFrames} + 1);
+    const std::int64_t timer =
+        std::max<std::int64_t>(powerTimerOf(setup.start), player.motion.powerupFrames);
+    return timer < (std::int64_t{1} << (16 - kTimerShift)) &&
+           StateTable::fitsPacked(low - reach, high + reach,
+                                  static_cast<std::uint32_t>(timer << kTimerShift) | 7u);
+}
+
 class Search {
   public:
     explicit Search(const SearchSetup& setup)
         : setup(setup),
-          table(setup.maxBytes, setup.start),
+          table(setup.maxBytes, setup.start, packable(setup)),
           workers(setup.threads),
           started(Clock::now()),
           best(setup.goals.size()) {

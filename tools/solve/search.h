@@ -45,6 +45,9 @@ struct SearchSetup {
     std::uint64_t maxBytes = 0;
     int threads = 1;
     bool prune = true;  // drop states the lower bound shows cannot reach a goal in time
+    // Store the states packed where every state within the frames fits (see search.cpp);
+    // false: whole, as the tests compare.
+    bool packStates = true;
     // How far a frame moves the player on this level, where proven; the bound then counts the
     // goals' positions too.
     const PositionBound* position = nullptr;

@@ -43,13 +43,68 @@ void inSlices(Workers& workers, std::uint64_t total, Job job) {
         [] {}, kNoTick);
 }
 
+// A packed record: posX and posY in 24 bits each, two's complement, with the timer's and the
+// flags' 16 bits above them, then velX's and velY's bits whole.
+constexpr int kPackedPositionBits = 24;
+constexpr std::uint32_t kPositionMask = (1u << kPackedPositionBits) - 1;
+constexpr std::int64_t kPackedLow = -(std::int64_t{1} << (kPackedPositionBits - 1));
+constexpr std::int64_t kPackedHigh = (std::int64_t{1} << (kPackedPositionBits - 1)) - 1;
+constexpr std::uint32_t kPackedTimerFlags = 0xffffu;
+constexpr int kPlainWords = 5;
+constexpr int kPackedWords = 4;
+static_assert(StateTable::kPackedRecordBytes == kPackedWords * 4 + 4, "a packed record");
+
+std::int32_t unpackPosition(std::uint32_t word) {
+    const std::uint32_t low = word & kPositionMask;
+    return static_cast<std::int32_t>(low ^ (1u << (kPackedPositionBits - 1))) -
+           (std::int32_t{1} << (kPackedPositionBits - 1));
+}
+
 }  // namespace
 
-StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
+bool StateTable::fitsPacked(std::int64_t low, std::int64_t high, std::uint32_t timerFlags) {
+    return low >= kPackedLow && high <= kPackedHigh && timerFlags <= kPackedTimerFlags;
+}
+
+void StateTable::store(std::uint64_t index, const ExactState& state) {
+    std::uint32_t* at = &words[index * (packed ? kPackedWords : kPlainWords)];
+    if (packed) {
+        at[0] = (static_cast<std::uint32_t>(state.posX) & kPositionMask) |
+                (state.timerFlags & 0xffu) << kPackedPositionBits;
+        at[1] = (static_cast<std::uint32_t>(state.posY) & kPositionMask) |
+                (state.timerFlags >> 8 & 0xffu) << kPackedPositionBits;
+        at[2] = state.velXBits;
+        at[3] = state.velYBits;
+        return;
+    }
+    at[0] = static_cast<std::uint32_t>(state.posX);
+    at[1] = static_cast<std::uint32_t>(state.posY);
+    at[2] = state.velXBits;
+    at[3] = state.velYBits;
+    at[4] = state.timerFlags;
+}
+
+ExactState StateTable::state(std::uint64_t index) const {
+    const std::uint32_t* at = &words[index * (packed ? kPackedWords : kPlainWords)];
+    if (packed) {
+        return ExactState{unpackPosition(at[0]), unpackPosition(at[1]), at[2], at[3],
+                          at[0] >> kPackedPositionBits | (at[1] >> kPackedPositionBits) << 8};
+    }
+    return ExactState{static_cast<std::int32_t>(at[0]), static_cast<std::int32_t>(at[1]), at[2],
+                      at[3], at[4]};
+}
+
+bool StateTable::holds(std::uint64_t index, const ExactState& state) const {
+    return this->state(index) == state;
+}
+
+StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start, bool packed)
     : maxBytes(maxBytes),
-      capacity(std::min(kMaxStates, std::max<std::uint64_t>(2, maxBytes / kRecordBytes))),
+      packed(packed),
+      recordBytes(packed ? kPackedRecordBytes : kPlainRecordBytes),
+      capacity(std::min(kMaxStates, std::max<std::uint64_t>(2, maxBytes / recordBytes))),
       // Left uninitialised: only what is written is ever touched, and so counted.
-      states(new ExactState[capacity]),
+      words(new std::uint32_t[capacity * (packed ? kPackedWords : kPlainWords)]),
       parents(new std::uint32_t[capacity]),
       ranks(new std::uint64_t[capacity]),
       frontier(new std::uint32_t[1]),
@@ -57,7 +112,7 @@ StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
       slotCount(kFirstSlots),
       indexBits(64 - __builtin_clzll(capacity + 1)),
       indexMask(indexBits >= 32 ? ~std::uint32_t{0} : (std::uint32_t{1} << indexBits) - 1) {
-    states[0] = start;
+    store(0, start);
     parents[0] = 0;
     count = 1;
     frontier[0] = 0;
@@ -68,7 +123,7 @@ StateTable::StateTable(std::uint64_t maxBytes, const ExactState& start)
 }
 
 std::uint64_t StateTable::bytes() const {
-    return (count + newCount()) * kRecordBytes + newCount() * kRankBytes +
+    return (count + newCount()) * recordBytes + newCount() * kRankBytes +
            std::uint64_t{frontierCount} * kOrderBytes + slotCount * kSlotBytes + extraBytes +
            outsideBytes;
 }
@@ -95,7 +150,7 @@ bool StateTable::grow(std::uint64_t insertions, Workers& workers) {
     const auto needed =
         static_cast<std::uint64_t>(static_cast<double>(stored + insertions) / kMaxLoad) + 1;
     const std::uint64_t others = bytes() - slotCount * kSlotBytes;
-    if (others + insertions * (kRecordBytes + kRankBytes) + needed * kSlotBytes > maxBytes) {
+    if (others + insertions * (recordBytes + kRankBytes) + needed * kSlotBytes > maxBytes) {
         return false;
     }
     std::uint64_t bigger =
@@ -105,7 +160,7 @@ bool StateTable::grow(std::uint64_t insertions, Workers& workers) {
         // need at the highest load, so that neither runs out first.
         const double free = static_cast<double>(maxBytes - others) -
                             static_cast<double>(stored) * kSlotBytes / kMaxLoad;
-        const double more = free / (kRecordBytes + kRankBytes + kSlotBytes / kMaxLoad);
+        const double more = free / (recordBytes + kRankBytes + kSlotBytes / kMaxLoad);
         bigger =
             std::max(needed, static_cast<std::uint64_t>(
                                  (static_cast<double>(stored) + std::max(0.0, more)) / kMaxLoad));
@@ -120,7 +175,7 @@ bool StateTable::grow(std::uint64_t insertions, Workers& workers) {
             if (i >= count ? ranks[i - count] == kNoRank : false) {
                 continue;
             }
-            const std::uint64_t hash = stateHash(states[i]);
+            const std::uint64_t hash = stateHash(state(i));
             const std::uint32_t value = static_cast<std::uint32_t>(i + 1) | tagOf(hash);
             std::uint64_t at = placeOf(hash, bigger);
             std::uint32_t empty = 0;
@@ -140,7 +195,7 @@ bool StateTable::makeRoom(std::uint64_t insertions, Workers& workers) {
     if (insertions > room() && !grow(insertions, workers)) {
         return false;
     }
-    return bytes() + insertions * (kRecordBytes + kRankBytes) <= maxBytes;
+    return bytes() + insertions * (recordBytes + kRankBytes) <= maxBytes;
 }
 
 void StateTable::insert(const ExactState& state, std::uint64_t rank, Spare& spare) {
@@ -154,7 +209,7 @@ void StateTable::insert(const ExactState& state, std::uint64_t rank, Spare& spar
                 spare.index = pending.value.fetch_add(1, std::memory_order_relaxed);
                 spare.held = true;
             }
-            states[count + spare.index] = state;
+            store(count + spare.index, state);
             ranks[spare.index] = rank;
             const auto made = static_cast<std::uint32_t>(count + spare.index + 1) | tag;
             if (slots[at].compare_exchange_strong(value, made, std::memory_order_release,
@@ -165,7 +220,7 @@ void StateTable::insert(const ExactState& state, std::uint64_t rank, Spare& spar
             // Another thread took the slot first: `value` is what it put there.
         }
         const std::uint64_t index = (value & indexMask) - 1;
-        if ((value & ~indexMask) == tag && states[index] == state) {
+        if ((value & ~indexMask) == tag && holds(index, state)) {
             if (index >= count) {
                 std::uint64_t* kept = &ranks[index - count];
                 std::uint64_t seen = __atomic_load_n(kept, __ATOMIC_RELAXED);

@@ -21,8 +21,11 @@ class Workers;
 // where each new state lies in the arrays is not.
 class StateTable {
   public:
-    // Bytes a stored state costs, without the hash table's share.
-    static constexpr std::uint64_t kRecordBytes = sizeof(ExactState) + 4;
+    // Bytes a stored state costs, without the hash table's share: its parent's index and the
+    // state, whole or packed (see PackedRecord).
+    static constexpr std::uint64_t kPlainRecordBytes = sizeof(ExactState) + 4;
+    static constexpr std::uint64_t kPackedRecordBytes = 16 + 4;
+    static constexpr std::uint64_t kLeastRecordBytes = kPackedRecordBytes;
     static constexpr std::uint64_t kRankBytes = 8;   // a state of the frame being made
     static constexpr std::uint64_t kOrderBytes = 4;  // a state of the frontier
     static constexpr std::uint64_t kSlotBytes = 4;
@@ -36,11 +39,15 @@ class StateTable {
     };
 
     // Nothing beyond `maxBytes` is ever used; the first state, and the first frontier, is
-    // `start`.
-    StateTable(std::uint64_t maxBytes, const ExactState& start);
+    // `start`. Packed, every state stored must fit a packed record (fitsPacked).
+    StateTable(std::uint64_t maxBytes, const ExactState& start, bool packed = false);
+
+    // Whether a packed record holds every state with posX and posY in [low, high] and a
+    // timer and flags of at most `timerFlags`.
+    static bool fitsPacked(std::int64_t low, std::int64_t high, std::uint32_t timerFlags);
 
     std::uint64_t size() const { return count - holes; }  // states stored
-    const ExactState& state(std::uint32_t index) const { return states[index]; }
+    ExactState state(std::uint64_t index) const;
     std::uint32_t parent(std::uint32_t index) const { return parents[index]; }
     // The frontier, in its order.
     std::uint32_t frontierSize() const { return frontierCount; }
@@ -81,8 +88,10 @@ class StateTable {
     static constexpr std::uint64_t kMaxStates = 0xfffffffeu;  // slot values 1 to this + 1
 
     std::uint64_t maxBytes;
-    std::uint64_t capacity;  // states the arrays can hold
-    std::unique_ptr<ExactState[]> states;
+    bool packed;
+    std::uint64_t recordBytes;
+    std::uint64_t capacity;                  // states the arrays can hold
+    std::unique_ptr<std::uint32_t[]> words;  // the states, four or five words each
     std::unique_ptr<std::uint32_t[]> parents;
     std::uint64_t count = 0;  // stored, and the holes among them
     std::uint64_t holes = 0;  // places taken by spares and never filled
@@ -106,6 +115,8 @@ class StateTable {
     std::uint64_t outsideBytes = 0;
     std::uint64_t peak = 0;
 
+    void store(std::uint64_t index, const ExactState& state);
+    bool holds(std::uint64_t index, const ExactState& state) const;
     // Grows the hash table to hold `insertions` more states.
     bool grow(std::uint64_t insertions, Workers& workers);
     void notePeak();
