@@ -134,6 +134,14 @@ std::string solveUsage() {
         "last line on standard error states what was proven; a line of progress is redrawn\n"
         "each second when that is a terminal.\n"
         "\n";
+#ifdef PLATFORM_MPI
+    text +=
+        "Started by mpirun, it is one search over all the processes, on one machine or the\n"
+        "hosts of a hostfile: each stores and plays the states whose hash falls to it, the\n"
+        "first alone writes the script and the statement, and the answer, the script and the\n"
+        "states stored are one process's; --threads and --max-memory are each process's.\n"
+        "\n";
+#endif
     text += optionLines(kOptions);
     text +=
         "\n"

@@ -98,6 +98,13 @@ std::string sweepUsage() {
         "file. Goals and values run at once on the threads; a line of progress is redrawn each\n"
         "second when standard error is a terminal.\n"
         "\n";
+#ifdef PLATFORM_MPI
+    text +=
+        "Started by mpirun, its rows are dealt out over the processes, the first alone writing\n"
+        "the table and the picture, the same for any number of processes where each search has\n"
+        "the same memory; --threads and --max-memory are each process's.\n"
+        "\n";
+#endif
     text += optionLines(kOptions);
     text +=
         "\n"
