@@ -4,9 +4,9 @@
 #include "files.h"
 #include "mpirun.h"
 #include "temp_folder.h"
+#include "terminal_run.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +38,26 @@ struct Written {
 class SweepMpi : public ::testing::Test {
   protected:
     support::TempFolder folder{"sweep-mpi-test"};
+
+    // Starts a long sweep of `touch 6` over 3 processes into `table`, mpirun given `options`,
+    // and gives each process's pid by rank once all three run and have begun their rows.
+    std::map<int, pid_t> startLongSweep(support::Child& launcher, const fs::path& table,
+                                        const std::vector<std::string>& options = {}) {
+        std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 3, true, SWEEP_BINARY);
+        argv.insert(argv.begin() + 1, options.begin(), options.end());
+        argv.insert(argv.end(), {"--vary", "gravity=600..1200:50", "--goal", "touch 6", "--threads",
+                                 "1", "--max-memory", "512M", "--out", table.string()});
+        EXPECT_TRUE(launcher.start(argv, support::kMpirunAsRoot, folder.path));
+        std::map<int, pid_t> processes;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (processes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            processes = support::mpirunRanks(launcher.pid(), "platform-sweep");
+        }
+        EXPECT_EQ(processes.size(), 3u) << launcher.err();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return processes;
+    }
 
     // Runs the sweep (under `launcher`, or alone when it is empty) writing into the same
     // files each time, so that the paths the table names are the same, and reads them back.
@@ -148,20 +168,10 @@ TEST_F(SweepMpi, AStopEndsEveryProcessWritingNothing) {
     };
     for (const Case stop : {Case{"mpirun", -1, 1}, Case{"process 2", 2, 130}}) {
         ASSERT_TRUE(support::writeFile(table, "the old table\n"));
-        std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 3, true, SWEEP_BINARY);
-        argv.insert(argv.begin() + 1, {"--mca", "odls_base_sigkill_timeout", "10"});
-        argv.insert(argv.end(), {"--vary", "gravity=600..1200:50", "--goal", "touch 6", "--threads",
-                                 "1", "--max-memory", "512M", "--out", table.string()});
         support::Child launcher;
-        ASSERT_TRUE(launcher.start(argv, support::kMpirunAsRoot, folder.path));
-        std::map<int, pid_t> processes;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (processes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            processes = support::mpirunRanks(launcher.pid(), "platform-sweep");
-        }
-        ASSERT_EQ(processes.size(), 3u) << launcher.err();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        const std::map<int, pid_t> processes =
+            startLongSweep(launcher, table, {"--mca", "odls_base_sigkill_timeout", "10"});
+        ASSERT_EQ(processes.size(), 3u);
         if (stop.rank < 0) {
             launcher.signal(SIGTERM);
         } else {
@@ -187,19 +197,9 @@ TEST_F(SweepMpi, AKilledProcessEndsTheSweepNamingIt) {
     SKIP_WITHOUT_MPI(TESTS_HAVE_MPI, "platform-sweep");
     const fs::path table = folder.file("table.csv");
     ASSERT_TRUE(support::writeFile(table, "the old table\n"));
-    std::vector<std::string> argv = support::mpirunCommand(TESTS_MPIRUN, 3, true, SWEEP_BINARY);
-    argv.insert(argv.end(), {"--vary", "gravity=600..1200:50", "--goal", "touch 6", "--threads",
-                             "1", "--max-memory", "512M", "--out", table.string()});
     support::Child launcher;
-    ASSERT_TRUE(launcher.start(argv, support::kMpirunAsRoot, folder.path));
-    std::map<int, pid_t> processes;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (processes.size() < 3 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        processes = support::mpirunRanks(launcher.pid(), "platform-sweep");
-    }
-    ASSERT_EQ(processes.size(), 3u) << launcher.err();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    const std::map<int, pid_t> processes = startLongSweep(launcher, table);
+    ASSERT_EQ(processes.size(), 3u);
     ::kill(processes.at(1), SIGKILL);
     const std::optional<int> status = launcher.waitExit(support::Millis(30000));
     if (!status) {
@@ -229,32 +229,9 @@ TEST_F(SweepMpi, TheFirstProcessShowsTheProgressOfAllOnATerminal) {
     argv.insert(argv.end(),
                 {"--vary", "gravity=600..1200:100", "--goal", "touch 2", "--goal", "posX >= 300",
                  "--max-frames", "60", "--threads", "1", "--out", table});
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0) << std::strerror(errno);
-    if (pid == 0) {
-        for (const support::EnvChange& change : support::kMpirunAsRoot) {
-            setenv(change.name.c_str(), change.value->c_str(), 1);
-        }
-        execv(pointers[0], pointers.data());
-        _exit(127);
-    }
-    std::string shown;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        shown.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    close(terminal);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    const support::TerminalRun run = support::runOnTerminal(argv, support::kMpirunAsRoot);
+    const std::string& shown = run.shown;
+    EXPECT_EQ(run.status, 0) << shown;
     // 7 rows of 2 goals, spread 2, 2, 2 and 1 over the processes.
     const std::size_t line = shown.find("\rplatform-sweep: ");
     ASSERT_NE(line, std::string::npos) << shown;

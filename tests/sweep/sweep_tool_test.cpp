@@ -2,10 +2,10 @@
 #include "files.h"
 #include "picture.h"
 #include "temp_folder.h"
+#include "terminal_run.h"
 #include "tool_run.h"
 
 #include <gtest/gtest.h>
-#include <pty.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,25 +241,11 @@ TEST_F(SweepTool, AFailedWriteLeavesTheOldTable) {
 // the one running and the time left, and cleared at the end.
 TEST_F(SweepTool, ShowsProgressOnATerminal) {
     const std::string table = folder.file("table.csv").string();
-    int terminal = -1;
-    const pid_t pid = forkpty(&terminal, nullptr, nullptr, nullptr);
-    ASSERT_GE(pid, 0) << std::strerror(errno);
-    if (pid == 0) {
-        execl(SWEEP_BINARY, SWEEP_BINARY, "--vary", "gravity=600..700:50", "--goal", "touch 2",
-              "--threads", "1", "--out", table.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    std::string shown;
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(terminal, buffer, sizeof buffer)) > 0 || (got < 0 && errno == EINTR)) {
-        shown.append(buffer, got > 0 ? static_cast<std::size_t>(got) : 0);
-    }
-    close(terminal);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    const support::TerminalRun run =
+        support::runOnTerminal({SWEEP_BINARY, "--vary", "gravity=600..700:50", "--goal", "touch 2",
+                                "--threads", "1", "--out", table});
+    const std::string& shown = run.shown;
+    EXPECT_EQ(run.status, 0) << shown;
     const std::size_t line = shown.find("\rplatform-sweep: ");
     ASSERT_NE(line, std::string::npos) << shown;
     EXPECT_NE(shown.find(" of 3 done, now gravity=", line), std::string::npos) << shown;
