@@ -92,7 +92,12 @@ TEST_F(Solving, TheAnswerIsShownAsTheGhostAndTakenFromTheFrameShown) {
 TEST_F(Solving, OnTheLevelAsEditedAWallLeavesNoAnswer) {
     lab.perform(Action::kEditLevel);
     lab.editMode.editor->history.add(6, Level::Object{kSolidBlock, SDL_Rect{200, -400, 40, 840}});
-    lab.tick();
+    // The take is re-played on the edited level off the lab's frames: on a busy machine that
+    // takes more than a frame.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        lab.tick();
+    } while (lab.editMode.level() == nullptr && std::chrono::steady_clock::now() < until);
     ASSERT_NE(lab.editMode.level(), nullptr);
     solve("posX >= 300", 12);
     EXPECT_FALSE(lab.editMode.solve.hasAnswer());
