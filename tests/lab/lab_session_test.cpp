@@ -904,6 +904,11 @@ constexpr Millis kSweepTimeout{120000};
 // objects of a level run from its button, its picture shown, and a click on its first value's
 // column played live from then on, so that the saved take sets it.
 TEST_F(LabSession, AClickOnTheSweepsPictureTriesItsValueLive) {
+#ifdef PLATFORM_E2E_SANITIZED
+    GTEST_SKIP() << "under the sanitizers the sweep's five cells, each checking the level's "
+                    "position bound, take more than an end-to-end test's minute on two cores; "
+                    "SweepTabs.AClickOnAValueSetsTheParameter clicks the picture in process";
+#endif
     startLab({"--level", std::string(LEVELS_DIR) + "/ledge.tmj", "--record", "swept.script"});
     support::click(x.display(), window, kSweepTab.x, kSweepTab.y);
     std::this_thread::sleep_for(kSettle);
