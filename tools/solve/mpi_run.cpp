@@ -165,6 +165,12 @@ int MpiRun::agreed(int status) const {
     return all[0];
 }
 
+bool MpiRun::any(bool value) const {
+    int flag = value ? 1 : 0;
+    MPI_Allreduce(MPI_IN_PLACE, &flag, 1, MPI_INT, MPI_LOR, MPI_COMM_WORLD);
+    return flag != 0;
+}
+
 void MpiRun::fromFirst(std::vector<int>& values) const {
     int size = static_cast<int>(values.size());
     MPI_Bcast(&size, 1, MPI_INT, 0, MPI_COMM_WORLD);

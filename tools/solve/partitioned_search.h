@@ -41,6 +41,8 @@ class MpiRun {
     int agreed(int status) const;
     // The first process's values, given to every process.
     void fromFirst(std::vector<int>& values) const;
+    // Whether any process's value is true, for every process.
+    bool any(bool value) const;
 
   private:
     int me = 0;

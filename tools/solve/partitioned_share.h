@@ -78,7 +78,8 @@ inline std::uint64_t sumOver(std::uint64_t value) {
 class Partitioned final : public SearchPartition {
   public:
     Partitioned(const MpiRun& run, std::uint64_t maxBytes, int threads)
-        : me(run.rank()),
+        : run(run),
+          me(run.rank()),
           count(run.size()),
           threads(threads),
           maxBytes(maxBytes),
@@ -131,11 +132,7 @@ class Partitioned final : public SearchPartition {
     std::uint64_t storedTotal() override {
         return sumOver(table->size()) - static_cast<std::uint64_t>(count - 1);
     }
-    bool any(bool value) override {
-        int flag = value ? 1 : 0;
-        MPI_Allreduce(MPI_IN_PLACE, &flag, 1, MPI_INT, MPI_LOR, MPI_COMM_WORLD);
-        return flag != 0;
-    }
+    bool any(bool value) override { return run.any(value); }
     void progress(std::uint64_t& states, std::uint64_t& bytes, double& slowest) const override {
         states = summed.states;
         bytes = summed.bytes;
@@ -151,6 +148,7 @@ class Partitioned final : public SearchPartition {
         double slowest = 0;
     };
 
+    const MpiRun& run;
     const int me;
     const int count;
     const int threads;

@@ -60,11 +60,7 @@ class MpiSweepShare final : public SweepShare {
 
     int agreed(int status) override { return run.agreed(status); }
 
-    bool any(bool value) override {
-        int flag = value ? 1 : 0;
-        MPI_Allreduce(MPI_IN_PLACE, &flag, 1, MPI_INT, MPI_LOR, MPI_COMM_WORLD);
-        return flag != 0;
-    }
+    bool any(bool value) override { return run.any(value); }
 
     void gather(SweepTable& table) override {
         const std::size_t shares = static_cast<std::size_t>(count);
@@ -171,8 +167,9 @@ class MpiSweepShare final : public SweepShare {
     }
 
     int fromFirst(int value) override {
-        MPI_Bcast(&value, 1, MPI_INT, 0, MPI_COMM_WORLD);
-        return value;
+        std::vector<int> values{value};
+        run.fromFirst(values);
+        return values[0];
     }
 
   private:
